@@ -1,0 +1,120 @@
+#pragma once
+// Every value of the settings file "Quarl95v42.ini", with its factory default. The windows
+// bind their controls to these members: a control writes its member at once, and every load
+// refreshes the controls. Settings.cpp keeps the one table of keys that ReadINIs and
+// WriteINIs walk (core/SettingsFile.h).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/CleanGroups.h"
+
+namespace core {
+
+// Unit of the free figure in the drive list; the value is the divisor.
+enum class SizeUnit : std::uint32_t { Bytes = 1, KiloBytes = 1024, MegaBytes = 1048576 };
+
+// "DoubleClick on DirList do": None when no radio button is checked.
+enum class DoubleClickAction { None, Scan, Defrag, DetailInfo, Explore };
+
+// The external-tool part of "Scan Tool" and "Defrag Tool".
+struct ToolSettings {
+  bool useInternal = true;
+  std::string externalPath;
+  std::string externalParams;
+  std::string externalParamsForAllDrives = "/all";
+  bool addDriveLetters = false;
+};
+
+struct Settings {
+  // [Screen] (first load only)
+  int xPosit = 100;
+  int yPosit = 100;
+
+  // [Panel] (first load only)
+  bool showSpeedBar = true;
+  bool flatSpeedBarButtons = true;
+  bool showSpeedBarHints = true;
+  SizeUnit showFreeSpaceIn = SizeUnit::MegaBytes;
+  bool showFreeSpaceInPercent = false;
+  bool showStatusBar = true;
+  bool alwaysOnTop = false;
+  bool flatButtons = false;
+  bool autoRefreshEnabled = false;
+
+  // [Config]
+  bool minimizeScanAndDefrag = false;
+  bool minimizeTarnwick = false;
+  int autoRefreshInterval = 10;  // seconds, 1..9999
+  DoubleClickAction doubleClickOnDirList = DoubleClickAction::DetailInfo;
+  bool doubleClickOnAudioCdRunsCdPlayer = true;
+  std::string usingFont = "MS Sans Serif";  // the UI replaces it with its own default font
+  int usingFontSize = 8;
+  bool optimizeForSpeed = false;
+  bool onlyOneInstance = true;
+  std::string cdAudioDisplayType = "%1 - %2";
+  bool runOnStartUp = true;
+  int showQuarlIn = 0;  // 0 task bar, 1 tray, 2 both; other values check no button
+  bool showScanIconInTray = false;
+  bool showDefragIconInTray = false;
+  bool trayIconsOnlyWhenMinimized = true;
+  bool moveToTrayWhenMinimized = true;
+  bool withMParameterShowInTray = true;
+  int menuStyle = 2;  // 1 standard, 2 sunken, 3 raised; other values check no button
+
+  // [DetailInfo]
+  bool countOnlySelected = false;
+  bool countHdds = true;
+  bool countRemovables = false;
+  bool countNetworks = false;
+  bool countCdRoms = false;
+  bool labelIsReadOnly = false;
+  bool useCdPlayerIni = true;
+
+  // [DiskChecking]; "Global setting" and the "Disk X:" keys live in DriveInventory.
+  bool watcherEnabled = false;
+  bool useGlobalSettings = true;
+  int checkingInterval = 10;  // seconds, 1..9999
+
+  // [Scan Tool], [Defrag Tool]
+  ToolSettings scanTool{true, "ScanDskW.exe", "/n", "/all", false};
+  ToolSettings defragTool{true, "Defrag.exe", "", "/all", false};
+
+  // [ZodeRarodev]
+  bool autoSelectFixed = true;
+  bool autoSelectRemovable = false;
+  bool destroyReadOnlyAttribute = true;
+  bool skipUndeletableFiles = false;
+  bool confirmEveryFile = false;
+  std::string defaultMoveDir;  // default: ProgramDir + "FileMove\"
+  bool autoSelectOnCleanResult = false;
+  bool resizeColumns = true;
+  // "Group 1 Checked" .. "Group 7 Checked" (first load only): index 0 is the directory
+  // group, 1..6 the mask groups (and mirror cleanGroups[i - 1].Checked).
+  std::array<bool, 7> groupChecked{true, true, false, false, false, false, false};
+  int dontBeInterestedInFilesLowerThan = 256;  // 1..99999
+
+  // [ZodeRarodev (Group1)] .. [ZodeRarodev (Group6)]
+  CleanGroupArray cleanGroups = DefaultGroups();
+
+  // [ZodeRarodev (TempDirs)]
+  bool cleanUpWinTempDir = true;
+  bool cleanUpRecycled = false;
+  bool cleanUpOthers = true;
+  std::string otherDirs;
+
+  // [ZodeRarodev (BigFiles)]
+  int biggerThanMB = 0;       // 0..99999
+  int biggerThanKB = 1;       // 1..999
+  int greaterFilesCount = 1;  // 1..9999
+  int bigSelection = 0;       // 0 above the limit, 1 the N largest, 2 all sorted
+
+  // [ZodeRarodev (Twins)]
+  bool twinsCheckLength = false;
+  bool twinsCheckDate = false;
+  bool twinsOnDifferentDrives = false;
+  bool twinsCaseSensitive = false;
+};
+
+}  // namespace core

@@ -1,0 +1,52 @@
+#pragma once
+// Drives and volumes, the way the program sees them: drive letters C: to Z: with a kind,
+// sizes and volume data. On Linux the letters are mapped onto mounted file systems
+// (platform/linux/DriveMap.h); tests use platform/fake/FakeDrives.h.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Drive kinds, numbered exactly as GetDriveTypeA numbers them.
+enum DriveKind : unsigned {
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6,
+};
+
+struct VolumeInfo {
+  std::string label;
+  std::uint32_t serial = 0;
+  std::string fileSystem;
+  std::uint32_t maxComponentLength = 0;
+};
+
+class Drives {
+ public:
+  virtual ~Drives() = default;
+
+  // Kind of the drive with this letter ('C'..'Z'); DRIVE_NO_ROOT_DIR for a letter with no drive.
+  virtual unsigned driveType(char letter) = 0;
+
+  // Total and free bytes. Returns false (and leaves both untouched) when the drive is not
+  // ready: no medium, its directory missing or not mounted, or no such drive.
+  virtual bool diskSize(char letter, long double& totalBytes, long double& freeBytes) = 0;
+
+  // Label, serial number, file-system name and longest name component of a ready drive.
+  // Returns false when the volume cannot be queried.
+  virtual bool volumeInformation(char letter, VolumeInfo& info) = 0;
+
+  // Renames the volume. Returns false when the file system refuses or has no tool for it.
+  virtual bool setVolumeLabel(char letter, const std::string& label) = 0;
+
+  // The native directory that stands for the drive's root, without a trailing '/';
+  // empty when the letter is not mapped.
+  virtual std::string rootDirectory(char letter) = 0;
+};
+
+}  // namespace platform

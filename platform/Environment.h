@@ -1,0 +1,31 @@
+#pragma once
+// Where things live: the program file, the system directory with the settings file,
+// the temporary directory; the locale's date and time texts; the help pages.
+
+#include <ctime>
+#include <string>
+
+namespace platform {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+
+  // Full native path of the running program file.
+  virtual std::string programPath() = 0;
+  // The system directory (stand-in for the Windows directory), native, no trailing '/'.
+  virtual std::string systemDirectory() = 0;
+  // The temporary directory, native, no trailing '/'.
+  virtual std::string tempDirectory() = 0;
+  // The process's current directory, native, no trailing '/' (except for "/").
+  virtual std::string currentDirectory() = 0;
+
+  // The locale's short date text and time text for a local time.
+  virtual std::string shortDateText(std::time_t when) = 0;
+  virtual std::string timeText(std::time_t when) = 0;
+
+  // Opens the help page of a topic number (WinHelp with HELP_CONTEXT).
+  virtual void openHelp(int topic) = 0;
+};
+
+}  // namespace platform

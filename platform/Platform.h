@@ -1,0 +1,23 @@
+#pragma once
+// All platform services in one place, handed to the logic and the windows. Nothing reaches
+// a platform service any other way, so tests can swap in platform/fake/FakePlatform.h.
+
+#include "platform/Autostart.h"
+#include "platform/Drives.h"
+#include "platform/Environment.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MessagePump.h"
+#include "platform/Programs.h"
+
+namespace platform {
+
+struct Platform {
+  Drives& drives;
+  MessageBoxes& boxes;
+  MessagePump& pump;
+  Programs& programs;
+  Autostart& autostart;
+  Environment& environment;
+};
+
+}  // namespace platform

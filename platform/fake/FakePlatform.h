@@ -1,0 +1,155 @@
+#pragma once
+// The test double of the platform: drives defined by the test (optionally backed by a real
+// temporary folder), scripted message-box answers, a recording program starter, an
+// autostart entry in memory and an environment pointing at temporary folders. Every fake
+// counts the queries it answers so tests can check what the logic asks.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform::fake {
+
+struct FakeDrive {
+  unsigned kind = DRIVE_FIXED;
+  long double totalBytes = 0;
+  long double freeBytes = 0;
+  bool ready = true;
+  std::string label;
+  std::uint32_t serial = 0;
+  std::string fileSystem = "ext4";
+  std::uint32_t maxComponentLength = 255;
+  std::string directory;  // backing folder; the drive's rootDirectory()
+};
+
+class FakeDrives : public Drives {
+ public:
+  // Defines or replaces a drive. Letters without a definition are DRIVE_NO_ROOT_DIR.
+  void set(char letter, FakeDrive drive);
+  void remove(char letter);
+  FakeDrive& at(char letter);  // the drive must exist
+
+  unsigned driveType(char letter) override;
+  bool diskSize(char letter, long double& totalBytes, long double& freeBytes) override;
+  bool volumeInformation(char letter, VolumeInfo& info) override;
+  bool setVolumeLabel(char letter, const std::string& label) override;
+  std::string rootDirectory(char letter) override;
+
+  // Query counters, by kind of query and by letter.
+  int typeQueries = 0;
+  int sizeQueries = 0;
+  int volumeQueries = 0;
+  std::map<char, int> queriesOfLetter;
+  void resetCounters();
+
+ private:
+  std::map<char, FakeDrive> drives_;
+};
+
+struct RecordedBox {
+  std::string owner;
+  std::string text;
+  std::string caption;
+  unsigned style = 0;
+};
+
+// Answers from a queue the test fills; with the queue empty it answers the default
+// (IDOK for MB_OK, IDYES for Yes/No boxes, IDIGNORE for Abort/Retry/Ignore, ...).
+class ScriptedMessageBoxes : public MessageBoxes {
+ public:
+  std::deque<int> answers;
+  std::vector<RecordedBox> shown;
+  int messageBox(const std::string& owner, const std::string& text, const std::string& caption,
+                 unsigned style) override;
+};
+
+class CountingPump : public MessagePump {
+ public:
+  int calls = 0;
+  // Runs on every call, e.g. to press an abort button in the middle of a search.
+  std::vector<std::pair<int, std::function<void()>>> actions;  // (call number, action)
+  void processMessages() override;
+};
+
+struct RecordedStart {
+  std::string commandLine;
+  int showMode = 0;
+};
+
+struct RecordedOpen {
+  std::string operation, file, parameters, directory;
+  int showMode = 0;
+};
+
+class RecordingPrograms : public Programs {
+ public:
+  unsigned result = 33;       // what winExec answers
+  int shellResult = 42;       // what shellExecute answers
+  std::vector<RecordedStart> starts;
+  std::vector<RecordedOpen> opens;
+  unsigned winExec(const std::string& commandLine, int showMode) override;
+  int shellExecute(const std::string& operation, const std::string& file,
+                   const std::string& parameters, const std::string& directory,
+                   int showMode) override;
+};
+
+class FakeAutostart : public Autostart {
+ public:
+  bool writable = true;
+  bool present = false;
+  std::string commandLine;
+  int writes = 0;
+  int removes = 0;
+  bool write(const std::string& line) override;
+  bool remove() override;
+  bool exists() override { return present; }
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  std::string program = "/opt/tarnwick95/tarnwick95";
+  std::string systemDir;
+  std::string tempDir;
+  std::string currentDir = "/";
+  std::vector<int> helpTopics;
+  std::string programPath() override { return program; }
+  std::string systemDirectory() override { return systemDir; }
+  std::string tempDirectory() override { return tempDir; }
+  std::string currentDirectory() override { return currentDir; }
+  std::string shortDateText(std::time_t when) override;  // "d.m.yyyy"
+  std::string timeText(std::time_t when) override;       // "h:mm:ss"
+  void openHelp(int topic) override { helpTopics.push_back(topic); }
+};
+
+// All fakes together. The system and temporary directories are fresh temporary folders
+// that are removed with the object.
+class FakePlatform {
+ public:
+  FakePlatform();
+  ~FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  FakeDrives drives;
+  ScriptedMessageBoxes boxes;
+  CountingPump pump;
+  RecordingPrograms programs;
+  FakeAutostart autostart;
+  FakeEnvironment environment;
+
+  Platform services() {
+    return Platform{drives, boxes, pump, programs, autostart, environment};
+  }
+
+  // A fresh folder inside this platform's scratch area, created; removed with the object.
+  std::string makeFolder(const std::string& name);
+
+ private:
+  std::string scratch_;
+};
+
+}  // namespace platform::fake

@@ -1,0 +1,172 @@
+#pragma once
+// The main window: the drive list with its free space, the five buttons, the unit frame,
+// tool bar, status bar, menus and the three tray icons. Its handlers are grouped by the part
+// of the program they belong to, each group in its own file:
+//   TMainForm.cpp          life cycle, inventory view, selection, window options, help
+//   TMainFormLauncher.cpp  scan, defragment, explore, CD player, network, double-click
+//   TMainFormWatcher.cpp   the free-space check and the watcher windows
+//   TMainFormCleaner.cpp   opening ZodeRarodev
+// Widgets are public so that window tests can click them.
+
+#include <QMainWindow>
+#include <vector>
+
+#include "ui/AppContext.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+class QGroupBox;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(AppContext& app, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  AppContext& app() { return app_; }
+
+  // Lines of ListBox1 that are selected, in list order (line k is Disks[k + 1]).
+  std::vector<int> selectedLines() const;
+  // The list's current line, -1 when the list is empty.
+  int currentLine() const;
+
+  // Part of the start-up that runs when the configuration dialog has been created:
+  // load settings, build the inventory, apply the per-drive minimums, select the first line,
+  // handle "/M" and the parameter notice, start Timer1 and Timer3.
+  void finishStartUp(int argumentCount, const QString& firstArgument);
+
+  // Inventory and view.
+  void CheckFreeSpaces(bool readVolumeInfo);
+  void ReadINIs();
+  void WriteINIs();
+  void MakeVisibles();
+  // Minimises the application as the platform's minimise command does.
+  void minimizeApplication();
+  bool isMinimizedState() const { return Minimized; }
+
+  // Controls (component names as the program has always called them).
+  QToolBar* SpeedBar1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* RxSpeedButton1 = nullptr;  // "Kontrolovat"
+  QPushButton* RxSpeedButton2 = nullptr;  // "Defragmentovat"
+  QPushButton* RxSpeedButton3 = nullptr;  // "Procházet"
+  QPushButton* RxSpeedButton4 = nullptr;  // "Detailní informace"
+  QPushButton* RxSpeedButton5 = nullptr;  // "Obnovit informace"
+  QGroupBox* GroupBox1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;  // "&Bajtech"
+  QRadioButton* RadioButton2 = nullptr;  // "&kBajtech"
+  QRadioButton* RadioButton3 = nullptr;  // "&MBajtech"
+  QCheckBox* CheckBox1 = nullptr;        // "%"
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel0 = nullptr;  // hover texts
+  QLabel* StatusPanel1 = nullptr;  // the clock
+  QAction* SpeedItem[6] = {};      // tool-bar buttons 1..6
+  QSystemTrayIcon* QuarlIcon = nullptr;
+  QSystemTrayIcon* ScanIcon = nullptr;
+  QSystemTrayIcon* DefragIcon = nullptr;
+  QMenu* QuarlIconMenu = nullptr;
+  QMenu* ScanIconMenu = nullptr;
+  QMenu* DefragIconMenu = nullptr;
+  QMenu* PopupMenu = nullptr;  // the window's own pop-up menu
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;
+
+  // Menu entries whose check marks hold window state (section "Panel").
+  QAction* AutoRefresh = nullptr;
+  QAction* AlwaysOnTopM = nullptr;
+  QAction* HideInf = nullptr;
+  QAction* FlatButtonsM = nullptr;
+  QAction* HideSpeedBarMM = nullptr;
+  QAction* HideSpeedBarM = nullptr;
+  QAction* FlatSpeedButtonsM = nullptr;
+  QAction* ShowSpeedHintsM = nullptr;
+
+ public slots:
+  // Life cycle (TMainForm.cpp).
+  void AppEvents1Minimize();
+  void AppEvents1Restore();
+  void Zobrazit1Click();
+  void CloseQuarlClick();
+  void Konec1Click();
+  void AutoRefreshClick();
+  void Timer1Timer();
+  void Timer2Timer();
+  void ToolbarButton975Click();  // full refresh
+  void RadioButton1Click();
+  void CheckBox1Click();
+  void ToolbarButton974Click();  // drive details
+  void SelectLocalClick();
+  void SelectNetworkClick();
+  void SelectCdRomClick();
+  void SelectRemovableClick();
+  void InvertSelectionClick();
+  void SelectAllClick();
+  void ClearSelectionClick();
+  void AlwaysOnTopClick();
+  void StatusBarClick();
+  void HideStatusBarClick();
+  void SpeedBarClick();
+  void FlatButtonsClick();
+  void FlatSpeedButtonsClick();
+  void SpeedHintsClick();
+  void ConfigureClick();
+  void AboutClick();
+  void HelpContentsClick();
+  void HelpOnHelpClick();
+
+  // Tool launcher (TMainFormLauncher.cpp).
+  void ToolbarButton971Click();  // scan the selected drives
+  void ToolbarButton972Click();  // defragment the selected drives
+  void ToolbarButton973Click();  // explore the selected drives
+  void ScanAllMClick();
+  void DefragAllMClick();
+  void ScanAllWith95TrayClick();
+  void ScanAllWithExtTrayClick();
+  void DefragAll95TrayClick();
+  void DefragAllExtTrayClick();
+  void FloppyAScanClick();
+  void FloppyADefragClick();
+  void FloppyAExploreClick();
+  void RunScanNoParClick();
+  void RunDefragNoParClick();
+  void SpustitCDPlayerClick();
+  void PipojitsovoujednotkuClick();
+  void ZachytitzsuvkuprotiskClick();
+  void ListBox1DblClick();
+
+  // System Watcher (TMainFormWatcher.cpp).
+  void Timer3Timer();
+  void DoDiskChecksMClick();  // check now
+  void DiskCheckMClick();     // open the watcher settings
+
+  // ZodeRarodev (TMainFormCleaner.cpp).
+  void DiskCleanerClick();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildWidgets();
+  void buildMenus();
+  void buildTray();
+  void FormShow();
+  void FormClose();
+
+  AppContext& app_;
+  bool Minimized = false;
+};
