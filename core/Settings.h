@@ -1,7 +1,7 @@
 #pragma once
 // Every value of the settings file "Quarl95v42.ini", with its factory default. The windows
 // bind their controls to these members: a control writes its member at once, and every load
-// refreshes the controls. Settings.cpp keeps the one table of keys that ReadINIs and
+// refreshes the controls. SettingsKeys.cpp keeps the one table of keys that ReadINIs and
 // WriteINIs walk (core/SettingsFile.h).
 
 #include <array>
@@ -94,6 +94,9 @@ struct Settings {
   // group, 1..6 the mask groups (and mirror cleanGroups[i - 1].Checked).
   std::array<bool, 7> groupChecked{true, true, false, false, false, false, false};
   int dontBeInterestedInFilesLowerThan = 256;  // 1..99999
+  // The configuration dialog's "Síťové jednotky" (CheckBox17): ZodeRarodev preselects network
+  // drives. Not a key of the file: never loaded or saved, off at start.
+  bool autoSelectNetwork = false;
 
   // [ZodeRarodev (Group1)] .. [ZodeRarodev (Group6)]
   CleanGroupArray cleanGroups = DefaultGroups();
