@@ -1,0 +1,50 @@
+#pragma once
+// The settings file "Quarl95v42.ini" in the system directory.
+//
+// Map of the settings code:
+//  - core/Settings.h      the values and their factory defaults (the holders' state);
+//  - core/SettingsKeys.h  the one table of keys (section, key, type, default, first-load-only,
+//                         member), in the order the load walks it;
+//  - core/SettingsFile.h  ReadINIs / WriteINIs walk that table over a platform::ProfileFile
+//                         and handle the few keys with their own rules (unit, double-click
+//                         action, "Global setting", the "Disk X:" keys, "Other Dirs");
+//  - core/Autostart.h     WriteToRegistry, which every load and save calls with
+//                         "Run Quarl On StartUp";
+//  - core/IniValues.h     the number, boolean and string conversions.
+
+#include <string>
+
+#include "core/DriveInfo.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+
+namespace core {
+
+constexpr const char* kSettingsFileName = "Quarl95v42.ini";
+
+// Everything a load or save touches. The references outlive the context (usually the
+// members of the windows' shared AppContext).
+struct SettingsContext {
+  platform::Platform& platform;
+  Settings& settings;
+  DriveInventory& inventory;
+  bool& firstLoadDone;     // FirstLoadDone: false until the end of the first load
+  std::string programDir;  // ProgramDir, "X:\dir\" with its trailing "\"
+};
+
+// Loads the file into `settings` and the inventory's watcher limits. Never fails: a missing
+// file, section or key, or a bad number, gives the default. Keys of "Screen" and "Panel",
+// "Group n Checked" and the copy of "Global setting" into Disks[0].WarnBelowMB are applied
+// on the first load only. "Disk X:" keys are read for entries 1..40 whose DriveType is 1 or
+// 3. Spin values are clamped to their controls' ranges. Calls WriteToRegistry with "Run
+// Quarl On StartUp" (which may show its error box). Sets firstLoadDone at the end.
+void ReadINIs(SettingsContext& context);
+
+// Saves every key (first-load-only keys included) in one atomic replacement of the file,
+// leaving other sections, unknown keys and comments untouched. When the file cannot be
+// written, shows "Unable to write to Quarl95v42.ini" (caption "Tarnwick95", MB_OK |
+// MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
+// WriteToRegistry with "Run Quarl On StartUp" and returns true.
+bool WriteINIs(SettingsContext& context);
+
+}  // namespace core
