@@ -1,0 +1,98 @@
+#pragma once
+// Delete and move of the files chosen in the result list.
+//
+// Map: the result window's handlers call DeleteSelected (button "&Smazat vybrané", Del),
+// MoveSelected (button "&Přesunout" with "Default move dir", and "Přesunout &jinam" with a
+// chosen folder, after MoveElsewhere's notice). Those check the selection, ask the
+// question, take the selected rows out of the table (ResultSelection.h) and hand them as the
+// run list to the workers CleanUp and MoveUp, which walk the files one by one: optional
+// confirmation per file, read-only removal, the vanished-file rule, the Abort/Retry/Ignore
+// box, progress, and the closing question about the failure list. The file system work is
+// in FileActions.h; the windows are reached only through FileRunWindows, the progress box
+// and platform::MessageBoxes, so everything here runs under tests with fakes.
+
+#include <string>
+#include <vector>
+
+#include "cleaner/FoundFiles.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+
+namespace cleaner {
+
+class ProgressView;  // cleaner/ProgressView.h, the progress box
+
+// The windows a run touches besides the progress box and the message boxes.
+class FileRunWindows {
+ public:
+  virtual ~FileRunWindows() = default;
+  virtual void setDiskCleanEnabled(bool enabled) = 0;     // the ZodeRarodev dialog
+  virtual void hideDiskClean() = 0;                       // the ZodeRarodev dialog
+  virtual void setResultWindowEnabled(bool enabled) = 0;  // TCleanResult
+  // Shows TListofFiles with these paths and returns when the user has closed it.
+  virtual void showFailureList(const std::vector<std::string>& paths) = 0;
+  virtual void bringMainWindowToFront() = 0;
+};
+
+// What a run needs, all owned by the caller.
+struct FileRunContext {
+  platform::Platform& platform;
+  const core::Settings& settings;  // read at every step, as the user may not change it mid-run
+  ProgressView& progress;
+  FileRunWindows& windows;
+};
+
+enum class RunEnd {
+  Completed,  // every file of the run list was attempted
+  Cancelled,  // "Storno" in the per-file confirmation
+  Aborted,    // "Přerušit" in the error box
+  NoTarget,   // MoveUp only: the target folder is empty or cannot be created
+};
+
+struct RunOutcome {
+  RunEnd end = RunEnd::Completed;
+  // Display paths (directory + name) of the files that were not handled, in run order.
+  // Declined and vanished files are not in it; neither are files never attempted.
+  std::vector<std::string> failures;
+  bool askedClosingQuestion = false;
+  bool failureListShown = false;
+};
+
+// The workers. `runList` is the rows taken out of the result list; each file is acted on by
+// its realPath only. MoveUp's `targetFolder` is a drive-letter path ("C:\dir\", a final "\"
+// optional) or a native absolute path; it is created with its parents before the loop. When
+// it is empty or cannot be created, an error box says so and nothing is moved: end NoTarget,
+// every file of the run list in `failures`, no closing question.
+RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList);
+RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
+                  const std::string& targetFolder);
+
+struct ResultAction {
+  bool ran = false;         // false: no selection, declined, or no usable target; rows unchanged
+  RunOutcome run;           // valid when ran
+  bool rowsRemain = false;  // rows left in the table: bring the result window to the front,
+                            // otherwise hide it
+};
+
+// Delete of the selected rows (button "&Smazat vybrané"): the "Nejsou vybrané žádné
+// položky..." box when nothing is selected; the question "Opravdu si přejete smazat N
+// vybraných souborů ?"; every selected row leaves the table before any file is touched;
+// CleanUp; then RemoveEmptyDirectories over `subDirsToRemove` (native paths from the
+// standard clean); the progress box is hidden at the end.
+ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
+                            std::vector<bool>& selected,
+                            const std::vector<std::string>& subDirsToRemove);
+
+// Move of the selected rows to `targetFolder` ("Default move dir" or a chosen folder; "\" is
+// appended when missing). As DeleteSelected, with the question naming the folder. An empty
+// target shows "Není nastaven adresář pro přesun souborů." and a target that cannot be created
+// an error box, both before any row leaves the table.
+ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
+                          std::vector<bool>& selected, const std::string& targetFolder);
+
+// "Přesunout &jinam" after the folder chooser returned `chosenFolder`: shows the folder in a
+// plain box with an OK button, then MoveSelected to it.
+ResultAction MoveElsewhere(FileRunContext& context, FoundFileTable& table,
+                           std::vector<bool>& selected, const std::string& chosenFolder);
+
+}  // namespace cleaner

@@ -1,0 +1,70 @@
+#include "cleaner/ResultSelection.h"
+
+#include "cleaner/FormatSize.h"
+#include "cleaner/MatchFileMask.h"
+
+namespace cleaner {
+
+namespace {
+
+bool isSelected(const std::vector<bool>& selected, std::size_t row) {
+  return row < selected.size() && selected[row];
+}
+
+}  // namespace
+
+std::array<std::string, 3> FillStatusBar(const FoundFileTable& table,
+                                         const std::vector<bool>& selected, int focused) {
+  std::array<std::string, 3> panels;
+  if (focused >= 0 && static_cast<std::size_t>(focused) < table.rows.size())
+    panels[0] = "Soubor: " + FormatSize(table.rows[static_cast<std::size_t>(focused)].size);
+
+  int count = 0;
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    if (!isSelected(selected, i)) continue;
+    ++count;
+    sum += table.rows[i].size;
+  }
+  panels[1] = "Vybraných " + std::to_string(count) + ": " + FormatSize(sum);
+  panels[2] = "Celkem " + std::to_string(table.rows.size()) + ": " +
+              FormatSize(static_cast<std::int64_t>(table.TotalSize));
+  return panels;
+}
+
+int SelectByExt(const FoundFileTable& table, std::vector<bool>& selected, const std::string& mask,
+                bool exclude) {
+  selected.resize(table.rows.size(), false);
+  int matched = 0;
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    if (!MatchFileMask(mask, table.rows[i].name)) continue;
+    selected[i] = !exclude;
+    ++matched;
+  }
+  return matched;
+}
+
+int CountSelected(const FoundFileTable& table, const std::vector<bool>& selected) {
+  int count = 0;
+  for (std::size_t i = 0; i < table.rows.size(); ++i)
+    if (isSelected(selected, i)) ++count;
+  return count;
+}
+
+std::vector<FoundFile> TakeSelectedRows(FoundFileTable& table, std::vector<bool>& selected) {
+  std::vector<FoundFile> taken;
+  std::vector<FoundFile> kept;
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    if (isSelected(selected, i))
+      taken.push_back(std::move(table.rows[i]));
+    else
+      kept.push_back(std::move(table.rows[i]));
+  }
+  table.rows = std::move(kept);
+  selected.assign(table.rows.size(), false);
+  return taken;
+}
+
+std::string DisplayPath(const FoundFile& row) { return row.directory + row.name; }
+
+}  // namespace cleaner
