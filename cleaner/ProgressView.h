@@ -1,0 +1,27 @@
+#pragma once
+// The progress box of the ZodeRarodev searches (TInfoBox) as the searches see it. The window
+// implements it; tests record the calls. The abort button and its confirmation question are
+// the window's business: a confirmed abort sets the caller's `abortRequested` flag, which
+// the searches poll.
+
+#include <string>
+
+namespace cleaner {
+
+class ProgressView {
+ public:
+  virtual ~ProgressView() = default;
+
+  virtual void setCaption(const std::string& caption) = 0;
+  virtual void setLabel1(const std::string& text) = 0;  // the phase
+  virtual void setLabel2(const std::string& text) = 0;  // current directory or phase detail
+  virtual void setLabel2Visible(bool visible) = 0;
+  virtual void setProgressVisible(bool visible) = 0;
+  virtual void setProgressMaximum(int maximum) = 0;  // minimum is always 0
+  virtual void setProgressPosition(int position) = 0;
+  virtual void setAbortEnabled(bool enabled) = 0;  // the "Přerušit" button
+  virtual void showBox() = 0;
+  virtual void hideBox() = 0;
+};
+
+}  // namespace cleaner

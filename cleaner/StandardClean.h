@@ -1,0 +1,88 @@
+#pragma once
+// ZodeRarodev's standard clean: finds junk files by the checked mask groups and empties the
+// temporary directories (the temporary directory, the recycle bins, "Other Dirs").
+//
+// Map of the search (all in cleaner/):
+//   MaskList        SplitMaskList: mask-list texts into entries
+//   DirectoryMask   one mask compiled with the directory-search rules; MaskSet tests all the
+//                   include and negative masks against one name in one pass
+//   DirectoryWalk   CollectDirectories: DirList in depth-first pre-order, one file system,
+//                   no symbolic links, bounded open descriptors
+//   FileListing     ListFiles: the matching files of one directory, with size and date
+//   StandardClean   PerformDiskClean: the phases below, and the dialog's checks
+//   SubDirRemoval   removal of the emptied subdirectories (also used after a delete)
+//   TempDir         TempDir with its "{Not defined}" rule
+//
+// PerformDiskClean, in order: progress box up; walk the drives (or the one folder) into
+// DirList; split the masks of the checked groups; list every directory with every include
+// and negative mask (poll point and abort per directory); walk the directories to empty and
+// list every file there that the user owns; take away one found entry per negative hit and
+// the duplicates; sort; remove the empty subdirectories below the emptied directories; hand
+// back the rows.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cleaner/FoundFiles.h"
+#include "cleaner/ProgressView.h"
+#include "cleaner/SubDirRemoval.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+
+namespace cleaner {
+
+struct DiskCleanRequest {
+  // The selected lines of the drive list, in line order. They are searched unless
+  // customFolder is set; their recycle bins are emptied in both cases.
+  std::vector<char> driveLetters;
+  // "Vlastní...": the one folder to search, "X:\dir\" (see CheckCustomFolder). Empty: the drives.
+  std::string customFolder;
+  // TempDir as ComputeTempDir gave it when the dialog was shown.
+  std::string tempDir;
+  // Native home folder, whose desktop trash belongs to the drive holding it. Empty: the
+  // current user's home from the password database.
+  std::string homeDirectory;
+};
+
+enum class DiskCleanOutcome {
+  Found,         // rows found: show the result window and bring it to the foreground
+  NothingFound,  // "Nebyly nalezeny žádné soubory..." was shown: enable and raise the main window
+  Aborted,       // the user aborted: enable the main window, show no result
+};
+
+struct DiskCleanResult {
+  DiskCleanOutcome outcome = DiskCleanOutcome::NothingFound;
+  // Rows in sorted path order; names and directories lower-cased (A to Z only), real paths
+  // kept. Empty when aborted.
+  FoundFileTable table;
+  // Directories below the emptied directories that were not empty during the search; the
+  // delete worker hands them to RemoveEmptySubDirs after deleting the files.
+  std::vector<SubDirToRemove> SubDirsToRemove;
+};
+
+// The standard clean. The caller has saved the settings (WriteINIs), disabled the main
+// window and hidden the ZodeRarodev dialog; this call clears `abortRequested`, drives the
+// progress box from showing it to hiding it, pumps messages at the poll points (unless
+// "Optimize Quarl for Speed" is on), shows the "nothing found" box (owner "TDiskClean") and
+// returns what the window does next. Mask groups take part by Settings::groupChecked[1..6]
+// (the check boxes; cleanGroups[].Checked mirror them), the directory group by
+// groupChecked[0]. Unreadable directories and files are skipped silently.
+DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
+                                 const DiskCleanRequest& request, ProgressView& progress,
+                                 bool& abortRequested);
+
+// Button6Click's checks, in order, each with its "Chyba" box (owner "TDiskClean"): no drive
+// line selected, then none of the seven group check boxes checked. The dialog focuses
+// ListBox1 or GroupBox2 by the answer.
+enum class CleanStartCheck { Ok, NoDriveSelected, NoGroupChecked };
+CleanStartCheck CheckCleanStart(platform::MessageBoxes& boxes, bool anyDriveSelected,
+                                const core::Settings& settings);
+
+// Button1Click's check of the folder the chooser gave (a native path). Returns the folder as
+// a drive-letter path ending in "\", or nothing after showing "Chyba při výběru umístění"
+// when it is not an existing directory on a mapped drive.
+std::optional<std::string> CheckCustomFolder(platform::Platform& platform,
+                                             const std::string& chosenNativePath);
+
+}  // namespace cleaner

@@ -1,0 +1,17 @@
+#pragma once
+// TempDir of the ZodeRarodev dialog: the temporary directory as a drive-letter path.
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace cleaner {
+
+inline constexpr const char* kTempDirNotDefined = "{Not defined}";
+
+// Computed each time the ZodeRarodev dialog is shown. Returns the temporary directory as
+// "X:\dir\" (ending in "\"), or "{Not defined}" when it equals the process's current
+// directory or lies on no mapped drive (the latter cannot be written as a drive path).
+std::string ComputeTempDir(platform::Platform& platform);
+
+}  // namespace cleaner
