@@ -1,5 +1,7 @@
 #include "drives/DriveArguments.h"
 
+#include <algorithm>
+
 #include "platform/Drives.h"
 
 namespace drives {
@@ -22,10 +24,8 @@ bool isLocalDriveType(unsigned driveType) {
 std::string SelectedDrivesString(const core::DriveInventory& inventory,
                                  const std::vector<int>& selectedLines) {
   std::string text;
-  for (int line : selectedLines) {
-    if (line < 0 || line >= inventory.DiskCount) continue;
+  for (int line : ListedLinesInOrder(inventory, selectedLines))
     appendDrive(text, inventory.Disks[line + 1]);
-  }
   return text;
 }
 
@@ -33,6 +33,16 @@ std::string LocalDrivesString(const core::DriveInventory& inventory) {
   std::string text;
   for (int index = 1; index <= inventory.DiskCount; ++index) appendDrive(text, inventory.Disks[index]);
   return text;
+}
+
+std::vector<int> ListedLinesInOrder(const core::DriveInventory& inventory,
+                                    std::vector<int> selectedLines) {
+  std::erase_if(selectedLines,
+                [&](int line) { return line < 0 || line >= inventory.DiskCount; });
+  std::sort(selectedLines.begin(), selectedLines.end());
+  selectedLines.erase(std::unique(selectedLines.begin(), selectedLines.end()),
+                      selectedLines.end());
+  return selectedLines;
 }
 
 }  // namespace drives

@@ -15,13 +15,17 @@ namespace drives {
 bool isLocalDriveType(unsigned driveType);
 
 // The selected-drives text: the local drives among the selected list lines (line k is
-// Disks[k + 1]), in the order of `selectedLines`. Lines outside the inventory are skipped.
-// Empty when no local drive is selected.
+// Disks[k + 1]), in list order whatever the order of `selectedLines`. Lines outside the
+// inventory are skipped. Empty when no local drive is selected.
 std::string SelectedDrivesString(const core::DriveInventory& inventory,
                                  const std::vector<int>& selectedLines);
 
 // The local-drives text: every listed local drive (Disks[1..DiskCount]), selected or not,
 // judged by the kind stored at the last refresh. Empty when none is listed.
 std::string LocalDrivesString(const core::DriveInventory& inventory);
+
+// The selected lines that name a listed drive, in list order, each once.
+std::vector<int> ListedLinesInOrder(const core::DriveInventory& inventory,
+                                    std::vector<int> selectedLines);
 
 }  // namespace drives

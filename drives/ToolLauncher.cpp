@@ -117,8 +117,7 @@ void ToolLauncher::runWithoutParameters(Tool tool) {
 }
 
 void ToolLauncher::exploreSelected(const std::vector<int>& selectedLines) {
-  for (int line : selectedLines) {
-    if (line < 0 || line >= inventory_.DiskCount) continue;
+  for (int line : ListedLinesInOrder(inventory_, selectedLines)) {
     start(std::string("explorer ") + inventory_.Disks[line + 1].Letter + ":",
           platform::SW_SHOWNORMAL);
   }

@@ -47,7 +47,7 @@ class ToolLauncher {
   ToolLauncher(platform::Platform platform, const core::Settings& settings,
                const core::DriveInventory& inventory, LauncherView& view);
 
-  // Scans or defragments the local drives among the selected lines. With no local drive
+  // Scans or defragments the local drives among the selected lines (in list order). With no local drive
   // selected nothing happens at all (no start, no minimising, no message). Otherwise the
   // application is minimised first when "Minimize Tarnwick95" is on, and a failed start shows
   // the tool's general message (the application stays minimised).
@@ -65,7 +65,7 @@ class ToolLauncher {
   void runWithoutParameters(Tool tool);
 
   // Opens the file manager on every selected line, whatever the drive's kind, in list order;
-  // results are ignored.
+  // results are ignored. Nothing happens when no line is selected.
   void exploreSelected(const std::vector<int>& selectedLines);
   void exploreFloppy();
 

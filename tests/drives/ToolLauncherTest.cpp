@@ -104,15 +104,15 @@ const LaunchCase kCases[] = {
     {"ExternalSelectedPathUnquotedWithoutParams", externalScanWithBlanks,
      [](ToolLauncher& l) { l.runOnSelected(Tool::Scan, kCdAndNetworkWithC); },
      {{kPathWithBlanks + " C: ", 5}}},
-    {"ExternalDefragSelected",
+    {"ExternalDefragSelectedInListOrder",
      [](core::Settings& s, core::DriveInventory&) {
        s.defragTool.useInternal = false;
        s.defragTool.externalParams = "-x";
      },
      [](ToolLauncher& l) { l.runOnSelected(Tool::Defrag, {4, 0}); },
-     {{"Defrag.exe G: C: ", 5}}},
-    {"ExploreEverySelectedKindNeverMinimises", minimizeBoth,
-     [](ToolLauncher& l) { l.exploreSelected(kCdAndNetworkWithC); },
+     {{"Defrag.exe C: G: ", 5}}},
+    {"ExploreEverySelectedKindInListOrderNeverMinimises", minimizeBoth,
+     [](ToolLauncher& l) { l.exploreSelected({3, 0, 2}); },
      {{"explorer C:", 1}, {"explorer E:", 1}, {"explorer F:", 1}}, 0},
     {"ScanAllSystemTool", minimizeBoth,
      [](ToolLauncher& l) { l.runOnAllLocal(Tool::Scan, ToolChoice::Configured); },
