@@ -29,9 +29,25 @@ class ProfileFile {
   bool save() const;
 
  private:
+  // What a line means for lookups; rebuilt lazily after lines are inserted.
+  struct LineInfo {
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string name;  // section or key name, trimmed and lower-cased (a to z)
+  };
+  void index() const;
+  // Line of the first section of this name (lower-cased), or -1.
+  long findSection(const std::string& lowerSection) const;
+  // Line of the first key of this name inside the section starting at `sectionLine`, or -1.
+  long findKey(long sectionLine, const std::string& lowerKey) const;
+
   std::string path_;
   std::vector<std::string> lines_;  // without line endings
   std::string lineEnding_ = "\n";
+  // Each line's own ending as read ("\r\n", "\n", "\r", or "" for a last line without
+  // one), so untouched lines are written back byte for byte; added lines use lineEnding_.
+  std::vector<std::string> endings_;
+  mutable std::vector<LineInfo> info_;
+  mutable bool indexed_ = false;
 };
 
 // A bare file name (no '/') names a file in the system directory; a path is used as it is.

@@ -1,0 +1,145 @@
+#include "core/DriveInventory.h"
+
+#include "core/IniValues.h"
+#include "platform/ProfileFile.h"
+
+namespace core {
+namespace {
+
+constexpr std::size_t kLabelLimit = 19;        // a 20-character label buffer
+constexpr std::size_t kFileSystemLimit = 99;   // a 100-character file-system buffer
+constexpr std::size_t kLastClearedPosition = 28;
+
+// Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
+std::string cutText(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
+void readVolume(platform::Drives& drives, DriveInfo& drive) {
+  platform::VolumeInfo volume;
+  const bool known = drives.volumeInformation(drive.Letter, volume);
+  if (!known) volume = {};  // a failed query leaves empty texts and zeros
+  drive.VolumeLabel = cutText(volume.label, kLabelLimit);
+  drive.FileSystem = cutText(volume.fileSystem, kFileSystemLimit);
+  drive.MaxComponentLength = volume.maxComponentLength;
+  if (known) {
+    SerialTexts(volume.serial, drive.SerialText, drive.SerialHex);
+  } else {
+    drive.SerialText.clear();
+    drive.SerialHex.clear();
+  }
+}
+
+}  // namespace
+
+std::string DriveKindWord(unsigned driveType) {
+  switch (driveType) {
+    case platform::DRIVE_NO_ROOT_DIR:
+    case platform::DRIVE_FIXED: return "místní";
+    case platform::DRIVE_REMOVABLE: return "výměnný";
+    case platform::DRIVE_REMOTE: return "síťový";
+    case platform::DRIVE_CDROM: return "CDROM";
+    default: return "";
+  }
+}
+
+InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory,
+                                 SizeUnit unit, bool withPercent, bool readVolumeInfo,
+                                 const std::vector<bool>& oldSelection) {
+  InventoryListing listing;
+  std::size_t n = 1;
+  auto addLine = [&](char letter, const std::string& text) {
+    listing.lines.push_back(std::string(1, letter) + ": " + text);
+    ++n;
+  };
+
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    DriveInfo& r = inventory.Disks[n];
+    r.Letter = letter;
+    r.DriveType = static_cast<std::uint16_t>(drives.driveType(letter));
+    long double total = 0;
+    long double free = 0;
+    const bool ready = drives.diskSize(letter, total, free);
+    r.TotalBytes = ready ? total : -1;
+
+    if (readVolumeInfo && ready) readVolume(drives, r);
+
+    switch (r.DriveType) {
+      case platform::DRIVE_FIXED:
+      case platform::DRIVE_REMOTE:
+      case platform::DRIVE_NO_ROOT_DIR: {
+        if (!ready) break;
+        r.FreeBytes = free;
+        std::string text = FreeFigure(r.FreeBytes, unit);
+        if (withPercent) {
+          // The percentage asks the drive again, as it stands at this moment.
+          long double nowTotal = 0;
+          long double nowFree = 0;
+          if (!drives.diskSize(letter, nowTotal, nowFree)) nowTotal = nowFree = 0;
+          text += " (" + PercentFigure(nowFree, nowTotal) + " %)";
+        }
+        addLine(letter, text);
+        break;
+      }
+      case platform::DRIVE_REMOVABLE:
+        if (!ready) {
+          addLine(letter, "Removable not ready");
+        } else {
+          r.FreeBytes = free;
+          addLine(letter, FreeFigure(r.FreeBytes, unit));
+        }
+        break;
+      case platform::DRIVE_CDROM:
+        if (!ready) {
+          r.SerialHex.clear();
+          r.VolumeLabel.clear();
+          addLine(letter, "CD not ready");
+        } else {
+          addLine(letter, r.VolumeLabel);
+        }
+        break;
+      default:
+        break;  // unknown kinds and RAM disks are never listed
+    }
+  }
+
+  inventory.DiskCount = static_cast<std::uint8_t>(n - 1);
+  for (std::size_t i = n; i <= kLastClearedPosition; ++i) {
+    DriveInfo& r = inventory.Disks[i];
+    r.VolumeLabel.clear();
+    r.SerialText.clear();
+    r.SerialHex.clear();
+    r.DriveType = platform::DRIVE_UNKNOWN;
+    r.MinFreeMB = 0;
+    r.WarnBelowMB = 0;
+  }
+
+  listing.selected.resize(listing.lines.size(), false);
+  for (std::size_t k = 0; k < listing.lines.size() && k < oldSelection.size(); ++k)
+    listing.selected[k] = oldSelection[k];
+  return listing;
+}
+
+std::string DriveHint(const DriveInventory& inventory, int line) {
+  if (line < 0 || line >= inventory.DiskCount) return "Vybrané disky";
+  const DriveInfo& r = inventory.Disks[static_cast<std::size_t>(line) + 1];
+  return std::string(1, r.Letter) + ": (" + r.VolumeLabel + "), " + DriveKindWord(r.DriveType);
+}
+
+void ApplyDriveMinimums(SettingsContext& context) {
+  const platform::ProfileFile file(
+      platform::profileFilePath(context.platform.environment, kSettingsFileName));
+  for (std::size_t i = 1; i <= context.inventory.DiskCount; ++i) {
+    DriveInfo& drive = context.inventory.Disks[i];
+    if (drive.DriveType != platform::DRIVE_FIXED && drive.DriveType != platform::DRIVE_NO_ROOT_DIR)
+      continue;
+    std::string key = std::string("Disk ") + drive.Letter + ":";
+    drive.MinFreeMB = IniToInt(file.getString("DiskChecking", key, "0"), 0);
+    drive.WarnBelowMB = drive.MinFreeMB;
+  }
+}
+
+}  // namespace core

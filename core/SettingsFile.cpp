@@ -1,0 +1,136 @@
+#include "core/SettingsFile.h"
+
+#include <algorithm>
+
+#include "core/Autostart.h"
+#include "core/IniValues.h"
+#include "core/SettingsKeys.h"
+#include "platform/ProfileFile.h"
+
+namespace core {
+namespace {
+
+constexpr const char* kRunOnStartUpKey = "Run Quarl On StartUp";
+
+bool hasDriveMinimum(const DriveInfo& drive) {
+  return drive.Letter != 0 &&
+         (drive.DriveType == platform::DRIVE_FIXED || drive.DriveType == platform::DRIVE_NO_ROOT_DIR);
+}
+
+std::string driveKey(char letter) { return std::string("Disk ") + letter + ":"; }
+
+platform::ProfileFile openSettings(platform::Platform& platform) {
+  return platform::ProfileFile(platform::profileFilePath(platform.environment, kSettingsFileName));
+}
+
+void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsContext& context,
+             Settings& defaults) {
+  Settings& s = context.settings;
+  auto read = [&](const std::string& fallback) { return file.getString(row.section, row.key, fallback); };
+  switch (row.type) {
+    case KeyType::Boolean: {
+      bool fallback = row.boolean(defaults, row.index);
+      row.boolean(s, row.index) = IniToBool(read(""), fallback);
+      break;
+    }
+    case KeyType::Integer: {
+      int value = IniToInt(read(""), row.integer(defaults, row.index));
+      row.integer(s, row.index) = std::clamp(value, row.minimum, row.maximum);
+      break;
+    }
+    case KeyType::String:
+      row.text(s, row.index) = read(row.text(defaults, row.index));
+      break;
+    case KeyType::SizeUnitText: {
+      std::string unit = UpperAscii(read(SizeUnitToIni(row.unit(defaults, row.index))));
+      if (unit == "B") row.unit(s, row.index) = SizeUnit::Bytes;
+      else if (unit == "KB") row.unit(s, row.index) = SizeUnit::KiloBytes;
+      else if (unit == "MB") row.unit(s, row.index) = SizeUnit::MegaBytes;
+      break;  // any other text leaves the unit as it is
+    }
+    case KeyType::ActionText: {
+      std::string action = UpperAscii(read(ActionToIni(row.action(defaults, row.index))));
+      DoubleClickAction& target = row.action(s, row.index);
+      if (action == "SCAN") target = DoubleClickAction::Scan;
+      else if (action == "DEFRAG") target = DoubleClickAction::Defrag;
+      else if (action == "DETAIL INFO") target = DoubleClickAction::DetailInfo;
+      else if (action == "EXPLORE") target = DoubleClickAction::Explore;
+      else target = DoubleClickAction::None;
+      break;
+    }
+    case KeyType::GlobalSetting: {
+      DriveInfo& global = context.inventory.Disks[0];
+      global.MinFreeMB = IniToInt(read("0"), 0);
+      if (!context.firstLoadDone) global.WarnBelowMB = global.MinFreeMB;
+      break;
+    }
+    case KeyType::DriveMinimums:
+      for (std::size_t i = 1; i < context.inventory.Disks.size(); ++i) {
+        DriveInfo& drive = context.inventory.Disks[i];
+        if (!hasDriveMinimum(drive)) continue;
+        drive.MinFreeMB = IniToInt(file.getString(row.section, driveKey(drive.Letter), "0"), 0);
+        drive.WarnBelowMB = drive.MinFreeMB;
+      }
+      break;
+  }
+}
+
+void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext& context) {
+  Settings& s = context.settings;
+  auto write = [&](const std::string& value) { file.setString(row.section, row.key, value); };
+  switch (row.type) {
+    case KeyType::Boolean: write(BoolToIni(row.boolean(s, row.index))); break;
+    case KeyType::Integer: write(IntToIni(row.integer(s, row.index))); break;
+    case KeyType::String: {
+      std::string value = row.text(s, row.index);
+      // Further directories are saved as directory paths, ending in "\".
+      if (row.key == "Other Dirs" && !value.empty() && value.back() != '\\') value += '\\';
+      write(value);
+      break;
+    }
+    case KeyType::SizeUnitText: write(SizeUnitToIni(row.unit(s, row.index))); break;
+    case KeyType::ActionText: write(ActionToIni(row.action(s, row.index))); break;
+    case KeyType::GlobalSetting: write(IntToIni(context.inventory.Disks[0].MinFreeMB)); break;
+    case KeyType::DriveMinimums:
+      for (std::size_t i = 1; i < context.inventory.Disks.size(); ++i) {
+        const DriveInfo& drive = context.inventory.Disks[i];
+        if (hasDriveMinimum(drive))
+          file.setString(row.section, driveKey(drive.Letter), IntToIni(drive.MinFreeMB));
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+void ReadINIs(SettingsContext& context) {
+  const platform::ProfileFile file = openSettings(context.platform);
+  Settings defaults;
+  defaults.defaultMoveDir = context.programDir + "FileMove\\";
+
+  for (const SettingKey& row : SettingsKeys()) {
+    if (row.firstLoadOnly && context.firstLoadDone) continue;
+    loadRow(row, file, context, defaults);
+    if (row.key == kRunOnStartUpKey) WriteToRegistry(context.platform, context.settings.runOnStartUp);
+  }
+  // The group check boxes also stand for the groups' own Checked flags.
+  for (std::size_t i = 1; i < context.settings.groupChecked.size(); ++i)
+    context.settings.cleanGroups[i - 1].Checked = context.settings.groupChecked[i];
+  context.firstLoadDone = true;
+}
+
+bool WriteINIs(SettingsContext& context) {
+  platform::ProfileFile file = openSettings(context.platform);
+  for (const SettingKey& row : SettingsKeys()) saveRow(row, file, context);
+  // The whole file is replaced in one step, so a failure leaves it as it was and no key
+  // after the failing one is written.
+  if (!file.save()) {
+    context.platform.boxes.messageBox("", std::string("Unable to write to ") + kSettingsFileName,
+                                      "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
+    return false;
+  }
+  WriteToRegistry(context.platform, context.settings.runOnStartUp);
+  return true;
+}
+
+}  // namespace core
