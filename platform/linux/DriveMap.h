@@ -1,0 +1,66 @@
+#pragma once
+// Drive letters for mounted file systems (see platform/linux/MountTable.h for the map of
+// this folder).
+//
+// Automatic map: the root file system is C:; every further file system a user would see in
+// a file manager takes the next letter, in byte order of its mount point, up to Z:. Left
+// out are pseudo file systems (proc, sysfs, tmpfs, cgroup, overlay, squashfs images, ...),
+// bind mounts of a part of a file system, and a second mount of a source that already has
+// a letter (the first mount in table order keeps it).
+//
+// Hand map: the file "drives.map" in the system directory, when it holds at least one valid
+// line, replaces the automatic map entirely, the way a compatibility layer's own drive
+// list does. One drive per line:
+//     E: /media/usb removable
+//     D: /srv/data\040files fixed
+// a letter C..Z with ":", the directory (absolute; a blank written as "\040", as in fstab),
+// and an optional kind: fixed (default), removable, remote or cdrom. Empty lines and lines
+// starting with "#" are ignored, and so are lines that do not fit; of two lines for one
+// letter the first counts.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Drives.h"
+#include "platform/linux/MountTable.h"
+
+namespace platform::native {
+
+struct MappedDrive {
+  std::string directory;        // native directory standing for the root "X:\"
+  unsigned kind = DRIVE_FIXED;  // DRIVE_FIXED, DRIVE_REMOVABLE, DRIVE_REMOTE or DRIVE_CDROM
+  std::string fsType;           // as the mount table says; for a hand-mapped folder that is
+                                // no mount point, the type of the file system holding it
+  std::string source;           // the mounted source; the holding file system's likewise
+  bool mountPoint = false;      // the directory is a mount point of the table it came from
+  bool handMapped = false;
+};
+
+using DriveMap = std::map<char, MappedDrive>;
+
+// Tells whether the block device named by a mount source ("/dev/sdb1") is removable.
+// Injected so the rules can be tested on fixture tables without touching /sys.
+using RemovableTest = std::function<bool(const std::string& source)>;
+
+// True for file systems a user would see as a drive (block devices, network file systems,
+// optical and removable media); false for pseudo file systems and partial bind mounts.
+bool isUserVisibleMount(const MountEntry& entry);
+
+// The drive kind of a mounted file system.
+unsigned kindOfMount(const MountEntry& entry, const RemovableTest& isRemovable);
+
+// The automatic map of a mount table (rules at the top of this file). A table without a
+// root entry yields a map without C:.
+DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable);
+
+// Parses the text of a hand-written drive-map file. Entries come back with `handMapped`
+// set and without file-system data.
+DriveMap parseDriveMapText(const std::string& text);
+
+// Fills file-system type, source and `mountPoint` of hand-mapped entries from the table:
+// the mount whose mount point is the longest prefix of the entry's directory.
+void describeHandMap(DriveMap& map, const std::vector<MountEntry>& table);
+
+}  // namespace platform::native

@@ -1,0 +1,163 @@
+#include "platform/linux/LinuxDrives.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/linux/BlockDevice.h"
+#include "platform/linux/ProcessStart.h"
+#include "platform/linux/VolumeProbe.h"
+
+namespace platform::native {
+
+namespace {
+
+char upper(char letter) {
+  return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+LinuxDrives::LinuxDrives(Environment& environment)
+    : LinuxDrives(DriveSources{"/proc/self/mountinfo",
+                               environment.systemDirectory() + "/drives.map", "/sys"}) {}
+
+LinuxDrives::LinuxDrives(DriveSources sources) : sources_(std::move(sources)) { refresh(); }
+
+LinuxDrives::~LinuxDrives() {
+  if (watch_ >= 0) close(watch_);
+}
+
+void LinuxDrives::refresh() {
+  // Reopening the table also takes note of the change the kernel flagged on the old handle.
+  if (watch_ >= 0) close(watch_);
+  watch_ = open(sources_.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
+
+  std::vector<MountEntry> table;
+  readMountTable(sources_.mountTable, table);
+
+  DriveMap hand;
+  if (!sources_.driveMapFile.empty()) {
+    std::ifstream in(sources_.driveMapFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    hand = parseDriveMapText(text.str());
+  }
+  if (!hand.empty()) {
+    describeHandMap(hand, table);
+    map_ = std::move(hand);
+  } else {
+    const std::string sysRoot = sources_.sysRoot;
+    map_ = buildDriveMap(table, [sysRoot](const std::string& source) {
+      return isRemovableBlockDevice(sysRoot, source);
+    });
+  }
+}
+
+void LinuxDrives::refreshIfChanged() {
+  if (watch_ < 0) return refresh();
+  pollfd watch{watch_, POLLPRI, 0};
+  if (poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))) refresh();
+}
+
+const DriveMap& LinuxDrives::driveMap() {
+  refreshIfChanged();
+  return map_;
+}
+
+const MappedDrive* LinuxDrives::find(char letter) {
+  refreshIfChanged();
+  auto found = map_.find(upper(letter));
+  return found == map_.end() ? nullptr : &found->second;
+}
+
+bool LinuxDrives::isReady(const MappedDrive& drive) const {
+  if (!isDirectory(drive.directory)) return false;
+  // An empty folder where a medium would be mounted must not report the sizes of the file
+  // system that holds the folder.
+  const bool needsMount =
+      !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
+  return !needsMount || drive.mountPoint;
+}
+
+unsigned LinuxDrives::driveType(char letter) {
+  if (upper(letter) == 'C') refresh();
+  const MappedDrive* drive = find(letter);
+  return drive ? drive->kind : DRIVE_NO_ROOT_DIR;
+}
+
+bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& freeBytes) {
+  const MappedDrive* drive = find(letter);
+  if (!drive || !isReady(*drive)) return false;
+  struct statvfs info {};
+  if (statvfs(drive->directory.c_str(), &info) != 0) return false;
+  totalBytes = static_cast<long double>(info.f_blocks) * info.f_frsize;
+  freeBytes = static_cast<long double>(info.f_bavail) * info.f_frsize;
+  return true;
+}
+
+bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
+  const MappedDrive* drive = find(letter);
+  if (!drive || !isReady(*drive)) return false;
+  struct statvfs stats {};
+  if (statvfs(drive->directory.c_str(), &stats) != 0) return false;
+  info = VolumeInfo{};
+  info.fileSystem = drive->fsType;
+  info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
+  if (startsWith(drive->source, "/dev/")) {
+    VolumeIdentity identity;
+    if (probeVolume(drive->source, identity)) {
+      info.label = identity.label;
+      info.serial = identity.serial;
+    }
+  }
+  return true;
+}
+
+bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
+  const MappedDrive* drive = find(letter);
+  if (!drive || !isReady(*drive) || !startsWith(drive->source, "/dev/")) return false;
+  const std::string& type = drive->fsType;
+  std::vector<std::string> command;
+  if (type == "ext2" || type == "ext3" || type == "ext4")
+    command = {"e2label", drive->source, label};
+  else if (type == "vfat" || type == "msdos")
+    command = {"fatlabel", drive->source, label};
+  else if (type == "exfat")
+    command = {"exfatlabel", drive->source, label};
+  else if (type == "ntfs" || type == "ntfs3" || type == "fuseblk")
+    command = {"ntfslabel", drive->source, label};
+  else if (type == "btrfs")
+    command = {"btrfs", "filesystem", "label", drive->directory, label};
+  else
+    return false;
+  // Labelling tools live in the administrator's folders, often outside a user's PATH.
+  const std::string tool = findProgram(command[0], {"/usr/sbin", "/sbin"});
+  if (tool.empty()) return false;
+  command[0] = tool;
+  return runAndWait(command) == 0;
+}
+
+std::string LinuxDrives::rootDirectory(char letter) {
+  const MappedDrive* drive = find(letter);
+  if (!drive) return {};
+  // The root file system maps to "/", which has no shorter form without a trailing '/'.
+  return drive->directory;
+}
+
+}  // namespace platform::native

@@ -1,0 +1,31 @@
+#pragma once
+// The Linux side of the drive letters: the mount table and the drive map built from it.
+//
+//   MountTable   reads a mount table (/proc/self/mountinfo or fstab format) through libmount.
+//   DriveMap     pure rules: mount table -> letters C: to Z: with kind and directory;
+//                the hand-written drive-map file that replaces the automatic map.
+//   BlockDevice  asks sysfs whether a block device is removable.
+//   VolumeProbe  label and serial number of a file system through libblkid.
+//   LinuxDrives  platform::Drives over the above, plus statvfs for sizes.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform::native {
+
+// One line of a mount table, with libmount's unescaping applied ("\040" is a blank).
+struct MountEntry {
+  std::string source;  // "/dev/sda1", "server:/export", "proc", ...
+  std::string target;  // mount point
+  std::string fsType;  // "ext4", "nfs4", "fuse.sshfs", ...
+  std::string fsRoot;  // the directory of the file system that is mounted ("/" unless a bind
+                       // mount or a subvolume); "/" for fstab-format tables
+  dev_t device = 0;    // major:minor of mountinfo; 0 when the table does not say
+};
+
+// Reads the table at `path` in the order of its lines. Lines libmount cannot parse are
+// skipped. Returns false (and leaves `entries` empty) when the file cannot be read.
+bool readMountTable(const std::string& path, std::vector<MountEntry>& entries);
+
+}  // namespace platform::native

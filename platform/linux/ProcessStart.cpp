@@ -1,0 +1,140 @@
+#include "platform/linux/ProcessStart.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace platform::native {
+
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<char*> cArguments(const std::vector<std::string>& argv) {
+  std::vector<char*> out;
+  for (const std::string& arg : argv) out.push_back(const_cast<char*>(arg.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// In the child, between fork and exec: only async-signal-safe calls from here on.
+void prepareChild(int stdinFd) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
+#ifdef CLOSE_RANGE_CLOEXEC
+  // Descriptors the parent opened without close-on-exec must not leak into the program.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+#endif
+}
+
+void writeError(int fd, int error) {
+  while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::string findProgram(const std::string& name, const std::vector<std::string>& extraFolders) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return name;
+  std::vector<std::string> folders;
+  const char* path = std::getenv("PATH");
+  std::stringstream list(path ? path : "/usr/local/bin:/usr/bin:/bin");
+  for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder.empty() ? "." : folder);
+  folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder + "/" + name;
+    if (isExecutableFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+int startDetached(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+  if (argv.empty()) return ENOENT;
+  std::vector<char*> args = cArguments(argv);  // built before fork: no allocation in the child
+  const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    if (devNull >= 0) close(devNull);
+    return error;
+  }
+  if (child == 0) {
+    // The middle process: a new session, one more fork, and gone at once, so the program
+    // becomes an orphan that init (or the session's subreaper) reaps.
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild < 0) {
+      writeError(report[1], errno);
+      _exit(1);
+    }
+    if (grandchild > 0) _exit(0);
+    prepareChild(devNull);
+    if (directory && chdir(directory) != 0) {
+      writeError(report[1], errno);
+      _exit(127);
+    }
+    execv(args[0], args.data());
+    writeError(report[1], errno);
+    _exit(127);
+  }
+
+  close(report[1]);
+  if (devNull >= 0) close(devNull);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  // End of file without a word: the exec closed the pipe, the program runs.
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+int runAndWait(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args = cArguments(argv);
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t child = fork();
+  if (child < 0) {
+    if (devNull >= 0) close(devNull);
+    return -1;
+  }
+  if (child == 0) {
+    prepareChild(devNull);
+    if (devNull >= 0) {
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+    }
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (devNull >= 0) close(devNull);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace platform::native

@@ -1,0 +1,24 @@
+#pragma once
+// Starting native programs: detached without a zombie, or waiting for their exit. Arguments
+// are handed over as argv, never through a shell, so no character in them is special.
+
+#include <string>
+#include <vector>
+
+namespace platform::native {
+
+// The full path of an executable regular file named `name` in a folder of $PATH (then of
+// `extraFolders`); `name` itself when it contains '/'. Empty when there is none.
+std::string findProgram(const std::string& name, const std::vector<std::string>& extraFolders = {});
+
+// Starts argv[0] (a path) with the arguments argv[1..] in `workingDirectory` (the current
+// one when empty), as a grandchild that the system adopts, so nothing is left to reap.
+// Returns 0 once the program runs, otherwise the errno of the failed start (ENOENT, EACCES,
+// ENOEXEC, ...), which the exec reports back through a close-on-exec pipe.
+int startDetached(const std::vector<std::string>& argv, const std::string& workingDirectory);
+
+// Runs argv[0] (a path) with stdin, stdout and stderr on /dev/null and waits for it.
+// Returns its exit status, or -1 when it could not run or ended by a signal.
+int runAndWait(const std::vector<std::string>& argv);
+
+}  // namespace platform::native
