@@ -1,0 +1,383 @@
+#include "ui/TDiskClean.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "core/LifeCycle.h"
+#include "platform/DrivePaths.h"
+#include "platform/Drives.h"
+#include "ui/TCleanDefine.h"
+#include "ui/TInfoBox.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+// Captions the form gives the six group boxes; FormActivate replaces them by the group names.
+const char* const kFormGroupCaptions[8] = {
+    nullptr, "Odkládací adresář(e)", "BackUp files", "ReadMe files", "Old Autoexecs && Configs",
+    "User 1", "User 2", "User 3"};
+
+QPushButton* makeButton(const char* caption, QWidget* parent, int x, int y, int w, int h = 25) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(x, y, w, h);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* makeLabel(const char* caption, QWidget* parent, int x, int y, int w = 120) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->setGeometry(x, y, w, 17);
+  return label;
+}
+
+QSpinBox* makeSpin(QWidget* parent, int minimum, int maximum, int x, int y, int w) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(minimum, maximum);
+  spin->setGeometry(x, y, w, 22);
+  return spin;
+}
+
+}  // namespace
+
+TDiskClean::TDiskClean(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
+  setObjectName("TDiskClean");
+  setWindowTitle(QStringLiteral("ZodeRarodev (Čištění disků)"));
+  setFixedSize(491, 265);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setGeometry(4, 4, 300, 226);
+  TabSheet1 = new QWidget;
+  TabSheet2 = new QWidget;
+  TabSheet3 = new QWidget;
+  PageControl1->addTab(TabSheet1, QStringLiteral("Odpadky"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("Velké soubory"));
+  PageControl1->addTab(TabSheet3, QStringLiteral("Dvojníci"));
+
+  buildOddsPage();
+  buildBigFilesPage();
+  buildTwinsPage();
+  buildDrivePanel();
+
+  BitBtn3 = makeButton("&Konfigurovat", this, 4, 236, 110);
+  BitBtn2 = makeButton("&Nápověda", this, 300, 236, 90);
+  BitBtn1 = makeButton("Zavřít", this, 397, 236, 90);
+
+  chooseFolder = [this] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Určete adresář přo čištění..."),
+                                             QString(), QFileDialog::ShowDirsOnly);
+  };
+
+  bindControls();
+  loadControls();
+  PageControl1->setCurrentIndex(0);
+  PageControl1Change();
+}
+
+TDiskClean::~TDiskClean() = default;
+
+void TDiskClean::buildOddsPage() {
+  GroupBox2 = new QGroupBox(QStringLiteral("Soubory pro čistění"), TabSheet1);
+  GroupBox2->setGeometry(6, 4, 282, 138);
+  for (int i = 1; i <= 7; ++i) {
+    CheckBox[i] = new QCheckBox(QString::fromUtf8(kFormGroupCaptions[i]), GroupBox2);
+    CheckBox[i]->setGeometry(10, 18 + (i - 1) * 17, 264, 17);
+  }
+  Button6 = makeButton("&Start hledání odpadků", TabSheet1, 6, 148, 282);
+  Button7 = makeButton("&Definice vlastních masek souborů", TabSheet1, 6, 176, 282);
+  connect(Button6, &QPushButton::clicked, this, &TDiskClean::Button6Click);
+  connect(Button7, &QPushButton::clicked, this, &TDiskClean::Button7Click);
+}
+
+void TDiskClean::buildBigFilesPage() {
+  GroupBox3 = new QGroupBox(QStringLiteral("Styl hledání souborů"), TabSheet2);
+  GroupBox3->setGeometry(6, 4, 282, 138);
+  RadioButton3 = new QRadioButton(QStringLiteral("Hledej všechny soubory větší jak"), GroupBox3);
+  RadioButton3->setGeometry(10, 18, 264, 17);
+  SpinEdit1 = makeSpin(GroupBox3, 0, 99999, 28, 38, 72);
+  Label2 = makeLabel("MB", GroupBox3, 104, 41, 24);
+  SpinEdit3 = makeSpin(GroupBox3, 1, 999, 132, 38, 56);
+  label10 = makeLabel("kB", GroupBox3, 192, 41, 24);
+  RadioButton4 = new QRadioButton(QStringLiteral("Najdi"), GroupBox3);
+  RadioButton4->setGeometry(10, 68, 60, 17);
+  SpinEdit2 = makeSpin(GroupBox3, 1, 9999, 72, 65, 64);
+  Label3 = makeLabel("největších souborů", GroupBox3, 140, 68, 136);
+  RadioButton5 = new QRadioButton(QStringLiteral("Vyhledej všechny soubory a seřaď je"), GroupBox3);
+  RadioButton5->setGeometry(10, 94, 264, 17);
+  Label4 = makeLabel("podle velikosti (od největšího)", GroupBox3, 28, 112, 240);
+  Button9 = makeButton("&Start hledání souborů", TabSheet2, 6, 148, 282);
+
+  bigStyle_ = new QButtonGroup(this);
+  bigStyle_->addButton(RadioButton3, 0);
+  bigStyle_->addButton(RadioButton4, 1);
+  bigStyle_->addButton(RadioButton5, 2);
+
+  // A click into a number (or onto its text) chooses the style the number belongs to.
+  for (QWidget* target : {static_cast<QWidget*>(SpinEdit1), static_cast<QWidget*>(SpinEdit3),
+                          static_cast<QWidget*>(SpinEdit2), static_cast<QWidget*>(Label3),
+                          static_cast<QWidget*>(Label4)}) {
+    target->installEventFilter(this);
+    if (auto* edit = target->findChild<QLineEdit*>()) edit->installEventFilter(this);
+  }
+  connect(Button9, &QPushButton::clicked, this, &TDiskClean::Button9Click);
+}
+
+void TDiskClean::buildTwinsPage() {
+  GroupBox6 = new QGroupBox(QStringLiteral("Při hledání brát ohled na"), TabSheet3);
+  GroupBox6->setGeometry(6, 4, 282, 88);
+  CheckBox12 = new QCheckBox(QStringLiteral("Jméno souboru"), GroupBox6);
+  CheckBox12->setGeometry(10, 18, 264, 17);
+  CheckBox12->setChecked(true);
+  CheckBox12->setEnabled(false);
+  CheckBox15 = new QCheckBox(QStringLiteral("Rozlišovat velká/malá písmena"), GroupBox6);
+  CheckBox15->setGeometry(28, 34, 246, 17);
+  CheckBox13 = new QCheckBox(QStringLiteral("Délku souboru"), GroupBox6);
+  CheckBox13->setGeometry(10, 50, 264, 17);
+  CheckBox14 = new QCheckBox(QStringLiteral("Datum a čas poslední změny souboru"), GroupBox6);
+  CheckBox14->setGeometry(10, 66, 264, 17);
+
+  GroupBox7 = new QGroupBox(QStringLiteral("Za dvojníky považovat soubory"), TabSheet3);
+  GroupBox7->setGeometry(6, 96, 282, 52);
+  RadioButton6 = new QRadioButton(QStringLiteral("Na libovolných discích"), GroupBox7);
+  RadioButton6->setGeometry(10, 16, 264, 17);
+  RadioButton7 = new QRadioButton(QStringLiteral("Pouze na jednom disku"), GroupBox7);
+  RadioButton7->setGeometry(10, 32, 264, 17);
+
+  StartDuplicates = makeButton("Start hledání dvojníků", TabSheet3, 6, 154, 282);
+  connect(StartDuplicates, &QPushButton::clicked, this, &TDiskClean::StartDuplicatesClick);
+}
+
+void TDiskClean::buildDrivePanel() {
+  GroupBox1 = new QGroupBox(QStringLiteral("Jednotky"), this);
+  GroupBox1->setGeometry(310, 4, 177, 226);
+  ListBox1 = new QListWidget(GroupBox1);
+  ListBox1->setGeometry(8, 18, 161, 106);
+  ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
+  Label1 = makeLabel("Výběr:", GroupBox1, 8, 128, 100);
+  Button2 = makeButton("Všechny &místní", GroupBox1, 8, 146, 79, 23);
+  Button3 = makeButton("Všechny &výměnné", GroupBox1, 90, 146, 79, 23);
+  Button4 = makeButton("Všechny síť&ové", GroupBox1, 8, 171, 79, 23);
+  Button5 = makeButton("Žádné j&ednotky", GroupBox1, 90, 171, 79, 23);
+  Button1 = makeButton("Vlastní...", GroupBox1, 8, 197, 161, 23);
+  connect(Button1, &QPushButton::clicked, this, &TDiskClean::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TDiskClean::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TDiskClean::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TDiskClean::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TDiskClean::Button5Click);
+}
+
+// Every control writes its settings member the moment it changes. While loadControls()
+// fills them the writes are held back, so a half-loaded state never reaches the settings.
+void TDiskClean::bindControls() {
+  core::Settings& s = app_.settings;
+  for (int i = 1; i <= 7; ++i)
+    connect(CheckBox[i], &QCheckBox::toggled, this, &TDiskClean::CheckBox1Click);
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, [&s](int v) { s.biggerThanMB = v; });
+  connect(SpinEdit3, &QSpinBox::valueChanged, this, [&s](int v) { s.biggerThanKB = v; });
+  connect(SpinEdit2, &QSpinBox::valueChanged, this, [&s](int v) { s.greaterFilesCount = v; });
+  connect(bigStyle_, &QButtonGroup::idToggled, this, [this, &s](int id, bool checked) {
+    if (checked && !loading_) s.bigSelection = id;
+  });
+  connect(CheckBox15, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCaseSensitive = on; });
+  connect(CheckBox13, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckLength = on; });
+  connect(CheckBox14, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckDate = on; });
+  connect(RadioButton6, &QRadioButton::toggled, this,
+          [this, &s](bool on) { if (!loading_) s.twinsOnDifferentDrives = on; });
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TDiskClean::PageControl1Change);
+  connect(BitBtn1, &QPushButton::clicked, this, &TDiskClean::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TDiskClean::BitBtn2Click);
+  connect(BitBtn3, &QPushButton::clicked, this, &TDiskClean::BitBtn3Click);
+}
+
+void TDiskClean::loadControls() {
+  const core::Settings& s = app_.settings;
+  loading_ = true;
+  for (int i = 1; i <= 7; ++i) {
+    QSignalBlocker block(CheckBox[i]);
+    CheckBox[i]->setChecked(s.groupChecked[i - 1]);
+  }
+  SpinEdit1->setValue(s.biggerThanMB);
+  SpinEdit3->setValue(s.biggerThanKB);
+  SpinEdit2->setValue(s.greaterFilesCount);
+  // A style outside 0..2 checks none of the three buttons.
+  bigStyle_->setExclusive(false);
+  for (QAbstractButton* button : bigStyle_->buttons()) button->setChecked(false);
+  if (QAbstractButton* button = bigStyle_->button(s.bigSelection)) button->setChecked(true);
+  bigStyle_->setExclusive(true);
+  CheckBox15->setChecked(s.twinsCaseSensitive);
+  CheckBox13->setChecked(s.twinsCheckLength);
+  CheckBox14->setChecked(s.twinsCheckDate);
+  RadioButton6->setChecked(s.twinsOnDifferentDrives);
+  RadioButton7->setChecked(!s.twinsOnDifferentDrives);
+  loading_ = false;
+  CheckBox1Click();
+}
+
+// The click of any of the seven group boxes: the boxes are the state, the settings and the
+// groups' Checked flags follow them.
+void TDiskClean::CheckBox1Click() {
+  if (loading_) return;
+  for (int i = 1; i <= 7; ++i) app_.settings.groupChecked[i - 1] = CheckBox[i]->isChecked();
+  for (int g = 0; g < 6; ++g) app_.settings.cleanGroups[g].Checked = CheckBox[g + 2]->isChecked();
+}
+
+void TDiskClean::FormActivate() {
+  for (int g = 0; g < 6; ++g)
+    CheckBox[g + 2]->setText(QString::fromStdString(app_.settings.cleanGroups[g].Name));
+}
+
+void TDiskClean::PageControl1Change() {
+  const int page = PageControl1->currentIndex();
+  Button1->setVisible(page == 0);
+  // Each page has its own default button.
+  Button6->setDefault(page == 0);
+  Button9->setDefault(page == 1);
+  StartDuplicates->setDefault(page == 2);
+}
+
+std::vector<int> TDiskClean::selectedLines() const {
+  std::vector<int> lines;
+  for (int i = 0; i < ListBox1->count(); ++i)
+    if (ListBox1->item(i)->isSelected()) lines.push_back(i);
+  return lines;
+}
+
+void TDiskClean::fillDriveList() {
+  ListBox1->clear();
+  DriveMap.clear();
+  const core::DriveInventory& inventory = app_.inventory;
+  for (int r = 1; r <= inventory.DiskCount && r < static_cast<int>(inventory.Disks.size()); ++r) {
+    const core::DriveInfo& drive = inventory.Disks[r];
+    if (drive.DriveType < platform::DRIVE_NO_ROOT_DIR || drive.DriveType > platform::DRIVE_REMOTE)
+      continue;
+    ListBox1->addItem(QString(QChar(drive.Letter)) + ": (" +
+                      QString::fromStdString(drive.VolumeLabel) + ")");
+    DriveMap.push_back({r, drive.DriveType});
+  }
+}
+
+void TDiskClean::selectLinesOfKinds(unsigned kindA, unsigned kindB) {
+  for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i)
+    if (DriveMap[i].kind == kindA || DriveMap[i].kind == kindB)
+      ListBox1->item(i)->setSelected(true);
+}
+
+void TDiskClean::Button2Click() {
+  selectLinesOfKinds(platform::DRIVE_FIXED, platform::DRIVE_NO_ROOT_DIR);
+}
+void TDiskClean::Button3Click() {
+  selectLinesOfKinds(platform::DRIVE_REMOVABLE, platform::DRIVE_REMOVABLE);
+}
+void TDiskClean::Button4Click() { selectLinesOfKinds(platform::DRIVE_REMOTE, platform::DRIVE_REMOTE); }
+void TDiskClean::Button5Click() { ListBox1->clearSelection(); }
+
+void TDiskClean::Button7Click() {
+  if (app_.cleanDefine) app_.cleanDefine->show();
+}
+
+// "Zavřít" is the cancel button: it closes the dialog like Esc and the close box do.
+void TDiskClean::BitBtn1Click() { reject(); }
+
+void TDiskClean::BitBtn2Click() { app_.platform.environment.openHelp(1); }
+
+void TDiskClean::BitBtn3Click() {
+  // The configuration dialog opens at its "ZodeRarodev" page once it exists.
+  if (!app_.config) return;
+}
+
+void TDiskClean::SpinEdit1Click() { RadioButton3->setChecked(true); }
+void TDiskClean::SpinEdit2Click() { RadioButton4->setChecked(true); }
+void TDiskClean::Label4Click() { RadioButton5->setChecked(true); }
+
+void TDiskClean::Button9Click() {
+  // The big-file search arrives later; the page already keeps its settings.
+}
+
+void TDiskClean::StartDuplicatesClick() {
+  // The twin search arrives later; the page already keeps its settings.
+}
+
+bool TDiskClean::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto owner = [watched](QWidget* w) {
+      return watched == w || (watched->parent() == w && qobject_cast<QLineEdit*>(watched));
+    };
+    if (owner(SpinEdit1) || owner(SpinEdit3)) SpinEdit1Click();
+    else if (owner(SpinEdit2) || watched == Label3) SpinEdit2Click();
+    else if (watched == Label4) Label4Click();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TDiskClean::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TDiskClean::FormShow() {
+  if (app_.mainForm) {
+    app_.mainForm->MakeVisibles();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      const QRect anchor = app_.mainForm->frameGeometry();
+      move(core::SetFormPositCoordinate(area.width(), frameGeometry().width(), anchor.left()),
+           core::SetFormPositCoordinate(area.height(), frameGeometry().height(), anchor.top()));
+    }
+  }
+  loadControls();
+  fillDriveList();
+  TempDir = computeTempDir();
+  if (app_.settings.autoSelectFixed) Button2Click();
+  if (app_.settings.autoSelectRemovable) Button3Click();
+  if (app_.settings.autoSelectNetwork) Button4Click();
+  if (app_.mainForm) setFont(app_.mainForm->font());
+  if (app_.infoBox) {
+    app_.infoBox->setAnimationVisible(true);
+    app_.infoBox->setAbortEnabled(true);
+  }
+  FormActivate();
+}
+
+std::string TDiskClean::computeTempDir() {
+  platform::Environment& environment = app_.platform.environment;
+  const std::string native = environment.tempDirectory();
+  if (native == environment.currentDirectory()) return "{Not defined}";
+  std::string path = platform::toWindowsPath(app_.platform.drives, native);
+  if (path.empty()) return "{Not defined}";
+  if (path.back() != '\\') path += '\\';
+  return path;
+}
+
+void TDiskClean::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TDiskClean::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (app_.mainForm) app_.mainForm->MakeVisibles();
+}
+
+// Closing (the close box, Esc or "Zavřít"; they all end in reject) saves every setting and
+// gives the main window back its input. A search hides the dialog without closing it.
+void TDiskClean::reject() {
+  if (app_.mainForm) {
+    app_.mainForm->WriteINIs();
+    app_.mainForm->setEnabled(true);
+  }
+  QDialog::reject();
+}
