@@ -1,0 +1,73 @@
+#include "platform/linux/DesignatedTools.h"
+
+#include <cstdlib>
+
+#include "platform/linux/ProcessStart.h"
+
+namespace platform::native {
+
+namespace {
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+// The first installed candidate with the arguments it takes; empty when none is.
+std::vector<std::string> firstInstalled(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& candidates) {
+  for (const auto& [name, arguments] : candidates) {
+    std::string path = findProgram(name);
+    if (path.empty()) continue;
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+  }
+  return {};
+}
+
+}  // namespace
+
+WindowsTool windowsToolNamed(const std::string& program) {
+  std::string name = lowerAscii(program);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  if (name == "scandskw") return WindowsTool::ScanDisk;
+  if (name == "defrag") return WindowsTool::Defrag;
+  if (name == "explorer") return WindowsTool::Explorer;
+  if (name == "notepad") return WindowsTool::Notepad;
+  if (name == "cdplayer") return WindowsTool::CdPlayer;
+  return WindowsTool::None;
+}
+
+std::vector<std::string> designatedCommand(WindowsTool tool, const std::vector<std::string>& paths) {
+  switch (tool) {
+    case WindowsTool::ScanDisk:
+      return firstInstalled({{"tarnwick95-scandisk", paths}, {"gnome-disks", {}}, {"partitionmanager", {}}});
+    case WindowsTool::Defrag:
+      if (paths.empty()) return firstInstalled({{"tarnwick95-defrag", paths}});
+      // e4defrag works on mounted ext4 file systems while they are in use and only moves
+      // extents the kernel has copied safely; without a drive it would have nothing to do.
+      return firstInstalled({{"tarnwick95-defrag", paths}, {"e4defrag", paths}});
+    case WindowsTool::Explorer: {
+      const char* home = std::getenv("HOME");
+      const std::string folder = !paths.empty() ? paths.front() : (home ? home : "/");
+      return firstInstalled({{"xdg-open", {folder}}});
+    }
+    case WindowsTool::Notepad: {
+      std::vector<std::pair<std::string, std::vector<std::string>>> editors;
+      for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
+                                 "xed", "featherpad", "leafpad"})
+        editors.push_back({editor, paths});
+      if (!paths.empty()) editors.push_back({"xdg-open", {paths.front()}});
+      return firstInstalled(editors);
+    }
+    case WindowsTool::CdPlayer:
+      return firstInstalled({{"tarnwick95-cdplayer", paths}, {"vlc", {"cdda://"}}});
+    case WindowsTool::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace platform::native

@@ -1,0 +1,142 @@
+#include "platform/linux/LinuxPrograms.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/DrivePaths.h"
+#include "platform/linux/CommandLine.h"
+#include "platform/linux/DesignatedTools.h"
+#include "platform/linux/ProcessStart.h"
+
+namespace platform::native {
+
+namespace {
+
+enum class Found { Nothing, File, Directory, Tool };
+
+struct Resolved {
+  Found what = Found::Nothing;
+  std::string path;
+  WindowsTool tool = WindowsTool::None;
+};
+
+// "C:", "c:\dir", "D:/x" - a text that starts with a drive letter and names its root or
+// something below it.
+bool isDriveLetterPath(const std::string& text) {
+  if (text.size() < 2 || text[1] != ':') return false;
+  const char letter = static_cast<char>(text[0] & ~0x20);
+  return letter >= 'A' && letter <= 'Z' && (text.size() == 2 || text[2] == '\\' || text[2] == '/');
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+bool endsWithExe(const std::string& name) {
+  return name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe";
+}
+
+Found kindOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return Found::Nothing;
+  if (S_ISDIR(info.st_mode)) return Found::Directory;
+  return S_ISREG(info.st_mode) ? Found::File : Found::Nothing;
+}
+
+unsigned winExecCode(int error) {
+  switch (error) {
+    case 0: return 33;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case ENOEXEC:
+    case ELIBBAD:
+    case ETXTBSY: return 11;
+    case ENOMEM:
+    case EAGAIN: return 0;
+    default: return 2;
+  }
+}
+
+}  // namespace
+
+unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/) {
+  bool sawDirectory = false;
+  Resolved chosen;
+  auto resolve = [&](const std::string& candidate) {
+    Resolved r;
+    r.tool = windowsToolNamed(candidate);
+    if (r.tool != WindowsTool::None) {
+      r.what = Found::Tool;
+    } else {
+      if (isDriveLetterPath(candidate))
+        r.path = toNativePath(drives_, candidate);
+      else if (candidate.find('/') != std::string::npos)
+        r.path = candidate;
+      else {
+        r.path = findProgram(candidate);
+        if (r.path.empty() && endsWithExe(candidate))
+          r.path = findProgram(candidate.substr(0, candidate.size() - 4));
+      }
+      r.what = kindOf(r.path);
+    }
+    if (r.what == Found::Directory) sawDirectory = true;
+    const bool accepted = r.what == Found::File || r.what == Found::Tool;
+    if (accepted) chosen = r;
+    return accepted;
+  };
+
+  const SplitCommand split = splitProgram(commandLine, resolve);
+  if (!split.found) return sawDirectory ? 5 : 2;
+
+  const std::vector<std::string> words = splitArguments(split.arguments);
+  std::vector<std::string> argv;
+  if (chosen.what == Found::Tool) {
+    // The stand-ins get native paths only; Windows switches have no meaning for them.
+    std::vector<std::string> paths;
+    for (const std::string& word : words) {
+      if (lowerAscii(word) == "/all") {
+        for (char letter = 'C'; letter <= 'Z'; ++letter)
+          if (drives_.driveType(letter) == DRIVE_FIXED) paths.push_back(drives_.rootDirectory(letter));
+      } else if (isDriveLetterPath(word)) {
+        const std::string native = toNativePath(drives_, word);
+        if (!native.empty()) paths.push_back(native);
+      } else if (!word.empty() && (word[0] != '/' || kindOf(word) != Found::Nothing)) {
+        // A word starting with '/' is a switch unless it names something that exists.
+        paths.push_back(word);
+      }
+    }
+    argv = designatedCommand(chosen.tool, paths);
+    if (argv.empty()) return 2;
+  } else {
+    argv.push_back(chosen.path);
+    for (const std::string& word : words) {
+      const std::string native = isDriveLetterPath(word) ? toNativePath(drives_, word) : std::string();
+      argv.push_back(native.empty() ? word : native);
+    }
+  }
+  return winExecCode(startDetached(argv, ""));
+}
+
+int LinuxPrograms::shellExecute(const std::string& /*operation*/, const std::string& file,
+                                const std::string& /*parameters*/, const std::string& directory,
+                                int /*showMode*/) {
+  auto native = [this](const std::string& path) {
+    return isDriveLetterPath(path) ? toNativePath(drives_, path) : path;
+  };
+  const std::string target = native(file);
+  if (kindOf(target) == Found::Nothing) return 2;
+  const std::string opener = findProgram("xdg-open");
+  if (opener.empty()) return 31;
+  std::string folder = native(directory);
+  if (kindOf(folder) != Found::Directory) folder.clear();
+  const int error = startDetached({opener, target}, folder);
+  return error == 0 ? 42 : static_cast<int>(winExecCode(error));
+}
+
+}  // namespace platform::native
