@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace cleaner {
 
@@ -264,21 +264,6 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
   return {};
 }
 
-// A-Z folded, other bytes unsigned; ties broken by the raw bytes.
-bool lessFoldedThenRaw(const std::string& a, const std::string& b) {
-  auto fold = [](unsigned char c) -> unsigned char {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-  };
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = fold(static_cast<unsigned char>(a[i]));
-    unsigned char y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
 }  // namespace
 
 bool FileStillExists(const std::string& path) {
@@ -360,27 +345,6 @@ bool CreateFolderWithParents(const std::string& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   return std::filesystem::is_directory(directory, error);
-}
-
-int RemoveEmptyDirectories(std::vector<std::string> directories) {
-  for (std::string& directory : directories)
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  std::sort(directories.begin(), directories.end(), lessFoldedThenRaw);
-
-  int removed = 0;
-  const uid_t me = ::geteuid();
-  for (auto it = directories.rbegin(); it != directories.rend(); ++it) {
-    std::string leaf;
-    FileActionResult result;
-    Fd parent = openParentNoFollow(*it, leaf, result);
-    if (!parent) continue;
-    struct stat st {};
-    if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != me) continue;
-    // Fails on a directory that is not empty (left as it is) and on a link put there since.
-    if (::unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0) ++removed;
-  }
-  return removed;
 }
 
 }  // namespace cleaner

@@ -17,7 +17,6 @@
 //    is refused.
 
 #include <string>
-#include <vector>
 
 namespace cleaner {
 
@@ -64,12 +63,5 @@ FileActionResult MoveFileInto(const std::string& path, const std::string& target
 // Creates the directory and every missing parent (native, absolute). True when it exists as a
 // directory afterwards; false for an empty path.
 bool CreateFolderWithParents(const std::string& directory);
-
-// Removes the directories that a standard clean collected below the temporary directories
-// (native absolute paths, with or without a trailing "/"): sorted in ascending order with only
-// A to Z folded, then removed from the last to the first so a subdirectory goes before its
-// parent. Only an empty directory owned by the current user is removed; links, other owners
-// and non-empty directories are left without a message. Returns how many were removed.
-int RemoveEmptyDirectories(std::vector<std::string> directories);
 
 }  // namespace cleaner
