@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/LinuxPrograms.h"
+#include "support/TempTree.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Waits until a started program has written its marker file, for at most five seconds.
+std::vector<std::string> waitForLines(const fs::path& marker) {
+  for (int i = 0; i < 500 && !fs::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(marker);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Children of this process that have ended but were not reaped.
+int zombieChildren() {
+  int zombies = 0;
+  const std::string me = std::to_string(getpid());
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream status(entry.path() / "status");
+    std::string line, state;
+    bool mine = false;
+    while (std::getline(status, line)) {
+      if (line.rfind("State:", 0) == 0) state = line;
+      if (line.rfind("PPid:", 0) == 0) mine = line.substr(5).find(me) != std::string::npos &&
+                                               std::stoi(line.substr(5)) == getpid();
+    }
+    if (mine && state.find('Z') != std::string::npos) ++zombies;
+  }
+  return zombies;
+}
+
+// A PATH holding only the folders the test names, restored at
+// the end, so that no real program of the machine answers for a Windows tool.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& value) {
+    const char* old = std::getenv("PATH");
+    saved_ = old ? old : "";
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+class LinuxProgramsTest : public ::testing::Test {
+ protected:
+  LinuxProgramsTest() : programs(fake.drives) {
+    fake::FakeDrive d;
+    d.directory = tree.folder("drive-d").string();
+    fake.drives.set('D', d);
+    fake::FakeDrive c;
+    c.directory = tree.folder("drive-c").string();
+    fake.drives.set('C', c);
+    fake::FakeDrive e;
+    e.kind = DRIVE_CDROM;
+    e.directory = tree.folder("drive-e").string();
+    fake.drives.set('E', e);
+  }
+
+  // A shell script that writes each argument on a line of the file $TW_MARKER (or of the
+  // file named by its first argument when $TW_MARKER is unset).
+  fs::path script(const std::string& relative) {
+    const fs::path path = tree.file(relative);
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "out=\"$TW_MARKER\"; if [ -z \"$out\" ]; then out=\"$1\"; shift; fi\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
+                           "/bin/mv \"$out.tmp\" \"$out\"\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+
+  testsupport::TempTree tree;
+  fake::FakePlatform fake;
+  native::LinuxPrograms programs;
+};
+
+}  // namespace
+
+TEST_F(LinuxProgramsTest, StartsDetachedAndHandsArgumentsOverLiterally) {
+  script("my apps/my tool.sh");
+  tree.folder("my apps/my");  // a directory on the way is no program
+  const fs::path marker = tree.path("marker");
+  const std::string line = tree.path("my apps/my tool.sh").string() + " " + marker.string() +
+                           " a;b $(id) `id` 'q' \"two words\" D:\\sub\\f.txt C: A:\\x /n";
+  EXPECT_GE(programs.winExec(line, SW_SHOWNORMAL), 32u);
+  const std::vector<std::string> expected = {
+      "a;b", "$(id)", "`id`", "'q'", "two words", tree.path("drive-d/sub/f.txt").string(),
+      tree.path("drive-c").string(), "A:\\x", "/n"};
+  EXPECT_EQ(waitForLines(marker), expected);
+}
+
+TEST_F(LinuxProgramsTest, QuotedPathAndBareNameAlongPathStartTheRightProgram) {
+  script("quoted dir/run me");
+  script("bin/tw-probe");
+  ScopedPath path(tree.path("bin").string() + ":/usr/bin:/bin");
+
+  const fs::path first = tree.path("first");
+  EXPECT_GE(programs.winExec("\"" + tree.path("quoted dir/run me").string() + "\" " + first.string() + " x",
+                             SW_SHOW),
+            32u);
+  EXPECT_EQ(waitForLines(first), std::vector<std::string>{"x"});
+
+  const fs::path second = tree.path("second");
+  EXPECT_EQ(programs.winExec("TW-probe.exe " + second.string() + " y", SW_SHOW), 2u);  // case matters
+  EXPECT_GE(programs.winExec("tw-probe.exe " + second.string() + " y", SW_SHOW), 32u);
+  EXPECT_EQ(waitForLines(second), std::vector<std::string>{"y"});
+}
+
+TEST_F(LinuxProgramsTest, FailedStartsAreReportedBelow32) {
+  const fs::path plain = tree.file("plain.txt", 10);  // no execute permission
+  const fs::path junk = tree.file("junk.bin");
+  std::ofstream(junk) << "\x01\x02 not a program\n";
+  fs::permissions(junk, fs::perms::owner_all);
+  const fs::path orphan = tree.file("orphan.sh");
+  std::ofstream(orphan) << "#!/nonexistent/interpreter\n";
+  fs::permissions(orphan, fs::perms::owner_all);
+  tree.folder("folder");
+
+  struct Case {
+    std::string line;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {tree.path("missing/program").string() + " x", 2},
+      {"tw-no-such-program-anywhere", 2},
+      {"Q:\\unmapped\\tool.exe", 2},
+      {"\"" + tree.path("folder").string() + "\" x", 5},
+      {tree.path("folder").string(), 5},
+      {plain.string(), 5},
+      {junk.string(), 11},
+      {orphan.string(), 2},
+      {"", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(programs.winExec(c.line, SW_SHOW), c.code);
+  }
+}
+
+TEST_F(LinuxProgramsTest, LeavesNoZombieBehind) {
+  for (int i = 0; i < 5; ++i) EXPECT_GE(programs.winExec("/bin/true", SW_SHOW), 32u);
+  EXPECT_EQ(programs.winExec("/nonexistent", SW_SHOW), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST_F(LinuxProgramsTest, WindowsToolsStartTheirStandInsWithNativeDrives) {
+  script("bin/tarnwick95-scandisk");
+  script("bin/tarnwick95-defrag");
+  ScopedPath path(tree.path("bin").string() + ":/bin");
+  const fs::path marker = tree.path("tool-marker");
+  setenv("TW_MARKER", marker.c_str(), 1);
+
+  EXPECT_GE(programs.winExec("scandskw.exe /n C: D: E: ", SW_MINIMIZE), 32u);
+  EXPECT_EQ(waitForLines(marker),
+            (std::vector<std::string>{tree.path("drive-c").string(), tree.path("drive-d").string(),
+                                      tree.path("drive-e").string()}));
+  fs::remove(marker);
+
+  // "/all" means every fixed drive; the factory external path spells the name differently.
+  EXPECT_GE(programs.winExec("\"Defrag.exe\"  /all", SW_SHOW), 32u);
+  EXPECT_EQ(waitForLines(marker), (std::vector<std::string>{tree.path("drive-c").string(),
+                                                           tree.path("drive-d").string()}));
+  unsetenv("TW_MARKER");
+
+  // No stand-in installed: the start fails as "not found".
+  EXPECT_EQ(programs.winExec("cdplayer.exe /play", SW_SHOWNORMAL), 2u);
+}
+
+TEST_F(LinuxProgramsTest, ShellExecuteNeedsAnExistingFile) {
+  ScopedPath path(tree.path("bin").string());
+  EXPECT_EQ(programs.shellExecute("", tree.path("none.txt").string(), "", "", SW_SHOWNORMAL), 2);
+  // Without xdg-open there is no program for any file.
+  const fs::path file = tree.file("drive-d/a.txt");
+  EXPECT_EQ(programs.shellExecute("", "D:\\a.txt", "", "D:\\", SW_SHOWNORMAL), 31);
+  script("bin/xdg-open");
+  const fs::path marker = tree.path("open-marker");
+  setenv("TW_MARKER", marker.c_str(), 1);
+  EXPECT_GT(programs.shellExecute("open", "D:\\a.txt", "", "D:\\", SW_SHOWNORMAL), 32);
+  unsetenv("TW_MARKER");
+  EXPECT_EQ(waitForLines(marker), std::vector<std::string>{file.string()});
+}
