@@ -1,19 +1,8 @@
 #include "watcher/WatchAlertRules.h"
 
-#include <cmath>
+#include "core/SizeTexts.h"
 
 namespace watcher {
-namespace {
-
-// "," before every group of three digits counted from the right.
-std::string Grouped(long long value) {
-  std::string text = std::to_string(value);
-  const std::size_t firstDigit = text[0] == '-' ? 1 : 0;
-  for (std::size_t d = text.size(); d > firstDigit + 3; d -= 3) text.insert(d - 3, ",");
-  return text;
-}
-
-}  // namespace
 
 int EditedIndex(const AlertList& alert, int line, bool useGlobalSettings) {
   if (useGlobalSettings) return 0;
@@ -22,13 +11,14 @@ int EditedIndex(const AlertList& alert, int line, bool useGlobalSettings) {
 }
 
 std::string FreeSpaceText(const core::DriveInfo& drive) {
-  // nearbyint rounds with the current mode, round-to-nearest-even by default, as the drive
-  // list does.
-  const long long megabytes = static_cast<long long>(std::nearbyint(drive.FreeBytes / 1048576.0L));
-  return Grouped(megabytes) + " MB";
+  return core::FreeFigure(drive.FreeBytes, core::SizeUnit::MegaBytes) + " MB";
 }
 
-std::string LimitText(std::int32_t megabytes) { return Grouped(megabytes) + " MB"; }
+std::string LimitText(std::int32_t megabytes) {
+  std::string text = std::to_string(megabytes);
+  core::SetDots(text);
+  return text + " MB";
+}
 
 void ApplyAlertEdit(core::DriveInventory& inventory, int editedIndex, bool watchOff,
                     std::int32_t limitMB) {
