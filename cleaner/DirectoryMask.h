@@ -1,0 +1,65 @@
+#pragma once
+// One mask of the directory search (FindFirstFile's rules), compiled once and then tested
+// against many names. The mask is rewritten before matching, ignoring case:
+//   "*.*" (also "*.*.") becomes "*";
+//   one trailing "." is dropped, and a "*" before it becomes a star-before-last-dot, so
+//   "*." and "read*." find only names without an extension;
+//   "?" matches one character, but nothing at a "." or at the end of the name;
+//   a "." followed by "?" or "*" matches a "." or the end of the name ("aa.*" finds "aa");
+//   a "*" followed by "." matches any run that stops before the name's last ".";
+//   a plain "*" matches any run, dots included, also none.
+// Typed "<", ">" and '"' stand for the star-before-last-dot, the "?" and the dot above.
+// An empty mask and a mask holding "\" or "/" find nothing. Letters compare without regard
+// to case (NameFolding.h), so "čti.mě" finds "ČTI.MĚ".
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cleaner {
+
+class DirectoryMask {
+ public:
+  explicit DirectoryMask(const std::string& mask);
+
+  // Tests a name as it is on disk.
+  bool matches(const std::string& name) const;
+
+  // Tests a name already folded with FoldName; `lastDot` is the index of its last "." or
+  // npos. Lets a caller fold a name once for many masks.
+  bool matchesFolded(const std::u32string& name, std::size_t lastDot) const;
+
+  bool findsNothing() const { return kind_ == Kind::Nothing; }
+
+ private:
+  enum class Kind { Nothing, Everything, Literal, Suffix, General };
+  bool matchGeneral(const std::u32string& name, std::size_t lastDot) const;
+
+  Kind kind_ = Kind::Nothing;
+  std::u32string tokens_;   // literal code points and the wildcard tokens
+  std::u32string literal_;  // Literal: the whole name; Suffix: the ending
+};
+
+// All the include and negative masks of one search, each compiled once. A name is folded
+// once and tested against every mask; the counts equal what listing the directory once per
+// mask would give.
+class MaskSet {
+ public:
+  MaskSet(const std::vector<std::string>& includeMasks,
+          const std::vector<std::string>& negativeMasks);
+
+  struct Hits {
+    int include = 0;
+    int negative = 0;
+  };
+  // `scratch` is reused between calls to avoid allocating per name.
+  Hits count(const std::string& name, std::u32string& scratch) const;
+
+  bool empty() const { return include_.empty() && negative_.empty(); }
+
+ private:
+  std::vector<DirectoryMask> include_;
+  std::vector<DirectoryMask> negative_;
+};
+
+}  // namespace cleaner

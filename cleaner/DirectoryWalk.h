@@ -1,0 +1,48 @@
+#pragma once
+// CollectDirectories: the list of directories a ZodeRarodev search goes through (DirList).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cleaner/DirectoryChain.h"
+#include "platform/MessagePump.h"
+
+namespace cleaner {
+
+// One directory of DirList.
+struct DirListEntry {
+  std::string path;      // drive-letter path ending in "\" ("C:\dir\"), names as on disk
+  std::string realPath;  // native path, no trailing '/' (except "/")
+  FileIdentity identity;
+};
+using DirList = std::vector<DirListEntry>;
+
+struct WalkOptions {
+  // Processed once per directory entered, whatever "Optimize Quarl for Speed" says, so the
+  // windows stay alive during a long walk.
+  platform::MessagePump* pump = nullptr;
+  // Inside a directory being emptied: descend only into subdirectories this user owns.
+  bool ownedOnly = false;
+  uid_t owner = 0;
+  // The device a directory lies on; a subdirectory on another device than the walk's root
+  // is another file system (a mount) and is left out. Tests replace it to fake a mount.
+  std::function<std::uint64_t(const std::string& realPath, std::uint64_t statDevice)> deviceOf;
+  // Open descriptors the walk may hold.
+  std::size_t maxOpen = 48;
+};
+
+// Appends `root` and every directory below it to `list`, in depth-first pre-order (each
+// directory before its subdirectories, subdirectories in the order the system lists them).
+// `drivePath` is the drive-letter form of `realRoot` and must end in "\". The root may be a
+// symbolic link (it is resolved first); below it no symbolic link is followed, no other
+// file system is entered, and names holding "\" are left out. Directories that cannot be
+// read are skipped silently; a root that cannot be opened adds nothing. Iterative: the
+// depth of the tree costs memory, not stack.
+void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
+                        const WalkOptions& options = {});
+
+}  // namespace cleaner

@@ -1,0 +1,42 @@
+#include "cleaner/FileFacts.h"
+
+#include <sys/stat.h>
+
+namespace cleaner {
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian calendar).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+}  // namespace
+
+double DateTimeOf(std::time_t when) {
+  std::tm local{};
+  if (!localtime_r(&when, &local)) return 0;
+  long long days = daysFromCivil(local.tm_year + 1900LL, unsigned(local.tm_mon + 1),
+                                 unsigned(local.tm_mday)) -
+                   daysFromCivil(1899, 12, 30);
+  int seconds = local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec & ~1);
+  return static_cast<double>(days) + seconds / 86400.0;
+}
+
+std::int64_t FileSizeOf(const std::string& realPath) {
+  struct stat st;
+  if (lstat(realPath.c_str(), &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+double FileDateOf(const std::string& realPath) {
+  struct stat st;
+  if (lstat(realPath.c_str(), &st) != 0) return 0;
+  return DateTimeOf(st.st_mtim.tv_sec);
+}
+
+}  // namespace cleaner

@@ -1,0 +1,329 @@
+#include "cleaner/StandardClean.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cleaner/DirectoryWalk.h"
+#include "cleaner/DrivePathMap.h"
+#include "cleaner/FileFacts.h"
+#include "cleaner/FileListing.h"
+#include "cleaner/MaskList.h"
+
+namespace cleaner {
+namespace {
+
+const char* const kOwner = "TDiskClean";
+
+// Found paths are lower-cased for display and comparison; only A to Z change.
+std::string lowerAZ(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return text;
+}
+
+char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+std::string resolvedPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> r(realpath(path.c_str(), nullptr), &free);
+  return r ? std::string(r.get()) : std::string();
+}
+
+std::string parentOf(const std::string& realPath) {
+  std::size_t slash = realPath.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : realPath.substr(0, slash);
+}
+
+std::string nameOf(const std::string& realPath) {
+  return realPath.substr(realPath.rfind('/') + 1);
+}
+
+std::string homeDirectoryOf(const DiskCleanRequest& request) {
+  if (!request.homeDirectory.empty()) return request.homeDirectory;
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+// A directory-group entry names a directory only as an absolute drive-letter path ending in
+// "\"; anything else ("{Not defined}", "\" alone, a text without the final "\") finds
+// nothing rather than standing for some other directory.
+bool namesDirectory(const std::string& entry) {
+  return entry.size() >= 3 && ((entry[0] >= 'A' && entry[0] <= 'Z') ||
+                               (entry[0] >= 'a' && entry[0] <= 'z')) &&
+         entry[1] == ':' && entry[2] == '\\' && entry.back() == '\\';
+}
+
+// Directly in the shared temporary directory live other users' and services' private
+// folders; they are never removed, even when empty and our own.
+bool isProtectedTempChild(const std::string& name) {
+  return !name.empty() && (name[0] == '.' || name.rfind("systemd-private-", 0) == 0);
+}
+
+// One found file after merging every listing of it.
+struct Candidate {
+  std::string realPath;
+  const DirListEntry* dir;
+  const ListedFile* file;  // a listing with the size and date (an include hit)
+  int include;
+  int negative;
+};
+
+// Keeps the window alive during the list clean-up without a pump call per entry.
+class ChunkedPoll {
+ public:
+  ChunkedPoll(platform::MessagePump& pump, bool enabled) : pump_(pump), enabled_(enabled) {}
+  void tick() {
+    if (enabled_ && ++count_ % 4096 == 0) pump_.processMessages();
+  }
+
+ private:
+  platform::MessagePump& pump_;
+  bool enabled_;
+  std::size_t count_ = 0;
+};
+
+int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
+
+}  // namespace
+
+DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
+                                 const DiskCleanRequest& request, ProgressView& progress,
+                                 bool& abortRequested) {
+  DiskCleanResult result;
+  const bool customFolder = !request.customFolder.empty();
+  const bool pumpAtPolls = !settings.optimizeForSpeed;
+  const uid_t me = geteuid();
+  DrivePathMap map(platform.drives);
+
+  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
+  progress.setLabel2Visible(false);
+  progress.setProgressVisible(false);
+  progress.setCaption(customFolder ? "ZodeRarodev (vlastní adresář)..."
+                                   : "ZodeRarodev (standard)...");
+  progress.setAbortEnabled(false);
+  progress.showBox();
+
+  // The directories to search.
+  DirList dirs;
+  WalkOptions walk;
+  walk.pump = &platform.pump;
+  auto collect = [&](const std::string& drivePath, DirList& into, const WalkOptions& options) {
+    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, into, options);
+  };
+  if (customFolder) {
+    std::string folder = request.customFolder;
+    if (folder.back() != '\\') folder += '\\';
+    collect(folder, dirs, walk);
+  } else {
+    for (char letter : request.driveLetters) collect(std::string(1, upperLetter(letter)) + ":\\", dirs, walk);
+  }
+
+  abortRequested = false;
+
+  // The masks of the checked groups, in group order.
+  std::vector<std::string> includeMasks, negativeMasks;
+  for (std::size_t g = 0; g < settings.cleanGroups.size(); ++g) {
+    if (!settings.groupChecked[g + 1]) continue;
+    SplitMaskList(settings.cleanGroups[g].IncludeMasks, includeMasks);
+    SplitMaskList(settings.cleanGroups[g].NegativeMasks, negativeMasks);
+  }
+
+  // The directories to empty.
+  std::vector<std::string> tempDirList;
+  if (settings.groupChecked[0]) {
+    if (settings.cleanUpOthers) {
+      // The settings save gives a non-empty text its final "\"; do the same here so the
+      // last entry names a directory even when the caller did not save first.
+      std::string others = settings.otherDirs;
+      if (!others.empty() && others.back() != '\\') others += '\\';
+      SplitMaskList(others, tempDirList);
+    }
+    if (settings.cleanUpWinTempDir) tempDirList.push_back(request.tempDir);
+    if (settings.cleanUpRecycled) {
+      const std::string uid = std::to_string(me);
+      const std::string home = homeDirectoryOf(request);
+      for (char letter : request.driveLetters) {
+        letter = upperLetter(letter);
+        if (map.root(letter).empty()) continue;
+        std::string root = std::string(1, letter) + ":\\";
+        tempDirList.push_back(root + ".Trash-" + uid + "\\");
+        tempDirList.push_back(root + ".Trash\\" + uid + "\\");
+        if (!home.empty() && map.driveOf(home) == letter)
+          if (auto trash = map.toDrivePath(JoinNative(home, ".local/share/Trash")))
+            tempDirList.push_back(*trash);
+      }
+    }
+  }
+
+  progress.setLabel1("Hledám soubory, moment...");
+  progress.setProgressVisible(true);
+  progress.setLabel2Visible(true);
+  progress.setAbortEnabled(true);
+  progress.setProgressMaximum(clampToInt(dirs.size()));
+  progress.setProgressPosition(0);
+  result.table.TotalSize = 0;
+
+  // Every directory once, with every mask; the user may abort after each directory.
+  const MaskSet masks(includeMasks, negativeMasks);
+  std::vector<ListedFile> listed;
+  DirectoryChain chain;
+  for (std::uint32_t i = 0; i < dirs.size(); ++i) {
+    if (pumpAtPolls) platform.pump.processMessages();
+    progress.setProgressPosition(clampToInt(i));
+    progress.setLabel2(lowerAZ(dirs[i].path));
+    if (!masks.empty()) ListFiles(chain, dirs, i, masks, {}, listed);
+    if (abortRequested) {
+      progress.hideBox();
+      result.outcome = DiskCleanOutcome::Aborted;
+      return result;
+    }
+  }
+
+  // Every file the user owns below the directories to empty; no progress and no abort here.
+  DirList tempDirs;
+  WalkOptions ownWalk = walk;
+  ownWalk.ownedOnly = true;
+  ownWalk.owner = me;
+  for (const auto& entry : tempDirList)
+    if (namesDirectory(entry)) collect(entry, tempDirs, ownWalk);
+  const std::string tempReal = namesDirectory(request.tempDir)
+                                   ? resolvedPath(map.toNative(request.tempDir).value_or(""))
+                                   : std::string();
+  const MaskSet everyFile({"*.*"}, {});
+  std::vector<ListedFile> emptied;
+  for (std::uint32_t i = 0; i < tempDirs.size(); ++i) {
+    const DirListEntry& d = tempDirs[i];
+    bool isRoot = std::find(tempDirList.begin(), tempDirList.end(), d.path) != tempDirList.end();
+    bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
+                       isProtectedTempChild(nameOf(d.realPath));
+    if (!isRoot && !isProtected)
+      result.SubDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
+    ListFiles(chain, tempDirs, i, everyFile, {true, me}, emptied);
+  }
+
+  progress.setAbortEnabled(false);
+  progress.setLabel1("Probíhá úprava získaného seznamu...");
+  progress.setLabel2("Odstranění nechtěných souborů...");
+
+  // Merge the listings of each file (by its real path: names differing only in case are
+  // different files here). Each negative hit takes away one include hit; what is left more
+  // than zero times is listed once.
+  std::vector<Candidate> candidates;
+  candidates.reserve(listed.size() + emptied.size());
+  std::size_t negativeEntries = 0;
+  for (const auto* source : {&listed, &emptied}) {
+    const DirList& from = source == &listed ? dirs : tempDirs;
+    for (const ListedFile& f : *source) {
+      const DirListEntry& d = from[f.dir];
+      candidates.push_back({JoinNative(d.realPath, f.name), &d, &f, f.includeHits, f.negativeHits});
+      negativeEntries += static_cast<std::size_t>(f.negativeHits);
+    }
+  }
+  progress.setProgressMaximum(clampToInt(negativeEntries));
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.realPath < b.realPath; });
+  std::vector<Candidate> merged;
+  ChunkedPoll poll(platform.pump, pumpAtPolls);
+  for (auto& c : candidates) {
+    poll.tick();
+    if (!merged.empty() && merged.back().realPath == c.realPath) {
+      Candidate& m = merged.back();
+      if (m.file->includeHits == 0 && c.file->includeHits > 0) m.file = c.file, m.dir = c.dir;
+      m.include += c.include;
+      m.negative += c.negative;
+    } else {
+      merged.push_back(std::move(c));
+    }
+  }
+  progress.setProgressPosition(clampToInt(negativeEntries));
+
+  std::size_t foundEntries = 0;
+  for (const auto& m : merged)
+    if (m.include > m.negative) foundEntries += static_cast<std::size_t>(m.include - m.negative);
+  progress.setLabel2("Odstranění duplicitních záznamů...");
+  progress.setProgressMaximum(clampToInt(foundEntries));
+
+  // The rows, in the order of their lower-cased paths (ties by real path).
+  struct Row {
+    std::string key;
+    FoundFile file;
+  };
+  std::vector<Row> rows;
+  for (const auto& m : merged) {
+    poll.tick();
+    if (m.include <= m.negative) continue;
+    FoundFile f;
+    f.name = lowerAZ(m.file->name);
+    f.directory = lowerAZ(m.dir->path);
+    f.size = m.file->size;
+    f.hasDate = true;
+    f.date = DateTimeOf(m.file->modified);
+    f.realPath = m.realPath;
+    std::string key = f.directory + f.name;
+    rows.push_back({std::move(key), std::move(f)});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return a.file.realPath < b.file.realPath;
+  });
+  progress.setProgressPosition(clampToInt(foundEntries));
+
+  result.table.rows.reserve(rows.size());
+  for (auto& r : rows) {
+    result.table.TotalSize += static_cast<long double>(r.file.size);
+    result.table.rows.push_back(std::move(r.file));
+  }
+
+  progress.hideBox();
+
+  std::sort(result.SubDirsToRemove.begin(), result.SubDirsToRemove.end(),
+            [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
+  RemoveEmptySubDirs(result.SubDirsToRemove);
+
+  if (result.table.rows.empty()) {
+    platform.boxes.messageBox(kOwner, "Nebyly nalezeny žádné soubory...", "Informace...",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    result.outcome = DiskCleanOutcome::NothingFound;
+  } else {
+    result.outcome = DiskCleanOutcome::Found;
+  }
+  return result;
+}
+
+CleanStartCheck CheckCleanStart(platform::MessageBoxes& boxes, bool anyDriveSelected,
+                                const core::Settings& settings) {
+  if (!anyDriveSelected) {
+    boxes.messageBox(kOwner, "Nejsou vybrané žádné jednotky...", "Chyba",
+                     platform::MB_OK | platform::MB_ICONSTOP);
+    return CleanStartCheck::NoDriveSelected;
+  }
+  if (std::none_of(settings.groupChecked.begin(), settings.groupChecked.end(),
+                   [](bool checked) { return checked; })) {
+    boxes.messageBox(kOwner, "Nejsou vybrané žádné typy souborů pro vyhledávání", "Chyba",
+                     platform::MB_OK | platform::MB_ICONSTOP);
+    return CleanStartCheck::NoGroupChecked;
+  }
+  return CleanStartCheck::Ok;
+}
+
+std::optional<std::string> CheckCustomFolder(platform::Platform& platform,
+                                             const std::string& chosenNativePath) {
+  struct stat st;
+  if (!chosenNativePath.empty() && stat(chosenNativePath.c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode)) {
+    DrivePathMap map(platform.drives);
+    if (auto drivePath = map.toDrivePath(chosenNativePath)) return drivePath;
+  }
+  platform.boxes.messageBox(kOwner,
+                            "Vybraný adresář/síťové zařízení není k dispozici nebo nebyla "
+                            "vybrána správně sdílená síťová položka.",
+                            "Chyba při výběru umístění", platform::MB_OK | platform::MB_ICONSTOP);
+  return std::nullopt;
+}
+
+}  // namespace cleaner
