@@ -1,0 +1,99 @@
+#include "platform/linux/LinuxAutostart.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/linux/CommandLine.h"
+
+namespace platform::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoteWord(const std::string& word) {
+  static const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+  std::string out;
+  if (!word.empty() && word.find_first_of(reserved) == std::string::npos) {
+    out = word;
+  } else {
+    out = "\"";
+    for (char c : word) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += "\"";
+  }
+  // '%' starts a field code; a literal one is doubled.
+  std::string escaped;
+  for (char c : out) escaped += c == '%' ? std::string("%%") : std::string(1, c);
+  return escaped;
+}
+
+}  // namespace
+
+std::string desktopExecLine(const std::string& commandLine) {
+  const SplitCommand split = splitProgram(commandLine, [](const std::string& candidate) {
+    struct stat info {};
+    return stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  });
+  std::string line = quoteWord(split.program);
+  for (const std::string& word : splitArguments(split.arguments)) line += " " + quoteWord(word);
+  // The value as a whole is a desktop-entry string, where '\' is itself escaped.
+  std::string value;
+  for (char c : line) value += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return value;
+}
+
+LinuxAutostart::LinuxAutostart() {
+  const char* system = std::getenv("TARNWICK95_SYSTEM_DIR");
+  path_ = (system && *system) ? (fs::path(system) / "autostart" / "tarnwick95.desktop").string()
+                              : std::string("/etc/xdg/autostart/tarnwick95.desktop");
+}
+
+bool LinuxAutostart::write(const std::string& commandLine) {
+  std::error_code error;
+  const fs::path path(path_);
+  fs::create_directories(path.parent_path(), error);
+  const fs::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tarnwick95\n"
+           "Exec="
+        << desktopExecLine(commandLine)
+        << "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+    out.flush();
+    if (!out) {
+      fs::remove(temporary, error);
+      return false;
+    }
+  }
+  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::others_read, error);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+bool LinuxAutostart::remove() {
+  std::error_code error;
+  fs::remove(path_, error);
+  return !exists();
+}
+
+bool LinuxAutostart::exists() {
+  std::error_code error;
+  return fs::exists(path_, error);
+}
+
+}  // namespace platform::native

@@ -1,0 +1,34 @@
+#pragma once
+// platform::Autostart for Linux: an XDG autostart desktop entry "tarnwick95.desktop" for
+// every user of the machine.
+
+#include <string>
+
+#include "platform/Autostart.h"
+
+namespace platform::native {
+
+class LinuxAutostart : public Autostart {
+ public:
+  // In /etc/xdg/autostart/, or in the autostart/ folder of $TARNWICK95_SYSTEM_DIR when
+  // that is set (the program not installed, or a test).
+  LinuxAutostart();
+  explicit LinuxAutostart(std::string entryPath) : path_(std::move(entryPath)) {}
+
+  const std::string& entryPath() const { return path_; }
+
+  // Writes the entry (temporary file, then rename; the folder is created when missing)
+  // with the command line as its Exec line. The Windows-style line is split as WinExec
+  // would split it, and each word quoted as desktop entries require.
+  bool write(const std::string& commandLine) override;
+  bool remove() override;
+  bool exists() override;
+
+ private:
+  std::string path_;
+};
+
+// The Exec value for a Windows-style command line (exposed for tests).
+std::string desktopExecLine(const std::string& commandLine);
+
+}  // namespace platform::native

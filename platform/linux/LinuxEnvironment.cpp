@@ -1,0 +1,86 @@
+#include "platform/linux/LinuxEnvironment.h"
+
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/linux/ProcessStart.h"
+
+#ifndef TARNWICK95_DEFAULT_SYSTEM_DIR
+#define TARNWICK95_DEFAULT_SYSTEM_DIR "/var/lib/tarnwick95"
+#endif
+
+namespace platform::native {
+
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string fromVariable(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return withoutTrailingSlash(value && *value ? value : fallback);
+}
+
+// The user's time locale, made once; "C" when the environment names none that exists.
+locale_t timeLocale() {
+  static const locale_t locale = [] {
+    locale_t made = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    return made ? made : newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  }();
+  return locale;
+}
+
+std::string formatTime(std::time_t when, const char* format) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[128];
+  const std::size_t length = strftime_l(text, sizeof text, format, &local, timeLocale());
+  return std::string(text, length);
+}
+
+}  // namespace
+
+std::string LinuxEnvironment::programPath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+std::string LinuxEnvironment::systemDirectory() {
+  return fromVariable("TARNWICK95_SYSTEM_DIR", TARNWICK95_DEFAULT_SYSTEM_DIR);
+}
+
+std::string LinuxEnvironment::tempDirectory() { return fromVariable("TMPDIR", "/tmp"); }
+
+std::string LinuxEnvironment::currentDirectory() {
+  std::error_code error;
+  const auto path = std::filesystem::current_path(error);
+  return error ? std::string("/") : withoutTrailingSlash(path.string());
+}
+
+std::string LinuxEnvironment::shortDateText(std::time_t when) { return formatTime(when, "%x"); }
+
+std::string LinuxEnvironment::timeText(std::time_t when) { return formatTime(when, "%X"); }
+
+std::string LinuxEnvironment::helpPage(int topic) {
+  const std::filesystem::path program = programPath();
+  return (program.parent_path().parent_path() / "share" / "tarnwick95" / "help" /
+          ("topic-" + std::to_string(topic) + ".html"))
+      .string();
+}
+
+void LinuxEnvironment::openHelp(int topic) {
+  const std::string page = helpPage(topic);
+  struct stat info {};
+  if (stat(page.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const std::string opener = findProgram("xdg-open");
+  if (!opener.empty()) startDetached({opener, page}, "");
+}
+
+}  // namespace platform::native

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/linux/LinuxAutostart.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "support/TempTree.h"
+
+using namespace platform::native;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(LinuxEnvironment, DirectoriesComeFromTheEnvironmentWithoutTrailingSlash) {
+  LinuxEnvironment environment;
+  {
+    ScopedVariable system("TARNWICK95_SYSTEM_DIR", "/srv/tw//");
+    ScopedVariable temp("TMPDIR", "/var/tmp/");
+    EXPECT_EQ(environment.systemDirectory(), "/srv/tw");
+    EXPECT_EQ(environment.tempDirectory(), "/var/tmp");
+  }
+  {
+    ScopedVariable system("TARNWICK95_SYSTEM_DIR", "");
+    ScopedVariable temp("TMPDIR", nullptr);
+    const std::string fallback = environment.systemDirectory();  // the build's default
+    EXPECT_EQ(fallback.front(), '/');
+    EXPECT_NE(fallback.back(), '/');
+    EXPECT_NE(fallback, "/srv/tw");
+    EXPECT_EQ(environment.tempDirectory(), "/tmp");
+  }
+  EXPECT_EQ(environment.programPath().substr(environment.programPath().rfind('/')),
+            "/test_platform");
+  EXPECT_EQ(environment.helpPage(14).substr(environment.helpPage(14).size() - 36),
+            "/share/tarnwick95/help/topic-14.html");
+}
+
+TEST(LinuxEnvironment, DateAndTimeFollowTheLocale) {
+  ScopedVariable zone("TZ", "UTC");
+  ScopedVariable all("LC_ALL", "C");
+  tzset();
+  LinuxEnvironment environment;
+  // The C locale is the only one every machine has: %x is mm/dd/yy there.
+  EXPECT_EQ(environment.shortDateText(86400 * 365 + 3600 * 13 + 62), "01/01/71");
+  EXPECT_EQ(environment.timeText(86400 * 365 + 3600 * 13 + 62), "13:01:02");
+}
+
+TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
+  testsupport::TempTree tree;
+  const auto program = tree.file("my apps/tarnwick95");
+  {
+    ScopedVariable system("TARNWICK95_SYSTEM_DIR", tree.root().c_str());
+    EXPECT_EQ(LinuxAutostart().entryPath(), tree.path("autostart/tarnwick95.desktop").string());
+  }
+  EXPECT_EQ(LinuxAutostart().entryPath().rfind("/etc/xdg/autostart/tarnwick95.desktop", 0), 0u);
+
+  LinuxAutostart autostart(tree.path("autostart/tarnwick95.desktop").string());
+  EXPECT_FALSE(autostart.exists());
+  EXPECT_TRUE(autostart.remove());  // nothing there is success too
+  ASSERT_TRUE(autostart.write(program.string() + " /m"));
+  EXPECT_TRUE(autostart.exists());
+  const std::string entry = readAll(autostart.entryPath());
+  EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=\"" + program.string() + "\" /m\n"), std::string::npos) << entry;
+  EXPECT_TRUE(autostart.remove());
+  EXPECT_FALSE(autostart.exists());
+
+  // A system directory that cannot hold the folder: the write fails.
+  LinuxAutostart blocked(tree.file("plain-file").string() + "/autostart/tarnwick95.desktop");
+  EXPECT_FALSE(blocked.write("/usr/bin/tarnwick95 /m"));
+}
+
+TEST(LinuxAutostart, ExecWordsAreEscapedForDesktopEntries) {
+  EXPECT_EQ(desktopExecLine("/usr/bin/tarnwick95 /m"), "/usr/bin/tarnwick95 /m");
+  EXPECT_EQ(desktopExecLine("\"/opt/a b/tw\" /m"), "\"/opt/a b/tw\" /m");
+  EXPECT_EQ(desktopExecLine("/opt/100%/tw $x"), "/opt/100%%/tw \"\\\\$x\"");
+}
