@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "core/IniValues.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace {
+
+using core::KeyType;
+using core::SettingKey;
+using core::Settings;
+
+// "section/key=value" for every row of the key table, as the settings hold it.
+std::vector<std::string> snapshot(Settings& s) {
+  std::vector<std::string> values;
+  for (const SettingKey& row : core::SettingsKeys()) {
+    std::string value;
+    switch (row.type) {
+      case KeyType::Boolean: value = core::BoolToIni(row.boolean(s, row.index)); break;
+      case KeyType::Integer: value = core::IntToIni(row.integer(s, row.index)); break;
+      case KeyType::String: value = row.text(s, row.index); break;
+      case KeyType::SizeUnitText: value = core::SizeUnitToIni(row.unit(s, row.index)); break;
+      case KeyType::ActionText: value = core::ActionToIni(row.action(s, row.index)); break;
+      default: continue;
+    }
+    values.push_back(row.section + "/" + row.key + "=" + value);
+  }
+  return values;
+}
+
+// Gives every row its own value, different from the default and inside its range.
+void changeEveryValue(Settings& s) {
+  int counter = 2;
+  for (const SettingKey& row : core::SettingsKeys()) {
+    ++counter;
+    switch (row.type) {
+      case KeyType::Boolean: row.boolean(s, row.index) = !row.boolean(s, row.index); break;
+      case KeyType::Integer: {
+        int& value = row.integer(s, row.index);
+        value = value + counter <= row.maximum ? value + counter : row.minimum;
+        break;
+      }
+      case KeyType::String: row.text(s, row.index) = "value " + std::to_string(counter); break;
+      case KeyType::SizeUnitText: row.unit(s, row.index) = core::SizeUnit::KiloBytes; break;
+      case KeyType::ActionText: row.action(s, row.index) = core::DoubleClickAction::Explore; break;
+      default: break;
+    }
+  }
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  std::string iniPath() const { return fake.environment.systemDir + "/Quarl95v42.ini"; }
+  void writeIni(const std::string& text) { std::ofstream(iniPath(), std::ios::binary) << text; }
+  void setDrive(int position, char letter, unsigned kind) {
+    inventory.Disks[position].Letter = letter;
+    inventory.Disks[position].DriveType = static_cast<std::uint16_t>(kind);
+  }
+
+  platform::fake::FakePlatform fake;
+  platform::Platform services = fake.services();
+  Settings settings;
+  core::DriveInventory inventory;
+  bool firstLoadDone = false;
+  core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\Program\\"};
+};
+
+TEST(SettingsKeys, EveryKeyHasItsOwnMember) {
+  Settings defaults;
+  const auto base = snapshot(defaults);
+  const auto& rows = core::SettingsKeys();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SettingKey& row = rows[i];
+    Settings changed;
+    switch (row.type) {
+      case KeyType::Boolean: row.boolean(changed, row.index) = !row.boolean(changed, row.index); break;
+      case KeyType::Integer: row.integer(changed, row.index) += 1; break;
+      case KeyType::String: row.text(changed, row.index) += "x"; break;
+      case KeyType::SizeUnitText: row.unit(changed, row.index) = core::SizeUnit::Bytes; break;
+      case KeyType::ActionText: row.action(changed, row.index) = core::DoubleClickAction::Scan; break;
+      default: continue;
+    }
+    const auto after = snapshot(changed);
+    int differences = 0;
+    for (std::size_t k = 0; k < after.size(); ++k) differences += after[k] != base[k];
+    EXPECT_EQ(differences, 1) << row.section << "/" << row.key;
+  }
+}
+
+TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
+  changeEveryValue(settings);
+  inventory.Disks[0].MinFreeMB = inventory.Disks[0].WarnBelowMB = 5;
+  core::ReadINIs(context);
+
+  Settings defaults;
+  defaults.defaultMoveDir = "C:\\Program\\FileMove\\";
+  EXPECT_EQ(snapshot(settings), snapshot(defaults));
+  EXPECT_EQ(settings.showFreeSpaceIn, core::SizeUnit::MegaBytes);
+  EXPECT_EQ(inventory.Disks[0].MinFreeMB, 0);
+  EXPECT_EQ(inventory.Disks[0].WarnBelowMB, 0);
+  EXPECT_TRUE(firstLoadDone);
+  // "Run Quarl On StartUp" defaults to on: the autostart entry is written.
+  EXPECT_EQ(fake.autostart.writes, 1);
+  EXPECT_EQ(fake.autostart.commandLine, "/opt/tarnwick95/tarnwick95 /m");
+  EXPECT_TRUE(fake.boxes.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(iniPath()));  // loading never creates the file
+}
+
+TEST_F(SettingsFile, GarbageFileGivesDefaults) {
+  std::mt19937 random(11);
+  std::string garbage(50000, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  writeIni(garbage + "\n[Config]\nAuto Refresh Interval=12abc\nMenu Style=\n");
+  core::ReadINIs(context);
+  Settings defaults;
+  defaults.defaultMoveDir = "C:\\Program\\FileMove\\";
+  EXPECT_EQ(snapshot(settings), snapshot(defaults));
+}
+
+TEST_F(SettingsFile, SaveThenLoadGivesBackEveryValue) {
+  changeEveryValue(settings);
+  inventory.Disks[0].MinFreeMB = 77;
+  ASSERT_TRUE(core::WriteINIs(context));
+  const auto saved = snapshot(settings);
+
+  Settings loaded;
+  core::DriveInventory otherInventory;
+  bool otherFirst = false;
+  core::SettingsContext again{services, loaded, otherInventory, otherFirst, "C:\\Program\\"};
+  core::ReadINIs(again);
+  auto expected = saved;
+  for (std::string& line : expected)  // the one rule that changes a value on saving
+    if (line.rfind("ZodeRarodev (TempDirs)/Other Dirs=", 0) == 0) line += "\\";
+  EXPECT_EQ(snapshot(loaded), expected);
+  EXPECT_EQ(otherInventory.Disks[0].MinFreeMB, 77);
+  EXPECT_EQ(otherInventory.Disks[0].WarnBelowMB, 77);
+}
+
+TEST_F(SettingsFile, NewFileHasSectionsInOrder) {
+  ASSERT_TRUE(core::WriteINIs(context));
+  std::string text = readBytes(iniPath());
+  const char* sections[] = {"[Screen]", "[Panel]", "[Config]", "[DetailInfo]", "[DiskChecking]",
+                            "[Scan Tool]", "[Defrag Tool]", "[ZodeRarodev]",
+                            "[ZodeRarodev (Group1)]", "[ZodeRarodev (Group6)]",
+                            "[ZodeRarodev (TempDirs)]", "[ZodeRarodev (BigFiles)]",
+                            "[ZodeRarodev (Twins)]"};
+  std::size_t last = 0;
+  for (const char* section : sections) {
+    std::size_t at = text.find(std::string(section) + "\n");
+    ASSERT_NE(at, std::string::npos) << section;
+    EXPECT_GT(at + 1, last) << section;
+    last = at + 1;
+  }
+  EXPECT_NE(text.find("\nShow Free Space In=MB\n"), std::string::npos);
+  EXPECT_NE(text.find("\nDoubleClick on DirList do=Detail Info\n"), std::string::npos);
+  EXPECT_NE(text.find("\nRun Quarl On StartUp=1\n"), std::string::npos);
+  EXPECT_NE(text.find("[ZodeRarodev (Group2)]\nName=Soubory čti mě\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, FirstLoadOnlyKeysAreIgnoredLater) {
+  writeIni(
+      "[Screen]\nXposit=5\n[Panel]\nShow SpeedBar=0\n"
+      "[Config]\nAuto Refresh Interval=20\n"
+      "[DiskChecking]\nGlobal setting=70\n"
+      "[ZodeRarodev]\nGroup 3 Checked=1\nGroup 2 Checked=0\n");
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.xPosit, 5);
+  EXPECT_FALSE(settings.showSpeedBar);
+  EXPECT_TRUE(settings.groupChecked[2]);
+  EXPECT_TRUE(settings.cleanGroups[1].Checked);  // mirrored into the group itself
+  EXPECT_FALSE(settings.cleanGroups[0].Checked);
+  EXPECT_EQ(inventory.Disks[0].WarnBelowMB, 70);
+
+  settings.xPosit = 300;  // the user moved the window
+  writeIni(
+      "[Screen]\nXposit=6\n[Panel]\nShow SpeedBar=1\n"
+      "[Config]\nAuto Refresh Interval=30\n"
+      "[DiskChecking]\nGlobal setting=80\n"
+      "[ZodeRarodev]\nGroup 3 Checked=0\n");
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.xPosit, 300);
+  EXPECT_FALSE(settings.showSpeedBar);
+  EXPECT_TRUE(settings.groupChecked[2]);
+  EXPECT_EQ(settings.autoRefreshInterval, 30);
+  EXPECT_EQ(inventory.Disks[0].MinFreeMB, 80);
+  EXPECT_EQ(inventory.Disks[0].WarnBelowMB, 70);
+}
+
+TEST_F(SettingsFile, DiskKeysOnlyForFixedAndNoRootDrives) {
+  setDrive(1, 'C', platform::DRIVE_FIXED);
+  setDrive(2, 'D', platform::DRIVE_CDROM);
+  setDrive(3, 'E', platform::DRIVE_NO_ROOT_DIR);
+  setDrive(4, 'F', platform::DRIVE_REMOTE);
+  writeIni("[DiskChecking]\nDisk C:=10\nDisk D:=20\nDisk E:=30\nDisk F:=40\n");
+  core::ReadINIs(context);
+  EXPECT_EQ(inventory.Disks[1].MinFreeMB, 10);
+  EXPECT_EQ(inventory.Disks[1].WarnBelowMB, 10);
+  EXPECT_EQ(inventory.Disks[2].MinFreeMB, 0);
+  EXPECT_EQ(inventory.Disks[3].WarnBelowMB, 30);
+  EXPECT_EQ(inventory.Disks[4].MinFreeMB, 0);
+
+  inventory.Disks[1].MinFreeMB = 15;
+  inventory.Disks[1].WarnBelowMB = 99;  // never saved
+  inventory.Disks[2].MinFreeMB = 55;    // a CD: never saved
+  ASSERT_TRUE(core::WriteINIs(context));
+  std::string text = readBytes(iniPath());
+  EXPECT_NE(text.find("Disk C:=15\nDisk D:=20\nDisk E:=30\nDisk F:=40\n"), std::string::npos);
+  EXPECT_EQ(text.find("Disk G:"), std::string::npos);
+}
+
+TEST_F(SettingsFile, TextChoicesAndRanges) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* stored;
+    std::function<std::string(const Settings&)> held;
+    const char* expected;
+  };
+  auto unit = [](const Settings& s) { return core::SizeUnitToIni(s.showFreeSpaceIn); };
+  auto action = [](const Settings& s) { return core::ActionToIni(s.doubleClickOnDirList); };
+  const Case cases[] = {
+      {"Panel", "Show Free Space In", "kb", unit, "kB"},
+      {"Panel", "Show Free Space In", "b", unit, "B"},
+      {"Panel", "Show Free Space In", "GB", unit, "MB"},  // unchanged
+      {"Config", "DoubleClick on DirList do", "explore", action, "Explore"},
+      {"Config", "DoubleClick on DirList do", "SCAN", action, "Scan"},
+      {"Config", "DoubleClick on DirList do", "detail info", action, "Detail Info"},
+      {"Config", "DoubleClick on DirList do", "Open", action, ""},  // no button checked
+      {"Config", "Show Quarl in", "5", [](const Settings& s) { return std::to_string(s.showQuarlIn); }, "5"},
+      {"Config", "Menu Style", "$3", [](const Settings& s) { return std::to_string(s.menuStyle); }, "3"},
+      {"ZodeRarodev (BigFiles)", "Selection Selected", "1",
+       [](const Settings& s) { return std::to_string(s.bigSelection); }, "1"},
+      {"Config", "Auto Refresh Interval", "0",
+       [](const Settings& s) { return std::to_string(s.autoRefreshInterval); }, "1"},
+      {"Config", "Auto Refresh Interval", "100000",
+       [](const Settings& s) { return std::to_string(s.autoRefreshInterval); }, "9999"},
+      {"DiskChecking", "Checking Interval", "-5",
+       [](const Settings& s) { return std::to_string(s.checkingInterval); }, "1"},
+      {"ZodeRarodev", "Don't Be Interested In Files Lower Than", "0",
+       [](const Settings& s) { return std::to_string(s.dontBeInterestedInFilesLowerThan); }, "1"},
+      {"ZodeRarodev (BigFiles)", "Search for bigger files than (kB)", "5000",
+       [](const Settings& s) { return std::to_string(s.biggerThanKB); }, "999"},
+      {"ZodeRarodev (BigFiles)", "Search for bigger files than (MB)", "-1",
+       [](const Settings& s) { return std::to_string(s.biggerThanMB); }, "0"},
+      {"ZodeRarodev (BigFiles)", "Search for X greater files", "x",
+       [](const Settings& s) { return std::to_string(s.greaterFilesCount); }, "1"},
+  };
+  for (const Case& c : cases) {
+    Settings fresh;
+    bool first = false;
+    core::SettingsContext load{services, fresh, inventory, first, "C:\\"};
+    writeIni(std::string("[") + c.section + "]\n" + c.key + "=" + c.stored + "\n");
+    core::ReadINIs(load);
+    EXPECT_EQ(c.held(fresh), c.expected) << c.key << "=" << c.stored;
+  }
+}
+
+TEST_F(SettingsFile, DoubleClickChoiceIsSavedInItsOwnSpelling) {
+  writeIni("[Config]\nDoubleClick on DirList do=explore\n");
+  core::ReadINIs(context);
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_NE(readBytes(iniPath()).find("[Config]\nDoubleClick on DirList do=Explore\n"),
+            std::string::npos);
+}
+
+TEST_F(SettingsFile, OtherDirsGainsABackslashOnce) {
+  settings.otherDirs = "C:\\TEMP";
+  ASSERT_TRUE(core::WriteINIs(context));
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_NE(readBytes(iniPath()).find("\nOther Dirs=C:\\TEMP\\\n"), std::string::npos);
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.otherDirs, "C:\\TEMP\\");
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_NE(readBytes(iniPath()).find("\nOther Dirs=C:\\TEMP\\\n"), std::string::npos);
+  settings.otherDirs = "";
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_NE(readBytes(iniPath()).find("\nOther Dirs=\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, SaveKeepsUnknownContent) {
+  writeIni("; mine\r\n[Config]\r\nMy Own Key=keep\r\nMenu Style=3\r\n[Extra]\r\na=b\r\n");
+  ASSERT_TRUE(core::WriteINIs(context));
+  std::string text = readBytes(iniPath());
+  EXPECT_EQ(text.rfind("; mine\r\n[Config]\r\nMy Own Key=keep\r\nMenu Style=2\r\n", 0), 0u);
+  EXPECT_NE(text.find("[Extra]\r\na=b\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\n\n"), std::string::npos);  // every new line ends in CRLF too
+}
+
+TEST_F(SettingsFile, UnwritableSystemDirectoryShowsTheErrorBox) {
+  fake.environment.systemDir += "/missing";
+  settings.runOnStartUp = true;
+  EXPECT_FALSE(core::WriteINIs(context));
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].owner, "");
+  EXPECT_EQ(fake.boxes.shown[0].text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(fake.boxes.shown[0].caption, "Tarnwick95");
+  EXPECT_EQ(fake.boxes.shown[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  EXPECT_EQ(fake.autostart.writes, 0);  // nothing after the failing key
+}
+
+TEST_F(SettingsFile, RunOnStartUpKeepsTheAutostartEntryInStep) {
+  writeIni("[Config]\nRun Quarl On StartUp=0\n");
+  fake.autostart.present = true;
+  core::ReadINIs(context);
+  EXPECT_EQ(fake.autostart.removes, 1);
+  EXPECT_EQ(fake.autostart.writes, 0);
+  settings.runOnStartUp = true;
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_EQ(fake.autostart.writes, 1);
+
+  // A failed write is reported by every load and save, and they go on.
+  fake.autostart.writable = false;
+  core::ReadINIs(context);
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].owner, "TMainForm");
+  EXPECT_EQ(fake.boxes.shown[0].text,
+            "Chyba při zápisu do registru Windows, kontaktujte prosím autora - "
+            "tarnwick95@example.org");
+  EXPECT_EQ(fake.boxes.shown[0].caption, "Vážná chyba");
+  EXPECT_EQ(fake.boxes.shown[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  EXPECT_TRUE(core::WriteINIs(context));
+  EXPECT_EQ(fake.boxes.shown.size(), 2u);
+}
+
+}  // namespace
