@@ -5,20 +5,17 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "core/LifeCycle.h"
-#include "platform/DrivePaths.h"
+#include "cleaner/TempDir.h"
 #include "platform/Drives.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
@@ -331,16 +328,11 @@ void TDiskClean::showEvent(QShowEvent* event) {
 void TDiskClean::FormShow() {
   if (app_.mainForm) {
     app_.mainForm->MakeVisibles();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      const QRect anchor = app_.mainForm->frameGeometry();
-      move(core::SetFormPositCoordinate(area.width(), frameGeometry().width(), anchor.left()),
-           core::SetFormPositCoordinate(area.height(), frameGeometry().height(), anchor.top()));
-    }
+    TMainForm::SetFormPosit(app_.mainForm, this);
   }
   loadControls();
   fillDriveList();
-  TempDir = computeTempDir();
+  TempDir = cleaner::ComputeTempDir(app_.platform);
   if (app_.settings.autoSelectFixed) Button2Click();
   if (app_.settings.autoSelectRemovable) Button3Click();
   if (app_.settings.autoSelectNetwork) Button4Click();
@@ -350,16 +342,6 @@ void TDiskClean::FormShow() {
     app_.infoBox->setAbortEnabled(true);
   }
   FormActivate();
-}
-
-std::string TDiskClean::computeTempDir() {
-  platform::Environment& environment = app_.platform.environment;
-  const std::string native = environment.tempDirectory();
-  if (native == environment.currentDirectory()) return "{Not defined}";
-  std::string path = platform::toWindowsPath(app_.platform.drives, native);
-  if (path.empty()) return "{Not defined}";
-  if (path.back() != '\\') path += '\\';
-  return path;
 }
 
 void TDiskClean::changeEvent(QEvent* event) {

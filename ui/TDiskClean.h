@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/SubDirRemoval.h"
 #include "ui/AppContext.h"
 
 class QButtonGroup;
@@ -41,6 +42,10 @@ class TDiskClean : public QDialog {
   // TempDir: the temporary directory as a drive-letter path ending in "\", or "{Not defined}"
   // when it equals the current directory or no drive holds it. Set on every showing.
   std::string TempDir;
+
+  // Directories below the emptied directories that the last standard clean could not remove
+  // yet; the result window's delete removes them once their files are gone.
+  std::vector<cleaner::SubDirToRemove> SubDirsToRemove;
 
   // Refreshes every bound control from app.settings (after a load of the settings file).
   void loadControls();
@@ -133,10 +138,11 @@ class TDiskClean : public QDialog {
   void bindControls();
   void FormShow();
   void fillDriveList();
-  std::string computeTempDir();
   void selectLinesOfKinds(unsigned kindA, unsigned kindB);
-  // The standard clean after its starter has filled the directory list (TDiskCleanStandard.cpp).
-  void runStandardClean(const std::string& caption, const std::vector<std::string>& roots);
+  // The standard clean of the selected drives, or of `customFolder` ("X:\dir\") when given
+  // (TDiskCleanStandard.cpp).
+  void runStandardClean(const std::string& customFolder);
+  std::vector<char> selectedLetters() const;
 
   AppContext& app_;
   QButtonGroup* bigStyle_ = nullptr;

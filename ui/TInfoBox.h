@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 
+#include "cleaner/ProgressView.h"
 #include "ui/AppContext.h"
 
 class QLabel;
@@ -14,25 +15,25 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class TInfoBox : public QDialog {
+class TInfoBox : public QDialog, public cleaner::ProgressView {
   Q_OBJECT
 
  public:
   explicit TInfoBox(AppContext& app, QWidget* parent = nullptr);
 
-  void setCaption(const std::string& text);
-  void setLabel1(const std::string& text);
-  void setLabel2(const std::string& text);
-  void setLabel2Visible(bool visible);
-  void setProgressVisible(bool visible);
-  void setProgressMaximum(int maximum);
-  void setProgressPosition(int position);
+  void setCaption(const std::string& text) override;
+  void setLabel1(const std::string& text) override;
+  void setLabel2(const std::string& text) override;
+  void setLabel2Visible(bool visible) override;
+  void setProgressVisible(bool visible) override;
+  void setProgressMaximum(int maximum) override;
+  void setProgressPosition(int position) override;
   // Moves the bar one step on, never past its maximum.
   void stepProgress();
-  void setAbortEnabled(bool enabled);
+  void setAbortEnabled(bool enabled) override;
   void setAnimationVisible(bool visible);
-  void showBox();
-  void hideBox();
+  void showBox() override;
+  void hideBox() override;
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

@@ -1,0 +1,104 @@
+#pragma once
+// "Výsledek hledání souborů na discích (advanced)": the list of what a ZodeRarodev search
+// found, and what the user does with it. Map of its files:
+//   TCleanResult.cpp         layout, filling the rows, status bar, selection commands, resize
+//   TCleanResultActions.cpp  open, open as text, open folder, delete and move (the workers of
+//                            cleaner/FileWorkers.h do the files; this window only shows)
+// The rows are kept twice in the same order: as list items for the eye and as `table` for
+// the logic (sizes, real paths). Every command that removes rows rebuilds the list from it.
+// Shown without being modal; the main window is disabled while this window is visible.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cleaner/FoundFiles.h"
+#include "ui/AppContext.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+
+class TCleanResult : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TCleanResult(AppContext& app, QWidget* parent = nullptr);
+  ~TCleanResult() override;
+
+  // Empties the list and the table.
+  void clearRows();
+  // The hand-over of a search: fills one row per found file (name, directory, size text, date
+  // text when the row has a date), gives the first row the focus mark, selects every row when
+  // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it.
+  void showResults(cleaner::FoundFileTable table, bool bringToFront);
+
+  const cleaner::FoundFileTable& table() const { return table_; }
+  // One flag per row, in row order.
+  std::vector<bool> selectionFlags() const;
+  // Index of the row with the focus mark, -1 when none has it.
+  int focusedRow() const;
+
+  // The folder chooser of "Přesunout &jinam". Returns the native folder or an empty text
+  // when cancelled. Tests replace it; by default it is the toolkit's dialog.
+  std::function<QString()> chooseFolder;
+
+  QLabel* Label1 = nullptr;
+  QTreeWidget* ListView1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel[3] = {};
+  QPushButton* SelectButton = nullptr;  // "Výběr"
+  QPushButton* OpenButton = nullptr;    // "Otevřít"
+  QPushButton* Button3 = nullptr;       // "&Smazat vybrané"
+  QPushButton* Button2 = nullptr;       // "&Přesunout"
+  QPushButton* Button5 = nullptr;       // "Přesunout &jinam"
+  QPushButton* Button4 = nullptr;       // "&Zavřít"
+  QPushButton* Button1 = nullptr;       // "&Nápověda"
+  QMenu* SelectMenu = nullptr;
+  QMenu* OpenMenu = nullptr;
+  QMenu* PopupMenu1 = nullptr;  // the window's context menu with its shortcuts
+
+ public slots:
+  void FillStatusBar();
+  void SelectAllClick();
+  void DeselectAllClick();
+  void InvertSelectionClick();
+  void SelectByExtClick();
+  void OpenShell();
+  void OpenTextClick();
+  void OpenDirClick();
+  void Button3Click();  // delete the selected files
+  void Button2Click();  // move them to "Default move dir"
+  void Button5Click();  // move them to a folder chosen now
+  void CloseClick();
+  void HelpClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  class RunWindows;
+  void buildList();
+  void buildButtons();
+  void buildPopupMenu();
+  void FormResize();
+  void fillRows();
+  void applySelection(const std::vector<bool>& flags);
+  // Hides the list, runs `action` over the table, rebuilds the rows and then shows the list
+  // again; hides the window when no row remains, otherwise raises it.
+  template <typename Action>
+  void runFileAction(Action action);
+
+  AppContext& app_;
+  cleaner::FoundFileTable table_;
+  std::shared_ptr<RunWindows> runWindows_;  // made on the first run
+};

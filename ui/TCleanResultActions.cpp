@@ -1,0 +1,139 @@
+// The file commands of the result window: opening a row, and deleting or moving the selected
+// rows through the workers of cleaner/FileWorkers.h.
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "cleaner/FileWorkers.h"
+#include "platform/DrivePaths.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Programs.h"
+#include "ui/TCleanResult.h"
+#include "ui/TDiskClean.h"
+#include "ui/TInfoBox.h"
+#include "ui/TListofFiles.h"
+#include "ui/TMainForm.h"
+
+// The windows a delete or move run touches, as the workers see them.
+class TCleanResult::RunWindows : public cleaner::FileRunWindows {
+ public:
+  RunWindows(AppContext& app, TCleanResult& result) : app_(app), result_(result) {}
+
+  void setDiskCleanEnabled(bool enabled) override {
+    if (app_.diskClean) app_.diskClean->setEnabled(enabled);
+  }
+  void hideDiskClean() override {
+    if (app_.diskClean) app_.diskClean->hide();
+  }
+  void setResultWindowEnabled(bool enabled) override { result_.setEnabled(enabled); }
+  // Waits, with the windows alive, until the user has closed the list.
+  void showFailureList(const std::vector<std::string>& paths) override {
+    if (!app_.listOfFiles) return;
+    app_.listOfFiles->setFiles(paths);
+    app_.listOfFiles->exec();
+  }
+  void bringMainWindowToFront() override {
+    if (!app_.mainForm) return;
+    app_.mainForm->raise();
+    app_.mainForm->activateWindow();
+  }
+
+ private:
+  AppContext& app_;
+  TCleanResult& result_;
+};
+
+TCleanResult::~TCleanResult() = default;
+
+namespace {
+
+const char* const kOwner = "TCleanResult";
+
+std::string NativeFolderOf(const std::string& realPath) {
+  return std::filesystem::path(realPath).parent_path().string();
+}
+
+}  // namespace
+
+void TCleanResult::OpenShell() {
+  const int row = focusedRow();
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
+  const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
+  const int result = app_.platform.programs.shellExecute("", path, "", NativeFolderOf(path),
+                                                         platform::SW_SHOWNORMAL);
+  if (result < 32)
+    app_.platform.boxes.messageBox(kOwner, "K připoně tohoto soubou není asociován žádný program",
+                                   "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void TCleanResult::OpenTextClick() {
+  const int row = focusedRow();
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
+  const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
+  const unsigned result =
+      app_.platform.programs.winExec("notepad.exe \"" + path + "\"", platform::SW_SHOWNORMAL);
+  if (result < 32)
+    app_.platform.boxes.messageBox(kOwner, "Nepodařilo se spustit NOTEPAD (poznámkový blok)",
+                                   "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void TCleanResult::OpenDirClick() {
+  const int row = focusedRow();
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
+  const std::string folder = NativeFolderOf(table_.rows[static_cast<std::size_t>(row)].realPath);
+  const int result =
+      app_.platform.programs.shellExecute("", folder, "", folder, platform::SW_SHOWNORMAL);
+  if (result < 32)
+    app_.platform.boxes.messageBox(kOwner, "Chyba při otevírání umístění", "Chyba...",
+                                   platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+template <typename Action>
+void TCleanResult::runFileAction(Action action) {
+  if (!app_.infoBox) return;
+  if (!runWindows_) runWindows_ = std::make_shared<RunWindows>(app_, *this);
+  cleaner::FileRunContext context{app_.platform, app_.settings, *app_.infoBox, *runWindows_};
+  std::vector<bool> selected = selectionFlags();
+  const std::size_t rowsBefore = table_.rows.size();
+
+  ListView1->hide();
+  const cleaner::ResultAction outcome = action(context, selected);
+  if (table_.rows.size() != rowsBefore) fillRows();
+  ListView1->show();
+
+  if (!outcome.ran) return;
+  if (outcome.rowsRemain) {
+    raise();
+    activateWindow();
+  } else {
+    hide();
+  }
+}
+
+void TCleanResult::Button3Click() {
+  static const std::vector<cleaner::SubDirToRemove> none;
+  const std::vector<cleaner::SubDirToRemove>& subDirs =
+      app_.diskClean ? app_.diskClean->SubDirsToRemove : none;
+  runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
+    return cleaner::DeleteSelected(context, table_, selected, subDirs);
+  });
+}
+
+void TCleanResult::Button2Click() {
+  const std::string target = app_.settings.defaultMoveDir;
+  runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
+    return cleaner::MoveSelected(context, table_, selected, target);
+  });
+}
+
+void TCleanResult::Button5Click() {
+  const QString chosen = chooseFolder ? chooseFolder() : QString();
+  if (chosen.isEmpty()) return;
+  // The program speaks in drive letters; a folder outside every drive keeps its own path.
+  std::string folder = platform::toWindowsPath(app_.platform.drives, chosen.toStdString());
+  if (folder.empty()) folder = chosen.toStdString();
+  runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
+    return cleaner::MoveElsewhere(context, table_, selected, folder);
+  });
+}
