@@ -99,6 +99,7 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
   if (chosen.what == Found::Tool) {
     // The stand-ins get native paths only; Windows switches have no meaning for them.
     std::vector<std::string> paths;
+    bool unmappedDrive = false;
     for (const std::string& word : words) {
       if (lowerAscii(word) == "/all") {
         for (char letter = 'C'; letter <= 'Z'; ++letter)
@@ -106,11 +107,14 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
       } else if (isDriveLetterPath(word)) {
         const std::string native = toNativePath(drives_, word);
         if (!native.empty()) paths.push_back(native);
+        unmappedDrive = unmappedDrive || native.empty();
       } else if (!word.empty() && (word[0] != '/' || kindOf(word) != Found::Nothing)) {
         // A word starting with '/' is a switch unless it names something that exists.
         paths.push_back(word);
       }
     }
+    // "explorer A:" for a drive that does not exist must not open some other folder.
+    if (chosen.tool == WindowsTool::Explorer && paths.empty() && unmappedDrive) return 2;
     argv = designatedCommand(chosen.tool, paths);
     if (argv.empty()) return 2;
   } else {

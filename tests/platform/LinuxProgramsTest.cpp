@@ -181,9 +181,18 @@ TEST_F(LinuxProgramsTest, WindowsToolsStartTheirStandInsWithNativeDrives) {
   EXPECT_EQ(waitForLines(marker), (std::vector<std::string>{tree.path("drive-c").string(),
                                                            tree.path("drive-d").string()}));
   unsetenv("TW_MARKER");
+  fs::remove(marker);
 
   // No stand-in installed: the start fails as "not found".
   EXPECT_EQ(programs.winExec("cdplayer.exe /play", SW_SHOWNORMAL), 2u);
+
+  // The file manager opens the drive's folder; a drive that does not exist opens nothing.
+  script("bin/xdg-open");
+  setenv("TW_MARKER", marker.c_str(), 1);
+  EXPECT_EQ(programs.winExec("explorer A:", SW_SHOWNORMAL), 2u);
+  EXPECT_GE(programs.winExec("explorer D:", SW_SHOWNORMAL), 32u);
+  EXPECT_EQ(waitForLines(marker), std::vector<std::string>{tree.path("drive-d").string()});
+  unsetenv("TW_MARKER");
 }
 
 TEST_F(LinuxProgramsTest, ShellExecuteNeedsAnExistingFile) {
