@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
+#include "cleaner/SubDirRemoval.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
 
 namespace cleaner {
 
-class ProgressView;  // cleaner/ProgressView.h, the progress box
+class ProgressView;  // cleaner/ProgressView.h, the progress box (TInfoBox)
 
 // The windows a run touches besides the progress box and the message boxes.
 class FileRunWindows {
@@ -77,11 +78,11 @@ struct ResultAction {
 // Delete of the selected rows (button "&Smazat vybrané"): the "Nejsou vybrané žádné
 // položky..." box when nothing is selected; the question "Opravdu si přejete smazat N
 // vybraných souborů ?"; every selected row leaves the table before any file is touched;
-// CleanUp; then RemoveEmptyDirectories over `subDirsToRemove` (native paths from the
-// standard clean); the progress box is hidden at the end.
+// CleanUp; then RemoveEmptySubDirs over the standard clean's `subDirsToRemove` (also after
+// Cancel or Abort); the progress box is hidden at the end.
 ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
                             std::vector<bool>& selected,
-                            const std::vector<std::string>& subDirsToRemove);
+                            const std::vector<SubDirToRemove>& subDirsToRemove);
 
 // Move of the selected rows to `targetFolder` ("Default move dir" or a chosen folder; "\" is
 // appended when missing). As DeleteSelected, with the question naming the folder. An empty

@@ -1,0 +1,278 @@
+#include "cleaner/FileWorkers.h"
+
+#include "cleaner/FileActions.h"
+#include "cleaner/ProgressView.h"
+#include "cleaner/ResultSelection.h"
+#include "platform/DrivePaths.h"
+
+namespace cleaner {
+
+using namespace platform;
+
+namespace {
+
+// The workers are methods of the ZodeRarodev dialog, the delete and move commands handlers of
+// the result window; their boxes belong to those windows.
+const char* const kWorkerOwner = "TDiskClean";
+const char* const kResultOwner = "TCleanResult";
+
+// The texts in which delete and move differ.
+struct ActionTexts {
+  const char* heading;
+  const char* confirmation;
+  const char* failureLine;
+  const char* errorCaption;
+  const char* closingQuestion;
+  const char* closingCaption;
+};
+
+const ActionTexts kDeleteTexts{
+    "Odstraňuje se soubor",
+    "Smazat soubor",
+    "nelze smazat, možná je chráněn proti smazání nebo jej využívá systém Windows",
+    "Chyba při mazání souboru",
+    "Některé soubory nešly smazat. Přejete si zobrazit jejich seznam ?",
+    "Mazání souborů...",
+};
+
+const ActionTexts kMoveTexts{
+    "Přesouvá se soubor",
+    "Přesunout soubor",
+    "nelze přesunout, možná je chráněn proti smazání nebo jej využívá systém Windows",
+    "Chyba při mazání souboru",
+    "Některé soubory nešly přesunout. Přejete si zobrazit jejich seznam ?",
+    "Mazání souborů...",
+};
+
+const char* const kNoSelection = "Nejsou vybrané žádné položky...";
+const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
+const char* const kMoveDirFailed = "Adresář pro přesun souborů nelze vytvořit:";
+
+// The last component of a native path: the name the file keeps in the target folder (its
+// real case, not the lower-cased column text).
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The target folder as a native directory: a drive-letter path through the drive map, a
+// native absolute path as it is. Empty when it names no mapped drive.
+std::string nativeFolder(Drives& drives, const std::string& folder) {
+  std::string native = !folder.empty() && folder.front() == '/' ? folder
+                                                                : toNativePath(drives, folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return native;
+}
+
+bool endsInSeparator(const std::string& folder) {
+  return !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+}
+
+std::string withSeparator(const std::string& folder) {
+  if (folder.empty() || endsInSeparator(folder)) return folder;
+  return folder + (folder.front() == '/' ? "/" : "\\");
+}
+
+std::vector<std::string> displayPaths(const std::vector<FoundFile>& runList) {
+  std::vector<std::string> paths;
+  for (const FoundFile& file : runList) paths.push_back(DisplayPath(file));
+  return paths;
+}
+
+// Ends a run that the user broke off (Cancel or Abort): no closing question.
+void endBrokenRun(FileRunContext& context) {
+  context.windows.setDiskCleanEnabled(true);
+  context.progress.hideBox();
+  context.windows.hideDiskClean();
+}
+
+// The one algorithm of both workers. `targetFolder` is the native target for a move, empty
+// for a delete.
+RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runList,
+                    const ActionTexts& texts, const std::string& targetFolder) {
+  const core::Settings& settings = context.settings;
+  MessageBoxes& boxes = context.platform.boxes;
+  ProgressView& progress = context.progress;
+  const bool moving = !targetFolder.empty();
+
+  RunOutcome outcome;
+  const int total = static_cast<int>(runList.size());
+  progress.setAbortEnabled(false);  // a run cannot be interrupted from the progress box
+  progress.setProgressMaximum(total);
+  progress.setProgressPosition(0);
+  progress.setProgressVisible(true);
+  progress.setLabel2Visible(true);
+  progress.setLabel1(texts.heading);
+  progress.showBox();
+  context.windows.setDiskCleanEnabled(false);
+
+  int position = 0;
+  for (const FoundFile& file : runList) {
+    if (!settings.optimizeForSpeed) context.platform.pump.processMessages();
+    const std::string shown = DisplayPath(file);
+
+    bool goAhead = !settings.confirmEveryFile;
+    if (settings.confirmEveryFile) {
+      const int answer =
+          boxes.messageBox(kWorkerOwner, std::string(texts.confirmation) + "\r\n" + shown,
+                           "Potvrzení", MB_YESNOCANCEL | MB_ICONQUESTION);
+      if (answer == IDCANCEL) {
+        endBrokenRun(context);
+        outcome.end = RunEnd::Cancelled;
+        return outcome;
+      }
+      goAhead = answer == IDYES;
+    }
+
+    bool handled = false;
+    bool abort = false;
+    for (;;) {
+      progress.setLabel2(shown);
+      // Only a file the user has not declined loses its read-only protection.
+      if (goAhead && settings.destroyReadOnlyAttribute) ClearReadOnlyAttribute(file.realPath);
+      if (!FileStillExists(file.realPath)) goAhead = false;
+      bool succeeded = false;
+      if (goAhead) {
+        succeeded = moving ? MoveFileInto(file.realPath, targetFolder, baseName(file.realPath)).ok()
+                           : DeleteFileAt(file.realPath).ok();
+      }
+      handled = succeeded || !goAhead;
+
+      int answer = IDIGNORE;
+      if (!handled && !settings.skipUndeletableFiles) {
+        answer = boxes.messageBox(kWorkerOwner,
+                                  "Soubor \r\n" + shown + "\r\n" + texts.failureLine +
+                                      "\r\n\r" +
+                                      "Tlačítkem 'Ignorovat' se bude pokračovat na další soubor",
+                                  texts.errorCaption,
+                                  MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON3);
+      }
+      if (position < total) progress.setProgressPosition(++position);
+      if (answer == IDRETRY) continue;
+      abort = answer == IDABORT;
+      break;
+    }
+    if (!handled) outcome.failures.push_back(shown);
+    if (abort) {
+      endBrokenRun(context);
+      outcome.end = RunEnd::Aborted;
+      return outcome;
+    }
+  }
+
+  progress.hideBox();
+  context.windows.setResultWindowEnabled(false);
+  if (!outcome.failures.empty()) {
+    outcome.askedClosingQuestion = true;
+    if (boxes.messageBox(kWorkerOwner, texts.closingQuestion, texts.closingCaption,
+                         MB_YESNO | MB_ICONSTOP) == IDYES) {
+      context.windows.showFailureList(outcome.failures);
+      outcome.failureListShown = true;
+    }
+  }
+  context.windows.setResultWindowEnabled(true);
+  context.windows.setDiskCleanEnabled(true);
+  context.windows.bringMainWindowToFront();
+  return outcome;
+}
+
+// Resolves and creates the move target. Shows the error box and returns empty when there is
+// no usable folder.
+std::string prepareMoveTarget(FileRunContext& context, const std::string& targetFolder,
+                              const char* owner) {
+  MessageBoxes& boxes = context.platform.boxes;
+  if (targetFolder.empty()) {
+    boxes.messageBox(owner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
+    return {};
+  }
+  const std::string native = nativeFolder(context.platform.drives, targetFolder);
+  if (native.empty() || !CreateFolderWithParents(native)) {
+    boxes.messageBox(owner, std::string(kMoveDirFailed) + "\r\n" + targetFolder, "Chyba",
+                     MB_OK | MB_ICONSTOP);
+    return {};
+  }
+  return native;
+}
+
+bool anySelected(FileRunContext& context, const FoundFileTable& table,
+                 const std::vector<bool>& selected, int& count) {
+  count = CountSelected(table, selected);
+  if (count > 0) return true;
+  context.platform.boxes.messageBox(kResultOwner, kNoSelection, "Chyba", MB_OK | MB_ICONSTOP);
+  return false;
+}
+
+}  // namespace
+
+RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList) {
+  return runFiles(context, runList, kDeleteTexts, {});
+}
+
+RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
+                  const std::string& targetFolder) {
+  const std::string native = prepareMoveTarget(context, targetFolder, kWorkerOwner);
+  if (native.empty()) {
+    RunOutcome outcome;
+    outcome.end = RunEnd::NoTarget;
+    outcome.failures = displayPaths(runList);
+    return outcome;
+  }
+  return runFiles(context, runList, kMoveTexts, native);
+}
+
+ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
+                            std::vector<bool>& selected,
+                            const std::vector<SubDirToRemove>& subDirsToRemove) {
+  ResultAction action;
+  int count = 0;
+  if (!anySelected(context, table, selected, count)) return action;
+  if (context.platform.boxes.messageBox(
+          kResultOwner, "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?",
+          "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return action;
+
+  // Every selected row leaves the list before any file is touched, whatever becomes of it.
+  const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
+  action.ran = true;
+  action.run = CleanUp(context, runList);
+  RemoveEmptySubDirs(subDirsToRemove);
+  context.progress.hideBox();
+  action.rowsRemain = !table.rows.empty();
+  return action;
+}
+
+ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
+                          std::vector<bool>& selected, const std::string& targetFolder) {
+  ResultAction action;
+  int count = 0;
+  if (!anySelected(context, table, selected, count)) return action;
+  // Without a folder nothing can move; say so before asking anything.
+  if (targetFolder.empty()) {
+    context.platform.boxes.messageBox(kResultOwner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
+    return action;
+  }
+  if (context.platform.boxes.messageBox(kResultOwner,
+                                        "Opravdu si přejete přesunout " + std::to_string(count) +
+                                            " vybraných souborů do složky\n" + targetFolder,
+                                        "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return action;
+  // The folder is made before any row leaves the list, so a folder that cannot be made
+  // keeps the rows in place.
+  const std::string target = withSeparator(targetFolder);
+  if (prepareMoveTarget(context, target, kResultOwner).empty()) return action;
+
+  const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
+  action.ran = true;
+  action.run = MoveUp(context, runList, target);
+  context.progress.hideBox();
+  action.rowsRemain = !table.rows.empty();
+  return action;
+}
+
+ResultAction MoveElsewhere(FileRunContext& context, FoundFileTable& table,
+                           std::vector<bool>& selected, const std::string& chosenFolder) {
+  context.platform.boxes.messageBox(kResultOwner, chosenFolder, "Tarnwick95", MB_OK);
+  return MoveSelected(context, table, selected, withSeparator(chosenFolder));
+}
+
+}  // namespace cleaner
