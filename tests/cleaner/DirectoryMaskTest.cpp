@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "ListingFixture.h"
+#include "cleaner/DirectoryMask.h"
+#include "support/TempTree.h"
+
+using testsupport::ListNames;
+using testsupport::TempTree;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// The directory-search rules on a real folder: the rewrite of "*.*", the trailing ".", "?",
+// the dot before a wildcard and the star before the last dot.
+TEST(DirectoryMask, FindsWhatTheDirectorySearchFinds) {
+  TempTree tree;
+  for (const char* name : {"..a", "..a.a", ".a", ".a..a", ".a.a", ".aaa", "a", "a..a", "a.a",
+                           "a.a.a", "aa", "aaa", "aaaa"})
+    tree.file(name);
+  tree.folder("aaaaa");  // a directory matching most masks: never listed
+  const std::string folder = tree.root().string();
+  const Names every{"..a", "..a.a", ".a", ".a..a", ".a.a", ".aaa", "a",
+                    "a..a", "a.a", "a.a.a", "aa", "aaa", "aaaa"};
+  struct Case {
+    const char* mask;
+    Names finds;
+  } cases[] = {
+      {"*", every},
+      {"*.*", every},
+      {"**", every},
+      {"*.*.*", every},
+      {"*.*.", every},
+      {"*.", {"a", "aa", "aaa", "aaaa"}},
+      {".*", {"..a", "..a.a", ".a", ".a..a", ".a.a", ".aaa"}},
+      {"*.a", {"..a", "..a.a", ".a", ".a..a", ".a.a", "a..a", "a.a", "a.a.a"}},
+      {"*..*", {"..a", "..a.a", ".a..a", "a..a"}},
+      {"a*.", {"a", "aa", "aaa", "aaaa"}},
+      {"aa.*", {"aa"}},
+      {"aa*.*", {"aa", "aaa", "aaaa"}},
+      {"*aa*", {".aaa", "aa", "aaa", "aaaa"}},
+      {"?", {"a"}},
+      {"?.", {"a"}},
+      {"??.", {"a", "aa"}},
+      {"?.??.", {".a", "a", "a.a"}},
+      {"a?a", {"aaa"}},  // "?" inside a name needs a character
+      {"aaa", {"aaa"}},
+      {"<", {"a", "aa", "aaa", "aaaa"}},  // typed "<" is the star before the last dot
+      {"aa\"", {"aa"}},                   // typed '"' is the dot-or-end
+      {"", {}},
+      {".", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListNames(folder, {c.mask}), c.finds) << c.mask;
+}
+
+TEST(DirectoryMask, IgnoresCaseOfAccentedLettersToo) {
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.bak", "X.BAK", true},
+      {"čti.mě", "ČTI.MĚ", true},
+      {"ČTIMĚ.TXT", "čtimě.txt", true},
+      {"žluťoučký.*", "ŽLUŤOUČKÝ.DOC", true},
+      {"read*.", "README", true},
+      {"read*.", "readme.txt", false},
+      {"readme.txt", "README.TXT", true},
+      {"*.~*", "a.~b.c", true},
+      {"*.{*", "x.{tmp}", true},
+      {"*.$$$", "A.$$$", true},
+      {"*.bak", "x.bak.old", false},
+      {"?????", "rdme", true},      // a "?" at the end matches nothing there
+      {"?????.txt", "readme.txt", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cleaner::DirectoryMask(c.mask).matches(c.name), c.matches) << c.mask << " " << c.name;
+}
+
+TEST(DirectoryMask, OddMasksFindNothingOrStayHarmless) {
+  for (const char* mask : {"a\\b", "dir/*", "\\", "/"})
+    EXPECT_TRUE(cleaner::DirectoryMask(mask).findsNothing()) << mask;
+  // "[" has no meaning here; a long mask full of stars is linear, not exponential.
+  EXPECT_TRUE(cleaner::DirectoryMask("[ab].txt").matches("[ab].txt"));
+  EXPECT_FALSE(cleaner::DirectoryMask("[ab].txt").matches("a.txt"));
+  std::string stars;
+  for (int i = 0; i < 3000; ++i) stars += "*a";
+  EXPECT_FALSE(cleaner::DirectoryMask(stars + "b").matches(std::string(200, 'a')));
+  // Names and masks that are not UTF-8 compare byte for byte.
+  EXPECT_TRUE(cleaner::DirectoryMask("\xff*").matches("\xff" "abc"));
+  EXPECT_FALSE(cleaner::DirectoryMask("\xfe*").matches("\xff" "abc"));
+  EXPECT_FALSE(cleaner::DirectoryMask("*").matches(""));
+}
+
+TEST(DirectoryMask, OneListingCountsEveryIncludeAndNegativeMask) {
+  cleaner::MaskSet masks({"*.swp", "*.*", "win386.*"}, {"win386.swp", "*.old"});
+  std::u32string scratch;
+  auto hits = masks.count("Win386.SWP", scratch);
+  EXPECT_EQ(hits.include, 3);
+  EXPECT_EQ(hits.negative, 1);
+  hits = masks.count("x.old", scratch);
+  EXPECT_EQ(hits.include, 1);
+  EXPECT_EQ(hits.negative, 1);
+}
+
+}  // namespace
