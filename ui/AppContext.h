@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
+#include "ui/WindowRegistry.h"
 
 class TMainForm;
 class TDetails;
@@ -33,6 +34,7 @@ struct AppContext {
   bool firstLoadDone = false;      // FirstLoadDone
   bool abortRequested = false;     // AbortRequested, polled by the ZodeRarodev loops
   std::string programDir;          // ProgramDir: "X:\dir\" of the program file
+  WindowRegistry windows;          // every created window by class name
 
   TMainForm* mainForm = nullptr;
   TDetails* details = nullptr;

@@ -1,60 +1,355 @@
 #include "ui/TMainForm.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <ctime>
 
-// Placeholder main window; the real one replaces this file.
+#include "core/DriveInventory.h"
+#include "core/LifeCycle.h"
+#include "core/SettingsFile.h"
+#include "drives/DriveSelection.h"
+#include "ui/TAbout.h"
+
+namespace {
+
+// Help pages: the contents page and the page on using help (the two help-menu entries).
+constexpr int kHelpContentsTopic = 0;
+constexpr int kHelpOnHelpTopic = -1;
+
+}  // namespace
+
 TMainForm::TMainForm(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
-  setWindowTitle("Finwold's Tarnwick95 v4.23");
-  ListBox1 = new QListWidget(this);
-  setCentralWidget(ListBox1);
+  setObjectName(core::kMainWindowClass);
+  setWindowTitle(core::kMainWindowTitle);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  app_.windows.add(core::kMainWindowClass, this);
+
+  // The watcher limits of every drive position start cleared.
+  for (int i = 1; i < static_cast<int>(app_.inventory.Disks.size()); ++i) {
+    app_.inventory.Disks[i].MinFreeMB = 0;
+    app_.inventory.Disks[i].WatchOff = false;
+  }
+  // Until the settings say otherwise the windows use the desktop's own font.
+  const QFont font = QApplication::font();
+  app_.settings.usingFont = font.family().toStdString();
+  if (font.pointSize() > 0) app_.settings.usingFontSize = font.pointSize();
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(app_.settings.autoRefreshInterval * 1000);
+  Timer3 = new QTimer(this);
+  Timer3->setInterval(app_.settings.checkingInterval * 1000);
+  connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+  connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+  connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+
+  buildWidgets();
+  buildMenus();
+  buildTray();
+  installHoverTexts();
+  setTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+  setClientHeight(clientHeight_);
 }
+
 TMainForm::~TMainForm() = default;
-std::vector<int> TMainForm::selectedLines() const { return {}; }
-int TMainForm::currentLine() const { return -1; }
-void TMainForm::finishStartUp(int, const QString&) {}
-void TMainForm::CheckFreeSpaces(bool) {}
-void TMainForm::ReadINIs() {}
-void TMainForm::WriteINIs() {}
-void TMainForm::MakeVisibles() {}
-void TMainForm::minimizeApplication() {}
-void TMainForm::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }
-void TMainForm::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
-void TMainForm::showEvent(QShowEvent* e) { QMainWindow::showEvent(e); }
-bool TMainForm::eventFilter(QObject* o, QEvent* e) { return QMainWindow::eventFilter(o, e); }
-void TMainForm::buildWidgets() {}
-void TMainForm::buildMenus() {}
-void TMainForm::buildTray() {}
-void TMainForm::FormShow() {}
-void TMainForm::FormClose() {}
-void TMainForm::AppEvents1Minimize() {}
-void TMainForm::AppEvents1Restore() {}
-void TMainForm::Zobrazit1Click() {}
-void TMainForm::CloseQuarlClick() {}
-void TMainForm::Konec1Click() {}
-void TMainForm::AutoRefreshClick() {}
-void TMainForm::Timer1Timer() {}
-void TMainForm::Timer2Timer() {}
-void TMainForm::ToolbarButton975Click() {}
-void TMainForm::RadioButton1Click() {}
-void TMainForm::CheckBox1Click() {}
-void TMainForm::ToolbarButton974Click() {}
-void TMainForm::SelectLocalClick() {}
-void TMainForm::SelectNetworkClick() {}
-void TMainForm::SelectCdRomClick() {}
-void TMainForm::SelectRemovableClick() {}
-void TMainForm::InvertSelectionClick() {}
-void TMainForm::SelectAllClick() {}
-void TMainForm::ClearSelectionClick() {}
-void TMainForm::AlwaysOnTopClick() {}
-void TMainForm::StatusBarClick() {}
-void TMainForm::HideStatusBarClick() {}
-void TMainForm::SpeedBarClick() {}
-void TMainForm::FlatButtonsClick() {}
-void TMainForm::FlatSpeedButtonsClick() {}
-void TMainForm::SpeedHintsClick() {}
-void TMainForm::ConfigureClick() {}
-void TMainForm::AboutClick() {}
-void TMainForm::HelpContentsClick() {}
-void TMainForm::HelpOnHelpClick() {}
+
+// ---- Inventory view -------------------------------------------------------------------
+
+std::vector<int> TMainForm::selectedLines() const {
+  std::vector<int> lines;
+  for (int row = 0; row < ListBox1->count(); ++row) {
+    if (ListBox1->item(row)->isSelected()) lines.push_back(row);
+  }
+  return lines;
+}
+
+int TMainForm::currentLine() const { return ListBox1->count() == 0 ? -1 : ListBox1->currentRow(); }
+
+void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
+  std::vector<bool> oldSelection;
+  for (int row = 0; row < ListBox1->count(); ++row) {
+    oldSelection.push_back(ListBox1->item(row)->isSelected());
+  }
+  const core::InventoryListing listing = core::CheckFreeSpaces(
+      app_.platform.drives, app_.inventory, app_.settings.showFreeSpaceIn,
+      app_.settings.showFreeSpaceInPercent, readVolumeInfo, oldSelection);
+
+  // Rewriting the lines in place keeps the list still on every timer tick; the current
+  // line stays at its position while that position exists.
+  const int current = ListBox1->currentRow();
+  const QSignalBlocker block(ListBox1);
+  const int count = static_cast<int>(listing.lines.size());
+  while (ListBox1->count() > count) delete ListBox1->takeItem(ListBox1->count() - 1);
+  for (int row = 0; row < count; ++row) {
+    const QString text = QString::fromStdString(listing.lines[row]);
+    if (row < ListBox1->count()) {
+      ListBox1->item(row)->setText(text);
+    } else {
+      ListBox1->addItem(text);
+    }
+  }
+  if (current >= 0 && current < count) {
+    ListBox1->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  }
+  for (int row = 0; row < count; ++row) ListBox1->item(row)->setSelected(listing.selected[row]);
+}
+
+void TMainForm::ToolbarButton975Click() { CheckFreeSpaces(true); }
+
+void TMainForm::RadioButton1Click() {
+  if (RadioButton1->isChecked()) app_.settings.showFreeSpaceIn = core::SizeUnit::Bytes;
+  if (RadioButton2->isChecked()) app_.settings.showFreeSpaceIn = core::SizeUnit::KiloBytes;
+  if (RadioButton3->isChecked()) app_.settings.showFreeSpaceIn = core::SizeUnit::MegaBytes;
+  CheckFreeSpaces(false);
+}
+
+void TMainForm::CheckBox1Click() {
+  app_.settings.showFreeSpaceInPercent = CheckBox1->isChecked();
+  CheckFreeSpaces(false);
+}
+
+void TMainForm::ToolbarButton974Click() {
+  const int line = currentLine();
+  if (line < 0) return;
+  if (selectedLines().empty()) ListBox1->item(line)->setSelected(true);
+  // The details window fills itself for Disks[line + 1] and shows itself here once it
+  // exists; until then the command only makes sure a line is selected.
+  if (!app_.details) return;
+}
+
+// ---- Selection ------------------------------------------------------------------------
+
+void TMainForm::selectByKind(int group) {
+  const std::vector<bool> selected = drives::SelectByKind(
+      app_.platform.drives, app_.inventory, static_cast<drives::DriveGroup>(group));
+  for (int row = 0; row < ListBox1->count() && row < static_cast<int>(selected.size()); ++row) {
+    ListBox1->item(row)->setSelected(selected[row]);
+  }
+}
+
+void TMainForm::SelectLocalClick() { selectByKind(static_cast<int>(drives::DriveGroup::Local)); }
+void TMainForm::SelectNetworkClick() {
+  selectByKind(static_cast<int>(drives::DriveGroup::Network));
+}
+void TMainForm::SelectCdRomClick() { selectByKind(static_cast<int>(drives::DriveGroup::CdRom)); }
+void TMainForm::SelectRemovableClick() {
+  selectByKind(static_cast<int>(drives::DriveGroup::Removable));
+}
+
+void TMainForm::InvertSelectionClick() {
+  for (int row = 0; row < ListBox1->count(); ++row) {
+    QListWidgetItem* item = ListBox1->item(row);
+    item->setSelected(!item->isSelected());
+  }
+}
+
+void TMainForm::SelectAllClick() {
+  for (int row = 0; row < ListBox1->count(); ++row) ListBox1->item(row)->setSelected(true);
+}
+
+void TMainForm::ClearSelectionClick() {
+  for (int row = 0; row < ListBox1->count(); ++row) ListBox1->item(row)->setSelected(false);
+}
+
+// ---- Window options -------------------------------------------------------------------
+
+void TMainForm::AlwaysOnTopClick() { setAlwaysOnTop(!app_.settings.alwaysOnTop); }
+void TMainForm::StatusBarClick() { setStatusBarShown(!app_.settings.showStatusBar); }
+void TMainForm::HideStatusBarClick() { setStatusBarShown(false); }
+void TMainForm::SpeedBarClick() { setSpeedBarShown(!app_.settings.showSpeedBar); }
+void TMainForm::FlatButtonsClick() { setButtonsFlat(!app_.settings.flatButtons); }
+void TMainForm::FlatSpeedButtonsClick() { setSpeedBarFlat(!app_.settings.flatSpeedBarButtons); }
+void TMainForm::SpeedHintsClick() { setSpeedBarHints(!app_.settings.showSpeedBarHints); }
+void TMainForm::AutoRefreshClick() { setAutoRefresh(!app_.settings.autoRefreshEnabled); }
+
+// ---- Dialogs and help -----------------------------------------------------------------
+
+void TMainForm::SetFormPosit(const QWidget* anchor, QWidget* dialog) {
+  const QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen->geometry();
+  const QSize size = dialog->frameGeometry().size().isEmpty() ? dialog->sizeHint()
+                                                              : dialog->frameGeometry().size();
+  dialog->move(core::SetFormPositCoordinate(area.width(), size.width(), anchor->x()),
+               core::SetFormPositCoordinate(area.height(), size.height(), anchor->y()));
+}
+
+void TMainForm::ConfigureClick() {
+  // The configuration dialog is shown modally once it has been created.
+  auto* dialog = qobject_cast<QDialog*>(app_.windows.find("TConfig"));
+  if (!dialog) return;
+  SetFormPosit(this, dialog);
+  dialog->exec();
+}
+
+void TMainForm::AboutClick() {
+  auto* about = qobject_cast<QDialog*>(app_.windows.find("TAbout"));
+  if (!about) return;
+  about->adjustSize();
+  SetFormPosit(this, about);
+  about->exec();
+}
+
+void TMainForm::HelpContentsClick() { app_.platform.environment.openHelp(kHelpContentsTopic); }
+void TMainForm::HelpOnHelpClick() { app_.platform.environment.openHelp(kHelpOnHelpTopic); }
+
+// ---- Start-up, timers, tray and end -------------------------------------------------
+
+void TMainForm::finishStartUp(int argumentCount, const QString& firstArgument) {
+  ReadINIs();
+  CheckFreeSpaces(true);
+  core::SettingsContext context = settingsContext();
+  core::ApplyDriveMinimums(context);
+
+  ListBox1->clearSelection();
+  if (ListBox1->count() > 0) {
+    ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    ListBox1->item(0)->setSelected(true);
+  }
+
+  if (argumentCount > 1) {
+    app_.platform.boxes.messageBox("TConfig", core::kTooManyParametersText,
+                                   core::kTooManyParametersCaption, platform::MB_OK);
+  }
+  if (firstArgument.toUpper() == "/M") {
+    minimizeApplication();
+    applyVisibility(core::VisibilityOnStartMinimized(app_.settings));
+  }
+  Timer1Timer();
+  Timer1->start();
+  Timer3->start();
+}
+
+void TMainForm::Timer1Timer() {
+  StatusPanel1->setText(
+      QString::fromStdString(app_.platform.environment.timeText(std::time(nullptr))));
+}
+
+void TMainForm::Timer2Timer() {
+  CheckFreeSpaces(true);
+  // A visible details window is filled anew here once it exists.
+}
+
+void TMainForm::setTrayAvailable(bool available) {
+  trayAvailable_ = available;
+  if (Minimized) applyWindowPresence();
+}
+
+bool TMainForm::taskBarButtonShown() const {
+  // Without a visible tray icon the task-bar button is the only way back to the window.
+  return taskBarButton_ || !trayAvailable_ || !QuarlIcon->isVisible();
+}
+
+void TMainForm::applyVisibility(const core::Visibility& visibility) {
+  using Change = core::Visibility::Change;
+  if (visibility.taskBar != Change::Keep) taskBarButton_ = visibility.taskBar == Change::Show;
+  if (visibility.quarlIcon != Change::Keep) {
+    QuarlIcon->setVisible(visibility.quarlIcon == Change::Show);
+  }
+  ScanIcon->setVisible(visibility.scanIcon);
+  DefragIcon->setVisible(visibility.defragIcon);
+  applyWindowPresence();
+}
+
+void TMainForm::applyWindowPresence() {
+  if (!Minimized) return;
+  if (taskBarButtonShown()) {
+    if (!isVisible() || !isMinimized()) showMinimized();
+  } else if (isVisible()) {
+    hide();
+  }
+}
+
+void TMainForm::MakeVisibles() { applyVisibility(core::MakeVisibles(app_.settings, Minimized)); }
+
+void TMainForm::minimizeApplication() {
+  if (!Minimized) AppEvents1Minimize();
+}
+
+void TMainForm::AppEvents1Minimize() {
+  Minimized = true;
+  applyVisibility(core::VisibilityOnMinimize(app_.settings));
+}
+
+void TMainForm::AppEvents1Restore() {
+  Minimized = false;
+  applyVisibility(core::VisibilityOnRestore(app_.settings));
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TMainForm::Zobrazit1Click() {
+  if (Minimized) {
+    AppEvents1Restore();
+  } else {
+    showNormal();
+    raise();
+    activateWindow();
+  }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // Minimising and restoring through the desktop (title bar, task bar) run the same handling
+  // as the program's own commands.
+  if (windowState() & Qt::WindowMinimized) {
+    if (!Minimized) AppEvents1Minimize();
+  } else if (Minimized && isVisible()) {
+    AppEvents1Restore();
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!Minimized) FormShow();
+}
+
+void TMainForm::FormShow() {
+  QFont font(QString::fromStdString(app_.settings.usingFont));
+  if (app_.settings.usingFontSize > 0) font.setPointSize(app_.settings.usingFontSize);
+  setFont(font);
+  setClientHeight(clientHeight_);  // the menu bar's height follows the font
+  MakeVisibles();
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* event) {
+  PopupMenu->popup(event->globalPos());
+  event->accept();
+}
+
+void TMainForm::CloseQuarlClick() { close(); }
+void TMainForm::Konec1Click() { close(); }
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void TMainForm::FormClose() {
+  // ZodeRarodev's working lists are released with the cleaner windows; the settings are
+  // saved whatever happens, and a failed save has shown its own box.
+  WriteINIs();
+  QuarlIcon->hide();
+  ScanIcon->hide();
+  DefragIcon->hide();
+}

@@ -13,8 +13,14 @@
 
 #include "ui/AppContext.h"
 
+namespace core {
+struct SettingsContext;
+struct Visibility;
+}  // namespace core
+
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -54,8 +60,24 @@ class TMainForm : public QMainWindow {
   void minimizeApplication();
   bool isMinimizedState() const { return Minimized; }
 
+  // Whether the application's task-bar button is shown. Where the desktop has no tray (or
+  // QuarlIcon is hidden) the button always stays, so the window never loses its last way
+  // back.
+  bool taskBarButtonShown() const;
+  // Whether the desktop offers a tray; taken from the system at creation, tests set it.
+  void setTrayAvailable(bool available);
+  // Height of the client area below the menu bar (278 with tool bar and status bar).
+  int clientHeight() const { return clientHeight_; }
+  // Text of the first status-bar panel.
+  QString statusText() const;
+
+  // Places `dialog` beside `anchor` (30 pixels right and down, kept on the screen).
+  static void SetFormPosit(const QWidget* anchor, QWidget* dialog);
+
   // Controls (component names as the program has always called them).
+  QWidget* Client = nullptr;  // the area between menu bar and status bar
   QToolBar* SpeedBar1 = nullptr;
+  QFrame* Bevel2 = nullptr;
   QLabel* Label1 = nullptr;
   QListWidget* ListBox1 = nullptr;
   QPushButton* RxSpeedButton1 = nullptr;  // "Kontrolovat"
@@ -79,6 +101,8 @@ class TMainForm : public QMainWindow {
   QMenu* ScanIconMenu = nullptr;
   QMenu* DefragIconMenu = nullptr;
   QMenu* PopupMenu = nullptr;  // the window's own pop-up menu
+  QMenu* StatusBarMenu = nullptr;
+  QMenu* SpeedBarMenu = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   QTimer* Timer3 = nullptr;
@@ -159,14 +183,37 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void buildWidgets();
   void buildMenus();
   void buildTray();
+  void installHoverTexts();
   void FormShow();
   void FormClose();
 
+  core::SettingsContext settingsContext();
+  // Puts the loaded settings onto the window: unit, "%", the "Panel" options, the timers.
+  void applySettingsToWindow(bool firstLoad);
+  void applyVisibility(const core::Visibility& visibility);
+  // Shows the window minimised, or hides it when its task-bar button is hidden.
+  void applyWindowPresence();
+  void setClientHeight(int height);
+  void setStatusBarShown(bool shown);
+  void setSpeedBarShown(bool shown);
+  void setButtonsFlat(bool flat);
+  void setSpeedBarFlat(bool flat);
+  void setSpeedBarHints(bool shown);
+  void setAlwaysOnTop(bool onTop);
+  void setAutoRefresh(bool enabled);
+  void selectByKind(int group);
+  void setStatusText(const QString& text);
+
   AppContext& app_;
   bool Minimized = false;
+  bool taskBarButton_ = true;
+  bool trayAvailable_ = false;
+  int clientHeight_ = 278;
 };

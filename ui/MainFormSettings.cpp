@@ -1,0 +1,93 @@
+// The main window as holder of settings: loading and saving the settings file, and putting
+// the loaded values onto the window (unit, "%", the "Panel" options, the timers). Controls
+// write their Settings member the moment they change, so a save needs nothing from here but
+// the window position.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/LifeCycle.h"
+#include "core/SettingsFile.h"
+#include "ui/TMainForm.h"
+
+core::SettingsContext TMainForm::settingsContext() {
+  return core::SettingsContext{app_.platform, app_.settings, app_.inventory, app_.firstLoadDone,
+                               app_.programDir};
+}
+
+void TMainForm::ReadINIs() {
+  const bool firstLoad = !app_.firstLoadDone;
+  app_.programDir = core::ProgramDir(app_.platform);
+  core::SettingsContext context = settingsContext();
+  core::ReadINIs(context);
+  applySettingsToWindow(firstLoad);
+}
+
+void TMainForm::WriteINIs() {
+  core::SettingsContext context = settingsContext();
+  core::WriteINIs(context);
+}
+
+void TMainForm::applySettingsToWindow(bool firstLoad) {
+  const core::Settings& s = app_.settings;
+  if (firstLoad) move(s.xPosit, s.yPosit);
+
+  // Unit and "%" (the radio buttons and the check box only report clicks, so setting them
+  // here does not rebuild the list).
+  switch (s.showFreeSpaceIn) {
+    case core::SizeUnit::Bytes: RadioButton1->setChecked(true); break;
+    case core::SizeUnit::KiloBytes: RadioButton2->setChecked(true); break;
+    case core::SizeUnit::MegaBytes: RadioButton3->setChecked(true); break;
+  }
+  CheckBox1->setChecked(s.showFreeSpaceInPercent);
+
+  // Each of these sets the window to the state the value names, so a later load that finds
+  // the same values changes nothing.
+  setSpeedBarShown(s.showSpeedBar);
+  setSpeedBarFlat(s.flatSpeedBarButtons);
+  setSpeedBarHints(s.showSpeedBarHints);
+  setStatusBarShown(s.showStatusBar);
+  setAlwaysOnTop(s.alwaysOnTop);
+  setButtonsFlat(s.flatButtons);
+
+  Timer2->setInterval(s.autoRefreshInterval * 1000);
+  Timer3->setInterval(s.checkingInterval * 1000);
+  setAutoRefresh(s.autoRefreshEnabled);
+  if (s.watcherEnabled) {
+    Timer3->start();
+  } else {
+    Timer3->stop();
+  }
+}
+
+void TMainForm::setAutoRefresh(bool enabled) {
+  app_.settings.autoRefreshEnabled = enabled;
+  AutoRefresh->setChecked(enabled);
+  if (enabled) {
+    if (!Timer2->isActive()) Timer2->start();
+  } else {
+    Timer2->stop();
+  }
+}
+
+void TMainForm::setAlwaysOnTop(bool onTop) {
+  app_.settings.alwaysOnTop = onTop;
+  AlwaysOnTopM->setChecked(onTop);
+  // The list of undeletable files and the mask prompt keep their own layer.
+  for (const auto& [name, window] : app_.windows.all()) {
+    if (name == "TListofFiles" || name == "TExtension") continue;
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Changing a window's flags hides it; a visible window comes back at once.
+    if (visible) window->show();
+  }
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  app_.settings.xPosit = x();
+  app_.settings.yPosit = y();
+}

@@ -1,0 +1,76 @@
+#include "ui/QtInstanceChannel.h"
+
+#include <unistd.h>
+
+#include <QLocalSocket>
+#include <QPointer>
+
+namespace {
+constexpr char kWindowClass[] = "TMainForm";
+constexpr char kWindowTitle[] = "Finwold's Tarnwick95 v4.23";
+}  // namespace
+
+QtInstanceChannel::QtInstanceChannel(QString serverName, QObject* parent)
+    : QObject(parent), serverName_(std::move(serverName)) {}
+
+QtInstanceChannel::~QtInstanceChannel() = default;
+
+QString QtInstanceChannel::defaultServerName() {
+  QString name = QStringLiteral("%1-%2").arg(kWindowClass, kWindowTitle);
+  for (QChar& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!plain) c = '_';
+  }
+  return name + QStringLiteral("-%1").arg(static_cast<qulonglong>(getuid()));
+}
+
+bool QtInstanceChannel::findRunningInstance() { return send("find\n"); }
+bool QtInstanceChannel::sendRestore() { return send("restore\n"); }
+bool QtInstanceChannel::sendClose() { return send("close\n"); }
+
+bool QtInstanceChannel::send(const QByteArray& message) {
+  QLocalSocket socket;
+  socket.connectToServer(serverName_);
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  socket.write(message);
+  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  // The answer comes once the running instance has handled the message.
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(timeoutMs)) return false;
+  }
+  return socket.readLine().trimmed() == "ok";
+}
+
+bool QtInstanceChannel::listen(std::function<void()> onRestore, std::function<void()> onClose) {
+  onRestore_ = std::move(onRestore);
+  onClose_ = std::move(onClose);
+  if (!server_) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &QtInstanceChannel::handleConnection);
+  }
+  if (server_->isListening()) return true;
+  if (server_->listen(serverName_)) return true;
+  // A socket left behind by a program that ended abnormally: nobody answers on it any more.
+  QLocalServer::removeServer(serverName_);
+  return server_->listen(serverName_);
+}
+
+void QtInstanceChannel::handleConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (!socket->canReadLine()) return;
+      const QByteArray message = socket->readLine().trimmed();
+      // The handler may run a nested event loop (a message box); keep the socket safe.
+      QPointer<QLocalSocket> guard(socket);
+      if (message == "restore" && onRestore_) onRestore_();
+      if (message == "close" && onClose_) onClose_();
+      if (!guard) return;
+      guard->write("ok\n");
+      guard->flush();
+      guard->disconnectFromServer();
+    });
+  }
+}

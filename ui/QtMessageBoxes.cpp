@@ -1,0 +1,63 @@
+#include "ui/QtMessageBoxes.h"
+
+#include <QAbstractButton>
+
+#include "ui/WindowRegistry.h"
+
+using namespace platform;
+
+QtMessageBoxes::Layout QtMessageBoxes::layoutOf(unsigned style) {
+  using B = QMessageBox::StandardButton;
+  Layout layout;
+  switch (style & 0xF) {
+    case MB_OKCANCEL: layout.buttons = {B::Ok, B::Cancel}; break;
+    case MB_ABORTRETRYIGNORE: layout.buttons = {B::Abort, B::Retry, B::Ignore}; break;
+    case MB_YESNOCANCEL: layout.buttons = {B::Yes, B::No, B::Cancel}; break;
+    case MB_YESNO: layout.buttons = {B::Yes, B::No}; break;
+    case MB_RETRYCANCEL: layout.buttons = {B::Retry, B::Cancel}; break;
+    default: layout.buttons = {B::Ok}; break;
+  }
+  switch (style & 0xF0) {
+    case MB_ICONSTOP: layout.icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: layout.icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: layout.icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: layout.icon = QMessageBox::Information; break;
+    default: layout.icon = QMessageBox::NoIcon; break;
+  }
+  // A default-button number beyond the box's buttons falls back to the first, as Win32 does.
+  const int index = static_cast<int>((style >> 8) & 0x3);
+  layout.defaultButton = layout.buttons.value(index < layout.buttons.size() ? index : 0);
+  return layout;
+}
+
+int QtMessageBoxes::answerOf(QMessageBox::StandardButton pressed, const Layout& layout) {
+  using B = QMessageBox::StandardButton;
+  switch (pressed) {
+    case B::Ok: return IDOK;
+    case B::Cancel: return IDCANCEL;
+    case B::Abort: return IDABORT;
+    case B::Retry: return IDRETRY;
+    case B::Ignore: return IDIGNORE;
+    case B::Yes: return IDYES;
+    case B::No: return IDNO;
+    default: break;
+  }
+  if (layout.buttons.contains(B::Cancel)) return IDCANCEL;
+  if (layout.buttons.contains(B::No)) return IDNO;
+  if (layout.buttons.contains(B::Abort)) return IDABORT;
+  return IDOK;
+}
+
+int QtMessageBoxes::messageBox(const std::string& owner, const std::string& text,
+                               const std::string& caption, unsigned style) {
+  const Layout layout = layoutOf(style);
+  QWidget* parent = registry_ ? registry_->find(owner) : nullptr;
+  if (parent && !parent->isVisible()) parent = nullptr;
+
+  QMessageBox box(layout.icon, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, parent);
+  for (QMessageBox::StandardButton button : layout.buttons) box.addButton(button);
+  box.setDefaultButton(layout.defaultButton);
+  box.exec();
+  return answerOf(box.standardButton(box.clickedButton()), layout);
+}

@@ -1,0 +1,5 @@
+#include "ui/QtMessagePump.h"
+
+#include <QCoreApplication>
+
+void QtMessagePump::processMessages() { QCoreApplication::processEvents(); }
