@@ -107,6 +107,10 @@ void ReadINIs(SettingsContext& context) {
   const platform::ProfileFile file = openSettings(context.platform);
   Settings defaults;
   defaults.defaultMoveDir = context.programDir + "FileMove\\";
+  // The font's default is the windows' own font, which the UI puts into the settings
+  // before the first load; later loads keep whatever font is held.
+  defaults.usingFont = context.settings.usingFont;
+  defaults.usingFontSize = context.settings.usingFontSize;
 
   for (const SettingKey& row : SettingsKeys()) {
     if (row.firstLoadOnly && context.firstLoadDone) continue;

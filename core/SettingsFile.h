@@ -38,6 +38,9 @@ struct SettingsContext {
 // on the first load only. "Disk X:" keys are read for entries 1..40 whose DriveType is 1 or
 // 3. Spin values are clamped to their controls' ranges. Calls WriteToRegistry with "Run
 // Quarl On StartUp" (which may show its error box). Sets firstLoadDone at the end.
+// "Using Font" and "Using Font Size" default to the values held when the load starts: the
+// UI puts its own font there before the first load. "Default move dir" defaults to
+// programDir + "FileMove\".
 void ReadINIs(SettingsContext& context);
 
 // Saves every key (first-load-only keys included) in one atomic replacement of the file,

@@ -106,6 +106,8 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
 
   Settings defaults;
   defaults.defaultMoveDir = "C:\\Program\\FileMove\\";
+  defaults.usingFont = settings.usingFont;  // the font held before the load is the default
+  defaults.usingFontSize = settings.usingFontSize;
   EXPECT_EQ(snapshot(settings), snapshot(defaults));
   EXPECT_EQ(settings.showFreeSpaceIn, core::SizeUnit::MegaBytes);
   EXPECT_EQ(inventory.Disks[0].MinFreeMB, 0);
@@ -116,6 +118,18 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
   EXPECT_EQ(fake.autostart.commandLine, "/opt/tarnwick95/tarnwick95 /m");
   EXPECT_TRUE(fake.boxes.shown.empty());
   EXPECT_FALSE(std::filesystem::exists(iniPath()));  // loading never creates the file
+}
+
+TEST_F(SettingsFile, FontDefaultsToTheFontHeldBeforeTheLoad) {
+  settings.usingFont = "DejaVu Sans";
+  settings.usingFontSize = 10;
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.usingFont, "DejaVu Sans");
+  EXPECT_EQ(settings.usingFontSize, 10);
+  writeIni("[Config]\nUsing Font=Liberation Serif\nUsing Font Size=12\n");
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.usingFont, "Liberation Serif");
+  EXPECT_EQ(settings.usingFontSize, 12);
 }
 
 TEST_F(SettingsFile, GarbageFileGivesDefaults) {
