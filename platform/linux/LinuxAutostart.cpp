@@ -51,14 +51,15 @@ std::string desktopExecLine(const std::string& commandLine) {
 
 LinuxAutostart::LinuxAutostart() {
   const char* system = std::getenv("TARNWICK95_SYSTEM_DIR");
-  path_ = (system && *system) ? (fs::path(system) / "autostart" / "tarnwick95.desktop").string()
-                              : std::string("/etc/xdg/autostart/tarnwick95.desktop");
+  createFolder_ = system && *system;
+  path_ = createFolder_ ? (fs::path(system) / "autostart" / "tarnwick95.desktop").string()
+                        : std::string("/etc/xdg/autostart/tarnwick95.desktop");
 }
 
 bool LinuxAutostart::write(const std::string& commandLine) {
   std::error_code error;
   const fs::path path(path_);
-  fs::create_directories(path.parent_path(), error);
+  if (createFolder_) fs::create_directories(path.parent_path(), error);
   const fs::path temporary = path.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::trunc);

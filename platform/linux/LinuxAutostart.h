@@ -13,12 +13,15 @@ class LinuxAutostart : public Autostart {
   // In /etc/xdg/autostart/, or in the autostart/ folder of $TARNWICK95_SYSTEM_DIR when
   // that is set (the program not installed, or a test).
   LinuxAutostart();
-  explicit LinuxAutostart(std::string entryPath) : path_(std::move(entryPath)) {}
+  // `createFolder`: whether a missing folder of the entry may be created.
+  LinuxAutostart(std::string entryPath, bool createFolder)
+      : path_(std::move(entryPath)), createFolder_(createFolder) {}
 
   const std::string& entryPath() const { return path_; }
 
-  // Writes the entry (temporary file, then rename; the folder is created when missing)
-  // with the command line as its Exec line. The Windows-style line is split as WinExec
+  // Writes the entry (temporary file, then rename) with the command line as its Exec line.
+  // Like the Run key, which is opened but never created, the machine's autostart folder
+  // must exist already; only the folder inside $TARNWICK95_SYSTEM_DIR is created. The Windows-style line is split as WinExec
   // would split it, and each word quoted as desktop entries require.
   bool write(const std::string& commandLine) override;
   bool remove() override;
@@ -26,6 +29,7 @@ class LinuxAutostart : public Autostart {
 
  private:
   std::string path_;
+  bool createFolder_ = false;
 };
 
 // The Exec value for a Windows-style command line (exposed for tests).

@@ -85,7 +85,7 @@ TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
   }
   EXPECT_EQ(LinuxAutostart().entryPath().rfind("/etc/xdg/autostart/tarnwick95.desktop", 0), 0u);
 
-  LinuxAutostart autostart(tree.path("autostart/tarnwick95.desktop").string());
+  LinuxAutostart autostart(tree.path("autostart/tarnwick95.desktop").string(), true);
   EXPECT_FALSE(autostart.exists());
   EXPECT_TRUE(autostart.remove());  // nothing there is success too
   ASSERT_TRUE(autostart.write(program.string() + " /m"));
@@ -96,9 +96,12 @@ TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
   EXPECT_TRUE(autostart.remove());
   EXPECT_FALSE(autostart.exists());
 
-  // A system directory that cannot hold the folder: the write fails.
-  LinuxAutostart blocked(tree.file("plain-file").string() + "/autostart/tarnwick95.desktop");
+  // A folder that cannot be made, or that may not be made: the write fails.
+  LinuxAutostart blocked(tree.file("plain-file").string() + "/autostart/tarnwick95.desktop", true);
   EXPECT_FALSE(blocked.write("/usr/bin/tarnwick95 /m"));
+  LinuxAutostart machine(tree.path("xdg/autostart/tarnwick95.desktop").string(), false);
+  EXPECT_FALSE(machine.write("/usr/bin/tarnwick95 /m"));
+  EXPECT_FALSE(std::filesystem::exists(tree.path("xdg")));
 }
 
 TEST(LinuxAutostart, ExecWordsAreEscapedForDesktopEntries) {
