@@ -1,0 +1,246 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ListingFixture.h"
+#include "cleaner/DirectoryWalk.h"
+#include "cleaner/FileListing.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/TempTree.h"
+
+using cleaner::CollectDirectories;
+using cleaner::DirList;
+using testsupport::ListNames;
+using testsupport::RelativePaths;
+using testsupport::TempTree;
+using Paths = std::vector<std::string>;
+
+namespace {
+
+std::size_t indexOf(const Paths& paths, const std::string& p) {
+  return static_cast<std::size_t>(std::find(paths.begin(), paths.end(), p) - paths.begin());
+}
+
+TEST(DirectoryWalk, DepthFirstPreOrderWithEverySubdirectory) {
+  TempTree tree;
+  tree.folder("A/A1/deep");
+  tree.folder("A/A2");
+  tree.folder("B/B1");
+  tree.folder(".hidden");
+  tree.file("A/file.bak");
+  DirList dirs;
+  CollectDirectories("C:\\", tree.root().string(), dirs);
+  Paths p = RelativePaths(dirs);
+  ASSERT_EQ(p.size(), 8u);
+  EXPECT_EQ(p[0], "");  // the root first, as "C:\"
+  EXPECT_EQ(dirs[0].path, "C:\\");
+  EXPECT_EQ(dirs[0].realPath, std::filesystem::canonical(tree.root()).string());
+  // Each directory comes right before its own subtree, which is contiguous.
+  std::size_t a = indexOf(p, "A\\");
+  ASSERT_LT(a, p.size());
+  Paths subtree(p.begin() + a + 1, p.begin() + a + 4);
+  std::sort(subtree.begin(), subtree.end());
+  EXPECT_EQ(subtree, (Paths{"A\\A1\\", "A\\A1\\deep\\", "A\\A2\\"}));
+  EXPECT_EQ(indexOf(p, "A\\A1\\deep\\"), indexOf(p, "A\\A1\\") + 1);
+  EXPECT_EQ(indexOf(p, "B\\B1\\"), indexOf(p, "B\\") + 1);
+  EXPECT_LT(indexOf(p, ".hidden\\"), p.size());
+}
+
+TEST(DirectoryWalk, NeverFollowsSymbolicLinksNorEntersAnotherFileSystem) {
+  TempTree tree;
+  tree.folder("top/sub");
+  tree.folder("top/mnt/inside");
+  tree.symlink("top/up", tree.root());          // a loop back to the tree's parent
+  tree.symlink("top/sub/self", tree.path("top/sub"));
+  tree.file("top/mnt/inside/x.bak");
+  const std::string mount = (std::filesystem::canonical(tree.root()) / "top" / "mnt").string();
+
+  DirList dirs;
+  cleaner::WalkOptions options;
+  // Pretend "mnt" is another file system mounted there.
+  options.deviceOf = [&](const std::string& path, std::uint64_t dev) {
+    return path.rfind(mount, 0) == 0 ? dev + 1 : dev;
+  };
+  CollectDirectories("D:\\", tree.path("top").string(), dirs, options);
+  EXPECT_EQ(RelativePaths(dirs), (Paths{"", "sub\\"}));
+
+  // A root given through a link is resolved first and then walked normally.
+  tree.symlink("link-to-top", tree.path("top"));
+  dirs.clear();
+  CollectDirectories("D:\\", tree.path("link-to-top").string(), dirs);
+  EXPECT_EQ(dirs.size(), 4u);
+}
+
+TEST(DirectoryWalk, MissingRootAddsNothing) {
+  DirList dirs;
+  CollectDirectories("C:\\", "/no/such/folder", dirs);
+  CollectDirectories("C:\\", "", dirs);
+  EXPECT_TRUE(dirs.empty());
+}
+
+// Builds and removes a chain of `depth` folders named "d" below `root` through descriptors,
+// since its paths are far longer than PATH_MAX.
+class DeepChain {
+ public:
+  DeepChain(const std::string& root, int depth) : root_(root), depth_(depth) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth; ++i) {
+      mkdirat(fd, "d", 0755);
+      int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+      close(fd);
+      fd = next;
+    }
+    close(openat(fd, "Deep.BAK", O_CREAT | O_WRONLY, 0644));
+    close(fd);
+  }
+  ~DeepChain() { removeBelow(open(root_.c_str(), O_RDONLY | O_DIRECTORY), depth_); }
+
+ private:
+  static void removeBelow(int fd, int levels) {
+    if (levels > 0) {
+      removeBelow(openat(fd, "d", O_RDONLY | O_DIRECTORY), levels - 1);
+      unlinkat(fd, "d", AT_REMOVEDIR);
+    } else {
+      unlinkat(fd, "Deep.BAK", 0);
+    }
+    close(fd);
+  }
+  std::string root_;
+  int depth_;
+};
+
+int openDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// A scratch folder in memory where there is one: creating and removing thousands of folders
+// on a disk that discards freed blocks synchronously takes many seconds.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tarnwick-deep-XXXXXX"
+                                                         : (std::filesystem::temp_directory_path() /
+                                                            "tarnwick-deep-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
+  ScratchFolder tree;
+  ASSERT_FALSE(tree.path().empty());
+  const int depth = 4000;
+  DeepChain chain(tree.path(), depth);
+
+  platform::fake::CountingPump pump;
+  int before = openDescriptors();
+  int most = 0;
+  pump.actions.push_back({depth, [&] { most = openDescriptors(); }});
+  cleaner::WalkOptions options;
+  options.pump = &pump;
+  options.maxOpen = 16;
+  DirList dirs;
+  CollectDirectories("C:\\", tree.path(), dirs, options);
+  ASSERT_EQ(dirs.size(), std::size_t(depth) + 1);
+  EXPECT_EQ(pump.calls, depth + 1);  // once per directory
+  EXPECT_LE(most - before, 20);
+  EXPECT_GT(dirs.back().realPath.size(), 8000u);
+
+  // Listing the deepest folder still works, relative to its open ancestors.
+  cleaner::DirectoryChain opener(16);
+  std::vector<cleaner::ListedFile> found;
+  cleaner::MaskSet masks({"*.bak"}, {});
+  for (std::uint32_t i = 0; i < dirs.size(); ++i) cleaner::ListFiles(opener, dirs, i, masks, {}, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].dir, std::uint32_t(depth));
+  EXPECT_EQ(found[0].name, "Deep.BAK");
+  EXPECT_LE(opener.openCount(), 17u);
+}
+
+TEST(FileListing, ListsFilesAndLinksToFilesOnly) {
+  TempTree tree;
+  tree.file("regular.dat", 5);
+  tree.file("back\\slash.dat");
+  tree.folder("folder.dat");
+  tree.symlink("to-file.dat", tree.path("regular.dat"));
+  tree.symlink("broken.dat", tree.path("nowhere"));
+  tree.symlink("to-folder.dat", tree.path("folder.dat"));
+  ASSERT_EQ(mkfifo(tree.path("pipe.dat").c_str(), 0644), 0);
+  EXPECT_EQ(ListNames(tree.root().string(), {"*.*"}),
+            (Paths{"broken.dat", "regular.dat", "to-file.dat"}));
+
+  // A link is measured as itself.
+  DirList dirs;
+  CollectDirectories("C:\\", tree.root().string(), dirs);
+  cleaner::DirectoryChain chain;
+  std::vector<cleaner::ListedFile> found;
+  cleaner::ListFiles(chain, dirs, 0, cleaner::MaskSet({"*.dat"}, {"regular.*"}), {}, found);
+  for (const auto& f : found) {
+    if (f.name == "regular.dat") {
+      EXPECT_EQ(f.size, 5);
+      EXPECT_EQ(f.negativeHits, 1);
+    }
+    if (f.name == "to-file.dat") {
+      EXPECT_EQ(f.size, static_cast<std::int64_t>(tree.path("regular.dat").string().size()));
+    }
+  }
+}
+
+TEST(FileListing, DirectoryReplacedSinceTheWalkListsNothing) {
+  TempTree tree;
+  tree.file("sub/x.bak");
+  DirList dirs;
+  CollectDirectories("C:\\", tree.root().string(), dirs);
+  ASSERT_EQ(dirs.size(), 2u);
+  std::filesystem::rename(tree.path("sub"), tree.path("old"));
+  tree.file("sub/y.bak");  // a new folder under the old name
+  cleaner::DirectoryChain chain;
+  std::vector<cleaner::ListedFile> found;
+  cleaner::ListFiles(chain, dirs, 1, cleaner::MaskSet({"*.bak"}, {}), {}, found);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(FileListing, OwnedOnlySkipsOtherUsersFilesAndFolders) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  TempTree tree;
+  tree.file("mine.tmp");
+  tree.file("theirs.tmp");
+  tree.file("theirs/inside.tmp");
+  tree.folder("mine/sub");
+  ASSERT_EQ(chown(tree.path("theirs.tmp").c_str(), 4321, 4321), 0);
+  ASSERT_EQ(chown(tree.path("theirs").c_str(), 4321, 4321), 0);
+
+  cleaner::WalkOptions walk;
+  walk.ownedOnly = true;
+  walk.owner = 0;
+  DirList dirs;
+  CollectDirectories("C:\\", tree.root().string(), dirs, walk);
+  Paths p = RelativePaths(dirs);
+  std::sort(p.begin(), p.end());
+  EXPECT_EQ(p, (Paths{"", "mine\\", "mine\\sub\\"}));
+
+  cleaner::DirectoryChain chain;
+  std::vector<cleaner::ListedFile> found;
+  cleaner::ListFiles(chain, dirs, 0, cleaner::MaskSet({"*.*"}, {}), {true, 0}, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "mine.tmp");
+}
+
+}  // namespace
