@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/linux/ProcessStart.h"
 
@@ -68,17 +69,33 @@ std::string LinuxEnvironment::shortDateText(std::time_t when) { return formatTim
 
 std::string LinuxEnvironment::timeText(std::time_t when) { return formatTime(when, "%X"); }
 
+std::string findHelpPage(const std::vector<std::string>& folders, int topic) {
+  // A topic without a page of its own opens the contents.
+  std::vector<std::string> names;
+  if (topic == kHelpOnHelpTopic) names.push_back("help.html");
+  names.push_back("topic-" + std::to_string(topic) + ".html");
+  names.push_back("index.html");
+  for (const auto& name : names) {
+    for (const auto& folder : folders) {
+      struct stat info {};
+      const std::string page = folder + "/" + name;
+      if (stat(page.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return page;
+    }
+  }
+  return {};
+}
+
 std::string LinuxEnvironment::helpPage(int topic) {
-  const std::filesystem::path program = programPath();
-  return (program.parent_path().parent_path() / "share" / "tarnwick95" / "help" /
-          ("topic-" + std::to_string(topic) + ".html"))
-      .string();
+  // Installed pages lie in <prefix>/share; the build tree keeps a copy beside the program.
+  const std::filesystem::path folder = std::filesystem::path(programPath()).parent_path();
+  return findHelpPage({(folder.parent_path() / "share" / "tarnwick95" / "help").string(),
+                       (folder / "help").string()},
+                      topic);
 }
 
 void LinuxEnvironment::openHelp(int topic) {
   const std::string page = helpPage(topic);
-  struct stat info {};
-  if (stat(page.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (page.empty()) return;
   const std::string opener = findProgram("xdg-open");
   if (!opener.empty()) startDetached({opener, page}, "");
 }

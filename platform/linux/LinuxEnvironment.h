@@ -1,6 +1,9 @@
 #pragma once
 // platform::Environment for Linux.
 
+#include <string>
+#include <vector>
+
 #include "platform/Environment.h"
 
 namespace platform::native {
@@ -19,12 +22,16 @@ class LinuxEnvironment : public Environment {
   // locale is left alone).
   std::string shortDateText(std::time_t when) override;
   std::string timeText(std::time_t when) override;
-  // Opens <program folder>/../share/tarnwick95/help/topic-<n>.html with xdg-open when that
-  // page exists; otherwise nothing happens.
+  // Opens the help page of the topic with xdg-open: <program folder>/../share/tarnwick95/help
+  // when installed, <program folder>/help in the build tree. Nothing happens without pages.
   void openHelp(int topic) override;
 
-  // The help page openHelp would open, whether or not it exists.
+  // The page openHelp would open; empty when there is none.
   std::string helpPage(int topic);
 };
+
+// The page of a topic in the first folder that has it: "topic-<n>.html", "help.html" for help
+// on help, else the contents "index.html"; empty when no folder has any of them.
+std::string findHelpPage(const std::vector<std::string>& folders, int topic);
 
 }  // namespace platform::native

@@ -62,8 +62,19 @@ TEST(LinuxEnvironment, DirectoriesComeFromTheEnvironmentWithoutTrailingSlash) {
   }
   EXPECT_EQ(environment.programPath().substr(environment.programPath().rfind('/')),
             "/test_platform");
-  EXPECT_EQ(environment.helpPage(14).substr(environment.helpPage(14).size() - 36),
-            "/share/tarnwick95/help/topic-14.html");
+}
+
+TEST(LinuxEnvironment, HelpPagesFallBackToTheContents) {
+  testsupport::TempTree pages;
+  pages.file("a/topic-14.html");
+  pages.file("b/topic-14.html");
+  pages.file("b/index.html");
+  pages.file("b/help.html");
+  const std::vector<std::string> folders{pages.path("a").string(), pages.path("b").string()};
+  EXPECT_EQ(findHelpPage(folders, 14), pages.path("a/topic-14.html").string());
+  EXPECT_EQ(findHelpPage(folders, 99), pages.path("b/index.html").string());
+  EXPECT_EQ(findHelpPage(folders, platform::kHelpOnHelpTopic), pages.path("b/help.html").string());
+  EXPECT_EQ(findHelpPage({pages.path("missing").string()}, 14), "");
 }
 
 TEST(LinuxEnvironment, DateAndTimeFollowTheLocale) {
