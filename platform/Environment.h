@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Topic numbers of openHelp that belong to no window: the help contents and the page on
+// using help (the two entries of the main window's help menu).
+constexpr int kHelpContentsTopic = 0;
+constexpr int kHelpOnHelpTopic = -1;
+
 class Environment {
  public:
   virtual ~Environment() = default;

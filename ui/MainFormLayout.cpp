@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -97,30 +99,31 @@ void TMainForm::buildWidgets() {
   RadioButton3 = new QRadioButton("&MBajtech", GroupBox1);
   CheckBox1 = new QCheckBox("%", GroupBox1);
   RadioButton3->setChecked(true);
-  const int top = 18;
-  RadioButton1->move(8, top);
-  RadioButton2->move(72, top);
-  RadioButton3->move(142, top);
-  CheckBox1->move(208, top);
-  for (QWidget* w : {static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2),
-                     static_cast<QWidget*>(RadioButton3), static_cast<QWidget*>(CheckBox1)}) {
-    w->adjustSize();
-  }
+  // The four choices share the frame evenly, so a larger desktop font squeezes them
+  // rather than letting them overlap.
+  auto* row = new QHBoxLayout(GroupBox1);
+  row->setContentsMargins(6, 0, 4, 2);
+  row->setSpacing(2);
+  row->addWidget(RadioButton1);
+  row->addWidget(RadioButton2);
+  row->addWidget(RadioButton3);
+  row->addWidget(CheckBox1);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setFixedHeight(kStatusBarHeight);
+  StatusBar1->layout()->setContentsMargins(0, 0, 0, 0);
+  // Panel 0 is 225 pixels wide and panel 1, the clock, 50; with a desktop font too large for
+  // the clock in 50 pixels, the clock keeps its width and panel 0 gives way.
   StatusPanel0 = new QLabel(StatusBar1);
-  StatusPanel0->setFixedWidth(225);
-  StatusPanel0->setFrameShape(QFrame::Panel);
-  StatusPanel0->setFrameShadow(QFrame::Sunken);
+  StatusPanel0->setMaximumWidth(225);
+  StatusPanel0->setMinimumWidth(50);
   StatusPanel1 = new QLabel(StatusBar1);
-  StatusPanel1->setFixedWidth(50);
-  StatusPanel1->setFrameShape(QFrame::Panel);
-  StatusPanel1->setFrameShadow(QFrame::Sunken);
-  StatusBar1->addWidget(StatusPanel0);
-  StatusBar1->addWidget(StatusPanel1);
+  StatusPanel1->setMinimumWidth(50);
+  StatusPanel1->setAlignment(Qt::AlignCenter);
+  StatusBar1->addWidget(StatusPanel0, 1);
+  StatusBar1->addWidget(StatusPanel1, 0);
   setStatusBar(StatusBar1);
 
   setClientHeight(clientHeight_);

@@ -17,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 #include <ctime>
 
 #include "core/DriveInventory.h"
@@ -25,13 +26,8 @@
 #include "drives/DriveSelection.h"
 #include "ui/TAbout.h"
 
-namespace {
-
-// Help pages: the contents page and the page on using help (the two help-menu entries).
-constexpr int kHelpContentsTopic = 0;
-constexpr int kHelpOnHelpTopic = -1;
-
-}  // namespace
+// The icons and the program's picture live in the ui library's resources.
+static void initResources() { Q_INIT_RESOURCE(tarnwick95); }
 
 TMainForm::TMainForm(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName(core::kMainWindowClass);
@@ -40,6 +36,7 @@ TMainForm::TMainForm(AppContext& app, QWidget* parent) : QMainWindow(parent), ap
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   app_.windows.add(core::kMainWindowClass, this);
+  initResources();
 
   // The watcher limits of every drive position start cleared.
   for (int i = 1; i < static_cast<int>(app_.inventory.Disks.size()); ++i) {
@@ -207,8 +204,8 @@ void TMainForm::AboutClick() {
   about->exec();
 }
 
-void TMainForm::HelpContentsClick() { app_.platform.environment.openHelp(kHelpContentsTopic); }
-void TMainForm::HelpOnHelpClick() { app_.platform.environment.openHelp(kHelpOnHelpTopic); }
+void TMainForm::HelpContentsClick() { app_.platform.environment.openHelp(platform::kHelpContentsTopic); }
+void TMainForm::HelpOnHelpClick() { app_.platform.environment.openHelp(platform::kHelpOnHelpTopic); }
 
 // ---- Start-up, timers, tray and end -------------------------------------------------
 
@@ -238,8 +235,11 @@ void TMainForm::finishStartUp(int argumentCount, const QString& firstArgument) {
 }
 
 void TMainForm::Timer1Timer() {
-  StatusPanel1->setText(
-      QString::fromStdString(app_.platform.environment.timeText(std::time(nullptr))));
+  const QString now =
+      QString::fromStdString(app_.platform.environment.timeText(std::time(nullptr)));
+  StatusPanel1->setText(now);
+  StatusPanel1->setMinimumWidth(
+      std::max(50, StatusPanel1->fontMetrics().horizontalAdvance(now) + 8));
 }
 
 void TMainForm::Timer2Timer() {

@@ -1,6 +1,54 @@
+// Tarnwick95: the real platform services, Qt's Czech button captions, the single-instance
+// channel, then the program entry (ui/MainFormEntry.h) and the message loop.
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <string>
+#include <vector>
+
+#include "platform/linux/LinuxAutostart.h"
+#include "platform/linux/LinuxDrives.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxPrograms.h"
+#include "ui/MainFormEntry.h"
+#include "ui/QtInstanceChannel.h"
+#include "ui/QtMessageBoxes.h"
+#include "ui/QtMessagePump.h"
+#include "ui/TMainForm.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  return 0;
+  // The tray keeps the program alive while the main window is hidden; the program ends
+  // when the main window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QTranslator buttons;
+  if (buttons.load(QLocale(QLocale::Czech), "qtbase", "_",
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&buttons);
+  }
+
+  platform::native::LinuxEnvironment environment;
+  platform::native::LinuxDrives drives(environment);
+  platform::native::LinuxPrograms programs(drives);
+  platform::native::LinuxAutostart autostart;
+  QtMessageBoxes boxes;
+  QtMessagePump pump;
+  const platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  QtInstanceChannel instances;
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  ProgramEntry entry(services, instances, args);
+  if (entry.endsBeforeWindows()) return entry.exitCode();
+
+  // Boxes raised during the start-up already find their owners.
+  boxes.setRegistry(&entry.app().windows);
+  entry.start();
+
+  TMainForm* mainForm = entry.app().mainForm;
+  instances.listen([mainForm] { mainForm->Zobrazit1Click(); }, [mainForm] { mainForm->close(); });
+  return QApplication::exec();
 }

@@ -1,0 +1,84 @@
+#include "ui/MainFormEntry.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <filesystem>
+#include <type_traits>
+
+#include "core/LifeCycle.h"
+#include "ui/TAbout.h"
+#include "ui/TCleanDefine.h"
+#include "ui/TCleanResult.h"
+#include "ui/TDiskClean.h"
+#include "ui/TExtension.h"
+#include "ui/TInfoBox.h"
+#include "ui/TListofFiles.h"
+#include "ui/TMainForm.h"
+
+ProgramEntry::ProgramEntry(platform::Platform services, platform::InstanceChannel& instances,
+                           std::vector<std::string> args)
+    : services_(services),
+      instances_(instances),
+      args_(std::move(args)),
+      app_(std::make_unique<AppContext>(services_)) {}
+
+ProgramEntry::~ProgramEntry() {
+  // Later windows may refer to earlier ones; take them down in reverse order.
+  for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
+}
+
+bool ProgramEntry::endsBeforeWindows() {
+  const core::CommandLine command = core::ParseCommandLine(args_);
+  if (command.uninstall) {
+    const std::string programDir =
+        std::filesystem::path(services_.environment.programPath()).parent_path().string();
+    exitCode_ = core::RunUninstall(services_, instances_, programDir);
+    return true;
+  }
+  if (core::ShouldHandOver(services_.environment, instances_.findRunningInstance())) {
+    // The running instance restores itself and comes to the foreground before it answers.
+    instances_.sendRestore();
+    exitCode_ = 0;
+    return true;
+  }
+  return false;
+}
+
+template <class Window>
+void ProgramEntry::create(Window*& slot, const char* className) {
+  if constexpr (std::is_constructible_v<Window, AppContext&>) {
+    slot = new Window(*app_);
+  } else {
+    slot = new Window();
+  }
+  created_.push_back(slot);
+  app_->windows.add(className, slot);
+}
+
+void ProgramEntry::start() {
+  const core::CommandLine command = core::ParseCommandLine(args_);
+  QApplication::setApplicationName(core::kApplicationTitle);
+  QApplication::setWindowIcon(QIcon(":/tarnwick95.svg"));
+
+  AppContext& app = *app_;
+
+  // The windows in their fixed order. Each window's owner adds its line here, in place.
+  create(app.mainForm, "TMainForm");
+  // TDetails: create(app.details, "TDetails");
+  // TWatchSetup: create(app.watchSetup, "TWatchSetup");
+  // TWatchAlert: create(app.watchAlert, "TWatchAlert");
+  create(app.diskClean, "TDiskClean");
+  create(app.cleanDefine, "TCleanDefine");
+  create(app.cleanResult, "TCleanResult");
+  create(app.infoBox, "TInfoBox");
+  create(app.about, "TAbout");
+  // TConfig: create(app.config, "TConfig");
+  // End of the windows that hold settings: the start-up finishes with the configuration
+  // dialog, and the last two windows follow.
+  app.mainForm->finishStartUp(static_cast<int>(args_.size()),
+                              args_.empty() ? QString() : QString::fromStdString(args_[0]));
+  create(app.listOfFiles, "TListofFiles");
+  create(app.extension, "TExtension");
+
+  if (!command.minimized) app.mainForm->show();
+}
