@@ -109,6 +109,11 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   int position = 0;
   for (const FoundFile& file : runList) {
     if (!settings.optimizeForSpeed) context.platform.pump.processMessages();
+    if (context.stopRequested && context.stopRequested()) {
+      endBrokenRun(context);
+      outcome.end = RunEnd::Aborted;
+      return outcome;
+    }
     const std::string shown = DisplayPath(file);
 
     bool goAhead = !settings.confirmEveryFile;

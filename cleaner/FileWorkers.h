@@ -11,6 +11,7 @@
 // in FileActions.h; the windows are reached only through FileRunWindows, the progress box
 // and platform::MessageBoxes, so everything here runs under tests with fakes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct FileRunContext {
   const core::Settings& settings;  // read at every step, as the user may not change it mid-run
   ProgressView& progress;
   FileRunWindows& windows;
+  // Asked before each file; true ends the run there as an abort does (the command-line tool's
+  // Ctrl+C). Empty in the windows, where the error box's "Přerušit" is the way out.
+  std::function<bool()> stopRequested = {};
 };
 
 enum class RunEnd {

@@ -132,6 +132,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     SplitMaskList(settings.cleanGroups[g].IncludeMasks, includeMasks);
     SplitMaskList(settings.cleanGroups[g].NegativeMasks, negativeMasks);
   }
+  SplitMaskList(request.extraIncludeMasks, includeMasks);
+  SplitMaskList(request.extraNegativeMasks, negativeMasks);
 
   // The directories to empty.
   std::vector<std::string> tempDirList;

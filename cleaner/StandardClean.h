@@ -43,6 +43,10 @@ struct DiskCleanRequest {
   // Native home folder, whose desktop trash belongs to the drive holding it. Empty: the
   // current user's home from the password database.
   std::string homeDirectory;
+  // Mask lists added to those of the checked groups for this search only (the command-line
+  // tool's --mask and --not); same syntax as a group's masks. Empty in the window.
+  std::string extraIncludeMasks;
+  std::string extraNegativeMasks;
 };
 
 enum class DiskCleanOutcome {

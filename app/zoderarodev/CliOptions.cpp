@@ -1,0 +1,157 @@
+#include "app/zoderarodev/CliOptions.h"
+
+#include <algorithm>
+
+namespace cli {
+namespace {
+
+// "C:" .. "Z:" in either case; anything else is no drive argument.
+std::optional<char> DriveLetterOf(const std::string& word) {
+  if (word.size() != 2 || word[1] != ':') return std::nullopt;
+  char letter = word[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'C' || letter > 'Z') return std::nullopt;
+  return letter;
+}
+
+// "0,1,4": box numbers 0..6, separated by commas, each at most once.
+std::optional<std::array<bool, 7>> ParseGroups(const std::string& text) {
+  std::array<bool, 7> boxes{};
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                     : comma - start);
+    if (item.size() != 1 || item[0] < '0' || item[0] > '6') return std::nullopt;
+    int box = item[0] - '0';
+    if (boxes[box]) return std::nullopt;
+    boxes[box] = true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return boxes;
+}
+
+bool LooksLikeDrive(const std::string& word) {
+  return word.size() == 2 && word[1] == ':';
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: zoderarodev clean [DRIVE: ...] [--dir PATH] [options]\n"
+         "\n"
+         "Finds junk files with the groups and folders of the settings file and prints one row\n"
+         "per file: name, folder, size in bytes, date of last change, real path.\n"
+         "\n"
+         "  DRIVE:           drives to search (C: to Z:); default: the drives the window\n"
+         "                   preselects (\"Auto Select Fixed\", \"Auto Select Removable\")\n"
+         "  --dir PATH       search one folder instead of the drives (the drives then only\n"
+         "                   give their recycle bins, as in the window)\n"
+         "  --groups LIST    the group boxes to use for this run, e.g. 0,1,4 (0 = folders to\n"
+         "                   empty, 1..6 = mask groups)\n"
+         "  --mask MASKS     extra masks to find, e.g. \"*.log;*.dmp\"\n"
+         "  --not MASKS      extra masks never to find\n"
+         "  --no-temp-dirs   do not empty the temporary folders for this run\n"
+         "  --json           print one JSON array instead of tab-separated rows\n"
+         "  --delete         delete every row found\n"
+         "  --move DIR       move every row found into DIR (created when missing)\n"
+         "  --dry-run        with --delete or --move: only say what would be done\n"
+         "  --help           print this text\n"
+         "\n"
+         "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage,\n"
+         "3 nothing found. The settings file is only read, never written.\n";
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    result.options = Options{};
+    result.options->help = true;
+    return result;
+  }
+  if (arguments.empty()) {
+    result.error = "missing command (clean)";
+    return result;
+  }
+  if (arguments[0] != "clean") {
+    result.error = "unknown command: " + arguments[0];
+    return result;
+  }
+
+  Options options;
+  bool sawDelete = false;
+  bool sawMove = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    // Options that take a value read the next word; a missing value is a usage error.
+    auto value = [&](std::string& into) {
+      if (i + 1 >= arguments.size()) {
+        result.error = word + " needs a value";
+        return false;
+      }
+      into = arguments[++i];
+      return true;
+    };
+    if (word == "--help" || word == "-h") {
+      options.help = true;
+    } else if (word == "--dir") {
+      if (!value(options.dir)) return result;
+      if (options.dir.empty()) {
+        result.error = "--dir needs a folder";
+        return result;
+      }
+    } else if (word == "--groups") {
+      std::string text;
+      if (!value(text)) return result;
+      options.groups = ParseGroups(text);
+      if (!options.groups) {
+        result.error = "--groups takes box numbers 0 to 6 separated by commas: " + text;
+        return result;
+      }
+    } else if (word == "--mask") {
+      if (!value(options.extraMasks)) return result;
+    } else if (word == "--not") {
+      if (!value(options.extraNegativeMasks)) return result;
+    } else if (word == "--no-temp-dirs") {
+      options.noTempDirs = true;
+    } else if (word == "--json") {
+      options.json = true;
+    } else if (word == "--delete") {
+      sawDelete = true;
+      options.action = Action::Delete;
+    } else if (word == "--move") {
+      if (!value(options.moveTarget)) return result;
+      if (options.moveTarget.empty()) {
+        result.error = "--move needs a folder";
+        return result;
+      }
+      sawMove = true;
+      options.action = Action::Move;
+    } else if (word == "--dry-run") {
+      options.dryRun = true;
+    } else if (auto letter = DriveLetterOf(word)) {
+      if (std::find(options.drives.begin(), options.drives.end(), *letter) ==
+          options.drives.end())
+        options.drives.push_back(*letter);
+    } else if (LooksLikeDrive(word)) {
+      result.error = "not a drive from C: to Z:: " + word;
+      return result;
+    } else {
+      result.error = "unknown option: " + word;
+      return result;
+    }
+  }
+  if (sawDelete && sawMove) {
+    result.error = "--delete and --move exclude each other";
+    return result;
+  }
+  if (options.dryRun && options.action == Action::List) {
+    result.error = "--dry-run goes with --delete or --move";
+    return result;
+  }
+  result.options = options;
+  return result;
+}
+
+}  // namespace cli

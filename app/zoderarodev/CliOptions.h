@@ -1,0 +1,39 @@
+#pragma once
+// The command line of zoderarodev: what to search, what to do with the rows, how to print
+// them. Parsing never touches the disk; main.cpp checks drives and folders afterwards.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Action { List, Delete, Move };
+
+struct Options {
+  bool help = false;
+  std::vector<char> drives;  // upper-case letters in the order given, without repeats
+  std::string dir;           // --dir: one folder (native path) instead of drives
+  std::optional<std::array<bool, 7>> groups;  // --groups: which of the seven boxes are on
+  std::string extraMasks;                     // --mask
+  std::string extraNegativeMasks;             // --not
+  bool noTempDirs = false;                    // --no-temp-dirs
+  bool json = false;
+  Action action = Action::List;
+  std::string moveTarget;  // --move DIR
+  bool dryRun = false;
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // empty on a usage error
+  std::string error;               // one line, without the program name
+};
+
+// Parses argv[1..]. The first word must be "clean" (or --help / -h alone).
+ParseResult ParseArguments(const std::vector<std::string>& arguments);
+
+// The usage text, ending in a line break.
+std::string UsageText();
+
+}  // namespace cli

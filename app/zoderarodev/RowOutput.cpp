@@ -1,0 +1,127 @@
+#include "app/zoderarodev/RowOutput.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+// Civil date of a day count since 1970-01-01 (proleptic Gregorian calendar).
+void CivilFromDays(long long z, int& year, unsigned& month, unsigned& day) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = doy - (153 * mp + 2) / 5 + 1;
+  month = mp < 10 ? mp + 3 : mp - 9;
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  std::size_t length;
+  unsigned minimum;
+  unsigned code;
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1F; }
+  else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0F; }
+  else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07; }
+  else return 0;
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string DateText(double days) {
+  // 25,569 days lie between 1899-12-30 and 1970-01-01.
+  long long seconds = std::llround((days - 25569.0) * 86400.0);
+  long long dayNumber = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  long long secondOfDay = seconds - dayNumber * 86400;
+  int year;
+  unsigned month, day;
+  CivilFromDays(dayNumber, year, month, day);
+  const int hour = static_cast<int>(secondOfDay / 3600);
+  const int minute = static_cast<int>(secondOfDay / 60 % 60);
+  const int second = static_cast<int>(secondOfDay % 60);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, month % 100u,
+                day % 100u, hour % 100, minute, second);
+  return text;
+}
+
+std::string TsvField(const std::string& text) {
+  std::string field = text;
+  for (char& c : field)
+    if (c == '\t' || c == '\r' || c == '\n') c = '?';
+  return field;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = Utf8Length(text, i);
+    if (length == 0) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\udc%02x", c);
+      out += escape;
+      ++i;
+      continue;
+    }
+    if (length > 1) {
+      out.append(text, i, length);
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+    i += length;
+  }
+  out += '"';
+  return out;
+}
+
+void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table) {
+  for (const cleaner::FoundFile& row : table.rows) {
+    out << TsvField(row.name) << '\t' << TsvField(row.directory) << '\t' << row.size << '\t'
+        << (row.hasDate ? DateText(row.date) : std::string()) << '\t' << TsvField(row.realPath)
+        << '\n';
+  }
+}
+
+void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
+  out << '[';
+  bool first = true;
+  for (const cleaner::FoundFile& row : table.rows) {
+    out << (first ? "\n  " : ",\n  ");
+    first = false;
+    out << "{\"name\": " << JsonString(row.name) << ", \"directory\": "
+        << JsonString(row.directory) << ", \"size\": " << row.size << ", \"date\": "
+        << (row.hasDate ? JsonString(DateText(row.date)) : std::string("null"))
+        << ", \"path\": " << JsonString(row.realPath) << '}';
+  }
+  out << (first ? "]\n" : "\n]\n");
+}
+
+}  // namespace cli

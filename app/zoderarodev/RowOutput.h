@@ -1,0 +1,25 @@
+#pragma once
+// How zoderarodev prints the found rows: tab-separated lines or one JSON array.
+
+#include <ostream>
+#include <string>
+
+#include "cleaner/FoundFiles.h"
+
+namespace cli {
+
+// "YYYY-MM-DD HH:MM:SS" of a found-file date (days since 1899-12-30, local time).
+std::string DateText(double days);
+
+// A field for the tab-separated form: tab, carriage return and line feed become "?", so a
+// row is always one line.
+std::string TsvField(const std::string& text);
+
+// A JSON string literal. Bytes that are not valid UTF-8 are written as the escapes \udc80 to
+// \udcff (one per byte), so no byte of a name is lost.
+std::string JsonString(const std::string& text);
+
+void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table);
+void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table);
+
+}  // namespace cli

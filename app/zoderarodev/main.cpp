@@ -1,0 +1,195 @@
+// zoderarodev: ZodeRarodev's standard clean without windows, for scripts, scheduled
+// cleaning and remote shells. Same engine, settings file and drive map as the window
+// program; the settings file is only read.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/zoderarodev/CliOptions.h"
+#include "app/zoderarodev/CliPlatform.h"
+#include "app/zoderarodev/RowOutput.h"
+#include "cleaner/FileWorkers.h"
+#include "cleaner/ResultSelection.h"
+#include "cleaner/StandardClean.h"
+#include "cleaner/TempDir.h"
+#include "core/DriveInventory.h"
+#include "core/LifeCycle.h"
+#include "core/SettingsFile.h"
+#include "platform/DrivePaths.h"
+#include "platform/linux/LinuxDrives.h"
+#include "platform/linux/LinuxEnvironment.h"
+
+namespace {
+
+enum ExitStatus { kDone = 0, kSomeFailed = 1, kBadUsage = 2, kNothingFound = 3, kStopped = 130 };
+
+int UsageError(const std::string& message) {
+  std::cerr << "zoderarodev: " << message << '\n' << cli::UsageText();
+  return kBadUsage;
+}
+
+bool IsSearchableKind(unsigned kind) {
+  return kind == platform::DRIVE_NO_ROOT_DIR || kind == platform::DRIVE_FIXED ||
+         kind == platform::DRIVE_REMOVABLE || kind == platform::DRIVE_REMOTE;
+}
+
+// The windows of a delete or move run do not exist here.
+class NoWindows : public cleaner::FileRunWindows {
+ public:
+  void setDiskCleanEnabled(bool) override {}
+  void hideDiskClean() override {}
+  void setResultWindowEnabled(bool) override {}
+  void showFailureList(const std::vector<std::string>&) override {}
+  void bringMainWindowToFront() override {}
+};
+
+// The folder of --dir as a drive-letter path, or an error text.
+std::string CheckFolder(platform::Drives& drives, const std::string& folder, std::string& error) {
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) {
+    error = "no such folder: " + folder;
+  } else if (S_ISLNK(info.st_mode)) {
+    error = "a symbolic link is not searched: " + folder;
+  } else if (!S_ISDIR(info.st_mode)) {
+    error = "not a folder: " + folder;
+  } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
+    error = "folder cannot be read: " + folder;
+  } else {
+    char* real = realpath(folder.c_str(), nullptr);
+    std::string windows = real ? platform::toWindowsPath(drives, real) : std::string();
+    free(real);
+    if (windows.empty()) {
+      error = "folder lies on no drive: " + folder;
+    } else {
+      if (windows.back() != '\\') windows += '\\';
+      return windows;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) return UsageError(parsed.error);
+  const cli::Options& options = *parsed.options;
+  if (options.help) {
+    std::cout << cli::UsageText();
+    return kDone;
+  }
+  cli::InstallInterruptHandlers();
+
+  bool abortRequested = false;
+  platform::native::LinuxEnvironment environment;
+  platform::native::LinuxDrives drives(environment);
+  cli::UnattendedMessageBoxes boxes;
+  cli::InterruptPump pump(abortRequested);
+  cli::NoPrograms programs;
+  cli::UntouchedAutostart autostart;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+
+  core::Settings settings;
+  core::DriveInventory inventory;
+  core::CheckFreeSpaces(drives, inventory, settings.showFreeSpaceIn, false, false, {});
+  bool firstLoadDone = false;
+  core::SettingsContext context{services, settings, inventory, firstLoadDone,
+                                core::ProgramDir(services)};
+  core::ReadINIs(context);
+
+  // The drives: those given, or those the window preselects.
+  std::vector<char> letters = options.drives;
+  for (char letter : letters) {
+    bool listed = false;
+    for (int i = 1; i <= inventory.DiskCount; ++i)
+      listed = listed || (inventory.Disks[i].Letter == letter &&
+                          IsSearchableKind(inventory.Disks[i].DriveType));
+    if (!listed) return UsageError(std::string("drive ") + letter + ": is not listed");
+  }
+  if (letters.empty()) {
+    for (int i = 1; i <= inventory.DiskCount; ++i) {
+      const core::DriveInfo& disk = inventory.Disks[i];
+      const bool local = disk.DriveType == platform::DRIVE_FIXED ||
+                         disk.DriveType == platform::DRIVE_NO_ROOT_DIR;
+      if ((local && settings.autoSelectFixed) ||
+          (disk.DriveType == platform::DRIVE_REMOVABLE && settings.autoSelectRemovable))
+        letters.push_back(disk.Letter);
+    }
+  }
+
+  cleaner::DiskCleanRequest request;
+  request.driveLetters = letters;
+  if (!options.dir.empty()) {
+    std::string error;
+    request.customFolder = CheckFolder(drives, options.dir, error);
+    if (request.customFolder.empty()) return UsageError(error);
+  } else if (letters.empty()) {
+    return UsageError("no drive to search");
+  }
+
+  // Overrides for this run only; the file is never written.
+  if (options.groups) settings.groupChecked = *options.groups;
+  if (options.noTempDirs) settings.groupChecked[0] = false;
+  for (int g = 0; g < 6; ++g) settings.cleanGroups[g].Checked = settings.groupChecked[g + 1];
+  request.extraIncludeMasks = options.extraMasks;
+  request.extraNegativeMasks = options.extraNegativeMasks;
+  request.tempDir = cleaner::ComputeTempDir(services);
+
+  cli::TerminalProgress progress;
+  cleaner::DiskCleanResult result =
+      cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
+  progress.hideBox();
+  if (result.outcome == cleaner::DiskCleanOutcome::Aborted || cli::interrupted) return kStopped;
+
+  if (options.json)
+    cli::WriteJson(std::cout, result.table);
+  else
+    cli::WriteTsv(std::cout, result.table);
+  std::cout.flush();
+  const auto panels = cleaner::FillStatusBar(result.table, {}, -1);
+  std::cerr << panels[2] << '\n';
+  if (result.table.rows.empty()) return kNothingFound;
+  if (options.action == cli::Action::List) return kDone;
+
+  if (options.dryRun) {
+    for (const cleaner::FoundFile& row : result.table.rows) {
+      if (options.action == cli::Action::Delete)
+        std::cerr << "would delete: " << cli::TsvField(row.realPath) << '\n';
+      else
+        std::cerr << "would move: " << cli::TsvField(row.realPath) << " -> "
+                  << cli::TsvField(options.moveTarget) << '\n';
+    }
+    return kDone;
+  }
+
+  // The workers, unattended: no confirmation, failures skipped without a box.
+  settings.confirmEveryFile = false;
+  settings.skipUndeletableFiles = true;
+  NoWindows windows;
+  cleaner::FileRunContext run{services, settings, progress, windows,
+                              [] { return cli::interrupted != 0; }};
+  cleaner::RunOutcome outcome;
+  if (options.action == cli::Action::Delete) {
+    outcome = cleaner::CleanUp(run, result.table.rows);
+    cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
+  } else {
+    std::string target = options.moveTarget;
+    if (target.front() != '/' && !(target.size() >= 2 && target[1] == ':')) {
+      char* cwd = getcwd(nullptr, 0);
+      target = std::string(cwd ? cwd : ".") + "/" + target;
+      free(cwd);
+    }
+    outcome = cleaner::MoveUp(run, result.table.rows, target);
+  }
+  progress.hideBox();
+  for (const std::string& failure : outcome.failures)
+    std::cerr << "failed: " << cli::TsvField(failure) << '\n';
+  if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
+  return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
+                                                                              : kSomeFailed;
+}

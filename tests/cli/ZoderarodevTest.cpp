@@ -1,0 +1,278 @@
+// The command-line tool as a whole process on real temporary trees: its rows equal the
+// window's search, its options change one run only, and it deletes and moves exactly what it
+// listed.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cleaner/StandardClean.h"
+#include "cleaner/TempDir.h"
+#include "core/SettingsFile.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/TempTree.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A drive C: mapped onto a temporary tree, a system directory for the settings file, and a
+// temporary directory outside every drive so the emptying of it finds nothing by default.
+class CliTest : public ::testing::Test {
+ protected:
+  testsupport::TempTree drive;
+  testsupport::TempTree side;  // system directory, temporary directory, move targets, output
+
+  void SetUp() override {
+    side.folder("system");
+    side.folder("tmp");
+    std::ofstream(side.path("system/drives.map")) << "C: " << drive.root().string() << " fixed\n";
+  }
+
+  void writeSettings(const std::string& text) {
+    std::ofstream(side.path("system/Quarl95v42.ini")) << text;
+  }
+
+  Outcome run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), ZODERARODEV_PATH);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + side.path("system").string(),
+                                       "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    const std::string outFile = side.path("out").string(), errFile = side.path("err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadAll(outFile);
+    result.err = ReadAll(errFile);
+    return result;
+  }
+
+  std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+};
+
+TEST_F(CliTest, RowsEqualTheWindowSearch) {
+  drive.file("a/X.BAK", 3);
+  drive.file("a/Win386.SWP", 1);
+  drive.file("a/b/old.tmp", 7);
+  drive.file("a/b/OLD.TMP", 5);  // differs only in case: a row of its own
+  drive.file("keep.txt", 2);
+  writeSettings("[ZodeRarodev]\nGroup 3 Checked=1\n");
+  drive.file("README", 4);  // group 2's "read*." finds a name without extension
+
+  // The window's engine over the same tree and settings.
+  platform::fake::FakePlatform fake;
+  fake.drives.set('C', {platform::DRIVE_FIXED, 1e9, 1e8, true, "", 0, "ext4", 255,
+                        drive.root().string()});
+  fake.environment.tempDir = side.path("tmp").string();
+  core::Settings settings;
+  core::DriveInventory inventory;
+  bool firstLoadDone = false;
+  fake.environment.systemDir = side.path("system").string();
+  platform::Platform services = fake.services();
+  core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\"};
+  core::ReadINIs(context);
+  cleaner::DiskCleanRequest request;
+  request.driveLetters = {'C'};
+  request.tempDir = cleaner::ComputeTempDir(services);
+  class NullProgress : public cleaner::ProgressView {
+    void setCaption(const std::string&) override {}
+    void setLabel1(const std::string&) override {}
+    void setLabel2(const std::string&) override {}
+    void setLabel2Visible(bool) override {}
+    void setProgressVisible(bool) override {}
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void setAbortEnabled(bool) override {}
+    void showBox() override {}
+    void hideBox() override {}
+  } progress;
+  bool abort = false;
+  auto window = cleaner::PerformDiskClean(services, settings, request, progress, abort);
+
+  Outcome cli = run({"clean", "C:"});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  auto rows = lines(cli.out);
+  ASSERT_EQ(rows.size(), window.table.rows.size());
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = window.table.rows[i];
+    std::stringstream expected;
+    expected << row.name << '\t' << row.directory << '\t' << row.size << '\t';
+    EXPECT_EQ(rows[i].substr(0, expected.str().size()), expected.str());
+    EXPECT_EQ(rows[i].substr(rows[i].rfind('\t') + 1), row.realPath);
+  }
+  EXPECT_NE(cli.err.find("Celkem 4: 19 B"), std::string::npos) << cli.err;
+}
+
+TEST_F(CliTest, OptionsChangeOneRunAndNeverTheSettingsFile) {
+  drive.file("x.bak");
+  drive.file("y.log");
+  drive.file("z.log");
+  writeSettings("; kept as it is\n[ZodeRarodev]\nGroup 2 Checked=1\n");
+  const std::string before = ReadAll(side.path("system/Quarl95v42.ini"));
+
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{}, {"x.bak"}},
+      {{"--mask", "*.log"}, {"x.bak", "y.log", "z.log"}},
+      {{"--mask", "*.log", "--not", "z.*"}, {"x.bak", "y.log"}},
+      {{"--groups", "0", "--mask", "y.log"}, {"y.log"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"clean", "C:"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    Outcome cli = run(arguments);
+    std::vector<std::string> names;
+    for (const auto& line : lines(cli.out)) names.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(names, c.names) << testing::PrintToString(c.options);
+  }
+  EXPECT_EQ(ReadAll(side.path("system/Quarl95v42.ini")), before);
+}
+
+TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
+  drive.file("a/one.bak", 1);
+  drive.file("a/two.tmp", 1);
+  drive.file("a/locked.bak", 1);
+  drive.file("a/keep.txt", 1);
+  drive.setReadOnly("a/locked.bak");
+  writeSettings("[ZodeRarodev]\nDestroy ReadOnly Attribute=0\n");
+
+  Outcome cli = run({"clean", "C:", "--delete"});
+  EXPECT_EQ(cli.status, 1) << cli.err;
+  EXPECT_FALSE(fs::exists(drive.path("a/one.bak")));
+  EXPECT_FALSE(fs::exists(drive.path("a/two.tmp")));
+  EXPECT_TRUE(fs::exists(drive.path("a/locked.bak")));
+  EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
+  EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak"), std::string::npos) << cli.err;
+
+  // With the attribute setting on, the read-only file goes too.
+  writeSettings("[ZodeRarodev]\nDestroy ReadOnly Attribute=1\n");
+  EXPECT_EQ(run({"clean", "C:", "--delete"}).status, 0);
+  EXPECT_FALSE(fs::exists(drive.path("a/locked.bak")));
+  EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
+}
+
+TEST_F(CliTest, DryRunTouchesNothingAndMoveCreatesTheTarget) {
+  drive.file("a/one.bak", 4);
+  Outcome dry = run({"clean", "C:", "--delete", "--dry-run"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_TRUE(fs::exists(drive.path("a/one.bak")));
+  EXPECT_NE(dry.err.find("would delete: " + drive.path("a/one.bak").string()), std::string::npos);
+
+  const fs::path target = side.path("moved/deeper");
+  Outcome move = run({"clean", "C:", "--move", target.string()});
+  EXPECT_EQ(move.status, 0) << move.err;
+  EXPECT_FALSE(fs::exists(drive.path("a/one.bak")));
+  EXPECT_EQ(fs::file_size(target / "one.bak"), 4u);
+}
+
+TEST_F(CliTest, NothingFoundAndFolderSearch) {
+  drive.file("a/keep.txt");
+  EXPECT_EQ(run({"clean"}).status, 3);  // C: is preselected as a fixed drive
+  drive.file("a/b/x.bak");
+  drive.file("other.bak");
+  Outcome folder = run({"clean", "--dir", drive.path("a").string()});
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(lines(folder.out).size(), 1u);
+  EXPECT_NE(folder.out.find("c:\\a\\b\\"), std::string::npos);
+}
+
+TEST_F(CliTest, BadUsageSaysWhatIsWrong) {
+  drive.file("plain.txt");
+  drive.folder("dir");
+  drive.symlink("link", drive.path("dir"));
+  const std::vector<std::vector<std::string>> cases{
+      {},
+      {"scan"},
+      {"clean", "--groups"},
+      {"clean", "--groups", "1,7"},
+      {"clean", "--groups", "1,,2"},
+      {"clean", "--mask"},
+      {"clean", "--move"},
+      {"clean", "--dir"},
+      {"clean", "--frobnicate"},
+      {"clean", "A:"},
+      {"clean", "D:"},  // not listed
+      {"clean", "--dir", drive.path("plain.txt").string()},
+      {"clean", "--dir", drive.path("link").string()},
+      {"clean", "--dir", drive.path("missing").string()},
+      {"clean", "--delete", "--move", "x"},
+      {"clean", "--dry-run"},
+  };
+  for (const auto& arguments : cases) {
+    Outcome cli = run(arguments);
+    EXPECT_EQ(cli.status, 2) << testing::PrintToString(arguments);
+    EXPECT_EQ(cli.err.rfind("zoderarodev: ", 0), 0u) << cli.err;
+    EXPECT_NE(cli.err.find("usage: zoderarodev"), std::string::npos);
+  }
+  Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zoderarodev", 0), 0u);
+}
+
+TEST_F(CliTest, AwkwardNamesStayOneLineAndExactInJson) {
+  drive.file("a/tab\there.bak", 1);
+  drive.file("a/new\nline.bak", 1);
+  Outcome tsv = run({"clean", "C:"});
+  ASSERT_EQ(tsv.status, 0);
+  auto rows = lines(tsv.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "new?line.bak");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find('\t')), "tab?here.bak");
+
+  Outcome json = run({"clean", "C:", "--json"});
+  ASSERT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"name\": \"new\\nline.bak\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"name\": \"tab\\there.bak\""), std::string::npos);
+  if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
+    std::ofstream(side.path("rows.json")) << json.out;
+    const std::string check = "python3 -c 'import json,sys; rows=json.load(open(sys.argv[1])); "
+                              "assert len(rows)==2 and rows[0][\"size\"]==1' " +
+                              side.path("rows.json").string();
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+}
+
+}  // namespace
