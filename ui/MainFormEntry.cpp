@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <filesystem>
 #include <type_traits>
 
@@ -81,4 +83,15 @@ void ProgramEntry::start() {
   create(app.extension, "TExtension");
 
   if (!command.minimized) app.mainForm->show();
+}
+
+bool ProgramEntry::installCzechButtons() {
+  // One translator for the whole run, owned by the application object.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Czech), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }

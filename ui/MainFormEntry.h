@@ -40,6 +40,10 @@ class ProgramEntry {
   // The shared context; it exists from construction on, its windows after start().
   AppContext& app() { return *app_; }
 
+  // Loads Qt's own Czech translation (qtbase_cs.qm) into the application, so that standard
+  // buttons read "Ano", "Ne", "Storno", ... False when the translation is not installed.
+  static bool installCzechButtons();
+
  private:
   platform::Platform services_;
   platform::InstanceChannel& instances_;

@@ -2,8 +2,6 @@
 // channel, then the program entry (ui/MainFormEntry.h) and the message loop.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <string>
 #include <vector>
 
@@ -23,11 +21,7 @@ int main(int argc, char** argv) {
   // when the main window closes.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  QTranslator buttons;
-  if (buttons.load(QLocale(QLocale::Czech), "qtbase", "_",
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&buttons);
-  }
+  ProgramEntry::installCzechButtons();
 
   platform::native::LinuxEnvironment environment;
   platform::native::LinuxDrives drives(environment);
