@@ -1,0 +1,236 @@
+// From a standard clean to the result window and its file commands, on real files below the
+// fake drive C:.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "CleanWindowsTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cleantest::CleanWindows;
+
+class CleanResult : public CleanWindows {
+ protected:
+  // Runs the standard clean of drive C: through the dialog.
+  void runStandardClean() {
+    diskClean->show();
+    diskClean->Button6Click();
+  }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < cleanResult->ListView1->topLevelItemCount(); ++i)
+      texts.push_back(cleanResult->ListView1->topLevelItem(i)->text(c).toStdString());
+    return texts;
+  }
+  // Shows a hand-made result table of files that need not exist.
+  void showRows(const std::vector<std::string>& names) {
+    cleaner::FoundFileTable table;
+    for (const auto& name : names)
+      table.rows.push_back({name, "c:\\", 10, false, 0, driveC + "/" + name});
+    table.TotalSize = 10.0L * names.size();
+    cleanResult->showResults(table, false);
+  }
+};
+
+TEST_F(CleanResult, StandardCleanListsTheFoundFilesSortedWithSizeAndDate) {
+  file("a/Win386.SWP");
+  file("a/x.bak", 1234567);
+  file("a/keep.txt");
+  file("B.TMP", 999);
+  runStandardClean();
+
+  EXPECT_FALSE(diskClean->isVisible());
+  EXPECT_FALSE(infoBox->isVisible());
+  ASSERT_TRUE(cleanResult->isVisible());
+  EXPECT_FALSE(mainForm->isEnabled()) << "the main window waits while the results are shown";
+  EXPECT_EQ(column(0), (std::vector<std::string>{"x.bak", "b.tmp"}));
+  EXPECT_EQ(column(1), (std::vector<std::string>{"c:\\a\\", "c:\\"}));
+  EXPECT_EQ(column(2), (std::vector<std::string>{"1,234,567", "999"}));
+  EXPECT_FALSE(column(3)[0].empty());
+  EXPECT_EQ(cleanResult->focusedRow(), 0);
+  EXPECT_EQ(cleanResult->StatusPanel[2]->text(), QStringLiteral("Celkem 2: 1,207 kB"));
+
+  cleanResult->hide();
+  EXPECT_TRUE(mainForm->isEnabled());
+}
+
+TEST_F(CleanResult, NothingFoundTellsSoAndGivesTheMainWindowBack) {
+  file("a/keep.txt");
+  runStandardClean();
+  EXPECT_FALSE(cleanResult->isVisible());
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown.back().text, "Nebyly nalezeny žádné soubory...");
+  EXPECT_TRUE(mainForm->isEnabled());
+}
+
+TEST_F(CleanResult, DeletingAllSelectedRowsDeletesTheFilesAndHidesTheEmptyList) {
+  const fs::path a = file("a/x.bak");
+  const fs::path b = file("b.tmp");
+  const fs::path keep = file("keep.txt");
+  runStandardClean();
+  ASSERT_EQ(cleanResult->ListView1->topLevelItemCount(), 2);
+
+  cleanResult->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(cleanResult.get()));
+  QTest::keyClick(cleanResult->ListView1, Qt::Key_A, Qt::ControlModifier);  // "Vyber &všechny"
+  EXPECT_EQ(cleanResult->StatusPanel[1]->text(), QStringLiteral("Vybraných 2: 2 B"));
+  fake.boxes.shown.clear();
+  QTest::mouseClick(cleanResult->Button3, Qt::LeftButton);  // "&Smazat vybrané", Yes
+
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown[0].text, "Opravdu si přejete smazat 2 vybraných souborů ?");
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(keep));
+  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 0);
+  EXPECT_FALSE(cleanResult->isVisible());
+  EXPECT_TRUE(mainForm->isEnabled());
+}
+
+TEST_F(CleanResult, DeleteOfSomeRowsKeepsTheOthersWithTheirOwnSizes) {
+  file("a.bak", 5);
+  file("b.bak", 7);
+  file("c.bak", 9);
+  runStandardClean();
+  cleanResult->ListView1->topLevelItem(0)->setSelected(true);
+  cleanResult->Button3Click();
+
+  EXPECT_EQ(column(0), (std::vector<std::string>{"b.bak", "c.bak"}));
+  EXPECT_TRUE(cleanResult->isVisible());
+  cleanResult->ListView1->setCurrentItem(cleanResult->ListView1->topLevelItem(0));
+  cleanResult->FillStatusBar();
+  EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 7 B"));
+}
+
+TEST_F(CleanResult, DeleteWithoutSelectionOnlyComplains) {
+  const fs::path a = file("a.bak");
+  runStandardClean();
+  cleanResult->DeselectAllClick();
+  fake.boxes.shown.clear();
+  cleanResult->Button3Click();
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Nejsou vybrané žádné položky...");
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 1);
+}
+
+TEST_F(CleanResult, MoveGoesIntoTheDefaultMoveFolderAndCreatesIt) {
+  const fs::path a = file("a/x.bak", 3);
+  runStandardClean();
+  app->settings.defaultMoveDir = "C:\\moved\\files";
+  cleanResult->SelectAllClick();
+  fake.boxes.shown.clear();
+  QTest::mouseClick(cleanResult->Button2, Qt::LeftButton);  // "&Přesunout", Yes
+
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown[0].text,
+            "Opravdu si přejete přesunout 1 vybraných souborů do složky\nC:\\moved\\files");
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_EQ(fs::file_size(fs::path(driveC) / "moved/files/x.bak"), 3u);
+  EXPECT_FALSE(cleanResult->isVisible());
+}
+
+TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
+  const fs::path a = file("x.bak");
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  cleanResult->chooseFolder = [] { return QString(); };
+  fake.boxes.shown.clear();
+  cleanResult->Button5Click();
+  EXPECT_TRUE(fake.boxes.shown.empty());
+  EXPECT_TRUE(fs::exists(a));
+
+  const std::string target = fake.makeFolder("c/target");
+  cleanResult->chooseFolder = [&] { return QString::fromStdString(target); };
+  cleanResult->SelectAllClick();
+  cleanResult->Button5Click();
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown[0].text, "C:\\target");
+  EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
+  EXPECT_FALSE(fs::exists(a));
+}
+
+TEST_F(CleanResult, OpenCommandsUseTheFocusedRowAndReportAFailedStart) {
+  showRows({"one.txt", "two.txt"});
+  cleanResult->ListView1->setCurrentItem(cleanResult->ListView1->topLevelItem(1));
+  cleanResult->OpenShell();
+  cleanResult->OpenTextClick();
+  cleanResult->OpenDirClick();
+  ASSERT_EQ(fake.programs.opens.size(), 2u);
+  EXPECT_EQ(fake.programs.opens[0].file, driveC + "/two.txt");
+  EXPECT_EQ(fake.programs.opens[0].directory, driveC);
+  EXPECT_EQ(fake.programs.opens[1].file, driveC);
+  ASSERT_EQ(fake.programs.starts.size(), 1u);
+  EXPECT_EQ(fake.programs.starts[0].commandLine, "notepad.exe \"" + driveC + "/two.txt\"");
+  EXPECT_TRUE(fake.boxes.shown.empty());
+
+  fake.programs.shellResult = 2;
+  fake.programs.result = 2;
+  cleanResult->OpenShell();
+  cleanResult->OpenTextClick();
+  cleanResult->OpenDirClick();
+  ASSERT_EQ(fake.boxes.shown.size(), 3u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "K připoně tohoto soubou není asociován žádný program");
+  EXPECT_EQ(fake.boxes.shown[1].text, "Nepodařilo se spustit NOTEPAD (poznámkový blok)");
+  EXPECT_EQ(fake.boxes.shown[2].text, "Chyba při otevírání umístění");
+  for (const auto& box : fake.boxes.shown) EXPECT_EQ(box.caption, "Chyba...");
+}
+
+TEST_F(CleanResult, MaskSelectionThroughThePrompt) {
+  showRows({"a.tmp", "b.txt", "c.tmp"});
+  struct Case {
+    std::string mask;
+    bool exclude;
+    std::vector<bool> before, after;
+  };
+  const Case cases[] = {
+      {"*.tmp", false, {false, false, false}, {true, false, true}},
+      {"*.tmp", true, {true, true, true}, {false, true, false}},
+      {"", false, {false, true, false}, {false, true, false}},
+      {std::string(5000, 'a'), false, {false, false, false}, {false, false, false}},
+      {std::string(2500, '?') + "." + std::string(2499, '*'), false,
+       {false, false, false}, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask.substr(0, 10));
+    for (int i = 0; i < 3; ++i)
+      cleanResult->ListView1->topLevelItem(i)->setSelected(c.before[static_cast<std::size_t>(i)]);
+    QTimer::singleShot(0, extension.get(), [&] {
+      EXPECT_FALSE(extension->CheckBox1->isChecked()) << "cleared on every showing";
+      extension->Edit1->setText(QString::fromStdString(c.mask));
+      extension->CheckBox1->setChecked(c.exclude);
+      extension->BitBtn1Click();
+    });
+    cleanResult->SelectByExtClick();
+    EXPECT_EQ(cleanResult->selectionFlags(), c.after);
+  }
+  // "Storno" changes nothing, and the prompt keeps the last mask.
+  cleanResult->DeselectAllClick();
+  QTimer::singleShot(0, extension.get(), [&] {
+    extension->Edit1->setText("*.*");
+    extension->BitBtn2Click();
+  });
+  cleanResult->SelectByExtClick();
+  EXPECT_EQ(cleanResult->selectionFlags(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(extension->mask(), "*.*");
+}
+
+TEST_F(CleanResult, ColumnsFollowTheWidthAndButtonsKeepToTheRight) {
+  showRows({"a"});
+  cleanResult->resize(795, 400);
+  QApplication::processEvents();
+  const int listWidth = cleanResult->ListView1->width();
+  EXPECT_EQ(listWidth, cleanResult->frameGeometry().width() - 118);
+  EXPECT_EQ(cleanResult->ListView1->columnWidth(0), listWidth * 18 / 77);
+  EXPECT_EQ(cleanResult->ListView1->columnWidth(2), listWidth * 2 / 11);
+  EXPECT_EQ(cleanResult->Button3->x(), cleanResult->frameGeometry().width() - 102);
+}
+
+}  // namespace
