@@ -1,6 +1,7 @@
 #include "ui/QtMessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 #include "ui/WindowRegistry.h"
 
@@ -48,6 +49,20 @@ int QtMessageBoxes::answerOf(QMessageBox::StandardButton pressed, const Layout& 
   return IDOK;
 }
 
+QString QtMessageBoxes::captionOf(QMessageBox::StandardButton button) {
+  using B = QMessageBox::StandardButton;
+  switch (button) {
+    case B::Ok: return QStringLiteral("OK");
+    case B::Cancel: return QStringLiteral("Storno");
+    case B::Abort: return QStringLiteral("&Přerušit");
+    case B::Retry: return QStringLiteral("&Opakovat");
+    case B::Ignore: return QStringLiteral("&Ignorovat");
+    case B::Yes: return QStringLiteral("&Ano");
+    case B::No: return QStringLiteral("&Ne");
+    default: return QString();
+  }
+}
+
 int QtMessageBoxes::messageBox(const std::string& owner, const std::string& text,
                                const std::string& caption, unsigned style) {
   const Layout layout = layoutOf(style);
@@ -56,7 +71,9 @@ int QtMessageBoxes::messageBox(const std::string& owner, const std::string& text
 
   QMessageBox box(layout.icon, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, parent);
-  for (QMessageBox::StandardButton button : layout.buttons) box.addButton(button);
+  for (QMessageBox::StandardButton button : layout.buttons) {
+    box.addButton(button)->setText(captionOf(button));
+  }
   box.setDefaultButton(layout.defaultButton);
   box.exec();
   return answerOf(box.standardButton(box.clickedButton()), layout);

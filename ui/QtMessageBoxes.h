@@ -3,7 +3,9 @@
 // the buttons (low four bits), the icon (next four bits) and the default button (bits 8-9);
 // the button pressed comes back as its Win32 answer number (IDOK, IDYES, ...). The owner is
 // looked up by class name in the window registry; an unknown or hidden owner gives a box
-// without a parent. Button captions come from Qt's translation loaded by the program entry.
+// without a parent. The buttons carry the Czech captions of the platform's own boxes
+// ("OK", "Storno", "Přerušit", "Opakovat", "Ignorovat", "Ano", "Ne"), set here because Qt's
+// translation words some of them differently.
 
 #include <QMessageBox>
 
@@ -29,6 +31,8 @@ class QtMessageBoxes : public platform::MessageBoxes {
   // Win32 answer of a pressed button; `pressed` NoButton (box closed otherwise) gives the
   // most cautious answer the box offers: Cancel, then No, then Abort, then OK.
   static int answerOf(QMessageBox::StandardButton pressed, const Layout& layout);
+  // The Czech caption of a standard button, with its access key.
+  static QString captionOf(QMessageBox::StandardButton button);
 
  private:
   WindowRegistry* registry_ = nullptr;

@@ -1,0 +1,133 @@
+// The Qt services behind the platform interfaces: message-box styles and answers with
+// Czech buttons, and the single-instance channel between two "programs".
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "ui/MainFormEntry.h"
+#include "ui/QtInstanceChannel.h"
+#include "ui/QtMessageBoxes.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+
+using platform::IDABORT;
+using platform::IDCANCEL;
+using platform::IDIGNORE;
+using platform::IDNO;
+using platform::IDOK;
+using B = QMessageBox::StandardButton;
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+TEST(QtMessageBoxesLayout, StyleNumbersGiveButtonsIconAndDefault) {
+  struct Case {
+    unsigned style;
+    QList<B> buttons;
+    QMessageBox::Icon icon;
+    B defaultButton;
+    int answerWhenClosed;
+  };
+  const Case cases[] = {
+      {platform::MB_OK, {B::Ok}, QMessageBox::NoIcon, B::Ok, IDOK},
+      {platform::MB_OK | platform::MB_ICONSTOP, {B::Ok}, QMessageBox::Critical, B::Ok, IDOK},
+      {platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
+       {B::Yes, B::No}, QMessageBox::Question, B::No, IDNO},
+      {platform::MB_ABORTRETRYIGNORE | platform::MB_ICONWARNING | platform::MB_DEFBUTTON3,
+       {B::Abort, B::Retry, B::Ignore}, QMessageBox::Warning, B::Ignore, IDABORT},
+      {platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION, {B::Yes, B::No, B::Cancel},
+       QMessageBox::Information, B::Yes, IDCANCEL},
+      // A default-button number beyond the buttons falls back to the first button.
+      {platform::MB_OKCANCEL | platform::MB_DEFBUTTON3, {B::Ok, B::Cancel}, QMessageBox::NoIcon,
+       B::Ok, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    const auto layout = QtMessageBoxes::layoutOf(c.style);
+    EXPECT_EQ(layout.buttons, c.buttons) << c.style;
+    EXPECT_EQ(layout.icon, c.icon) << c.style;
+    EXPECT_EQ(layout.defaultButton, c.defaultButton) << c.style;
+    EXPECT_EQ(QtMessageBoxes::answerOf(B::NoButton, layout), c.answerWhenClosed) << c.style;
+  }
+  EXPECT_EQ(QtMessageBoxes::answerOf(B::Ignore, QtMessageBoxes::layoutOf(2)), IDIGNORE);
+}
+
+TEST(QtMessageBoxesShown, CzechButtonsAndThePressedAnswer) {
+  EnsureApplication();
+  ASSERT_TRUE(ProgramEntry::installCzechButtons());
+  QWidget owner;
+  owner.show();
+  WindowRegistry registry;
+  registry.add("TMainForm", &owner);
+  QtMessageBoxes boxes;
+  boxes.setRegistry(&registry);
+
+  QStringList captions;
+  QWidget* parent = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    for (QAbstractButton* button : box->buttons()) captions << button->text().remove('&');
+    box->button(QMessageBox::Retry)->click();
+  });
+  const int answer = boxes.messageBox("TMainForm", "Soubor nelze smazat", "Chyba",
+                                      platform::MB_ABORTRETRYIGNORE | platform::MB_DEFBUTTON3);
+  EXPECT_EQ(answer, platform::IDRETRY);
+  EXPECT_EQ(parent, &owner);
+  captions.sort();
+  EXPECT_EQ(captions, QStringList({"Ignorovat", "Opakovat", QString::fromUtf8("Přerušit")}));
+}
+
+TEST(QtInstanceChannel, SecondStartReachesTheRunningOneAndWaitsForIt) {
+  EnsureApplication();
+  const QString name = QStringLiteral("tarnwick95-test-%1").arg(QCoreApplication::applicationPid());
+  QtInstanceChannel running(name);
+  int restores = 0;
+  int closes = 0;
+  ASSERT_TRUE(running.listen([&] { ++restores; }, [&] { ++closes; }));
+
+  // The second program blocks while it waits, so it runs on its own thread here.
+  std::atomic<int> results{-1};
+  std::atomic<bool> done{false};
+  std::thread second([&] {
+    QtInstanceChannel channel(name);
+    channel.timeoutMs = 5000;
+    const bool found = channel.findRunningInstance();
+    const bool restored = channel.sendRestore();
+    const bool closed = channel.sendClose();
+    results = (found ? 1 : 0) | (restored ? 2 : 0) | (closed ? 4 : 0);
+    done = true;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!done && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  second.join();
+  EXPECT_EQ(results, 7);
+  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(closes, 1);
+
+  QtInstanceChannel nobody(name + "-none");
+  nobody.timeoutMs = 500;
+  EXPECT_FALSE(nobody.findRunningInstance());
+  EXPECT_FALSE(nobody.sendRestore());
+}
+
+TEST(QtInstanceChannel, DefaultNameIsSafeAndPerUser) {
+  const QString name = QtInstanceChannel::defaultServerName();
+  EXPECT_TRUE(name.startsWith("TMainForm-Finwold_s_Tarnwick95_v4.23-")) << name.toStdString();
+  EXPECT_FALSE(name.contains(' '));
+  EXPECT_FALSE(name.contains('/'));
+}
+
+}  // namespace
