@@ -1,7 +1,6 @@
 #include "cleaner/DirectoryChain.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cleaner {
@@ -18,60 +17,55 @@ bool isAncestorOrSelf(const std::string& ancestor, const std::string& path) {
          (path.size() == ancestor.size() || path[ancestor.size()] == '/');
 }
 
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace
 
-FileIdentity IdentityOf(DIR* dir) {
+FileIdentity IdentityOf(int fd) {
   struct stat st;
-  if (!dir || fstat(dirfd(dir), &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (fd < 0 || fstat(fd, &st) != 0) return {};
+  return identityOf(st);
 }
 
 DirectoryChain::DirectoryChain(std::size_t maxOpen) : maxOpen_(maxOpen < 2 ? 2 : maxOpen) {}
 
 DirectoryChain::~DirectoryChain() {
-  for (auto& e : stack_) closedir(e.dir);
+  for (auto& e : stack_) ::close(e.fd);
 }
 
 void DirectoryChain::popTo(const std::string& path) {
   while (!stack_.empty() && !isAncestorOrSelf(stack_.back().path, path)) {
-    closedir(stack_.back().dir);
+    ::close(stack_.back().fd);
     stack_.pop_back();
   }
 }
 
-DIR* DirectoryChain::push(std::string path, int fd) {
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return nullptr;
-  }
-  stack_.push_back({std::move(path), dir, false, {}});
+DirectoryChain::Entry& DirectoryChain::push(std::string path, int fd) {
   // Keep the deepest ancestors: a depth-first walk comes back to them first.
-  if (stack_.size() > maxOpen_) {
-    closedir(stack_.front().dir);
+  if (stack_.size() == maxOpen_) {
+    ::close(stack_.front().fd);
     stack_.erase(stack_.begin());
   }
-  return dir;
+  stack_.push_back({std::move(path), fd, false, {}, false});
+  return stack_.back();
 }
 
-DIR* DirectoryChain::open(const std::string& path, const FileIdentity* expected) {
-  DIR* dir = reach(path, expected);
-  if (dir) rewinddir(dir);
-  return dir;
-}
-
-DIR* DirectoryChain::reach(const std::string& path, const FileIdentity* expected) {
+DirectoryChain::Entry* DirectoryChain::reach(const std::string& path,
+                                             const FileIdentity* expected) {
   if (path.empty() || path[0] != '/') return nullptr;
   popTo(path);
-  DIR* result = nullptr;
-  if (!stack_.empty() && stack_.back().path == path) {
-    result = stack_.back().dir;
-  } else {
+  if (stack_.empty() || stack_.back().path != path) {
     // Walk the rest of the path from the deepest open ancestor (or from "/") in pieces short
     // enough for one call; each piece's end is an ancestor worth keeping open.
-    std::string base = stack_.empty() ? std::string("/") : stack_.back().path;
-    int baseFd = stack_.empty() ? -1 : dirfd(stack_.back().dir);
-    std::size_t pos = base == "/" ? 1 : base.size() + 1;
+    int baseFd = stack_.empty() ? -1 : stack_.back().fd;
+    std::size_t pos = stack_.empty() || stack_.back().path == "/" ? 1 : stack_.back().path.size() + 1;
+    if (path == "/") {
+      int fd = ::open("/", kDirFlags);
+      if (fd < 0) return nullptr;
+      push("/", fd);
+    }
     while (pos < path.size()) {
       std::size_t end = path.size();
       if (end - pos > kChunk) {
@@ -80,45 +74,48 @@ DIR* DirectoryChain::reach(const std::string& path, const FileIdentity* expected
       }
       std::string piece = path.substr(pos, end - pos);
       int fd = baseFd >= 0 ? openat(baseFd, piece.c_str(), kDirFlags)
-                           : openat(AT_FDCWD, ("/" + piece).c_str(), kDirFlags);
+                           : ::open(("/" + piece).c_str(), kDirFlags);
       if (fd < 0) return nullptr;
-      DIR* dir = push(path.substr(0, end), fd);
-      if (!dir) return nullptr;
-      baseFd = dirfd(dir);
-      result = dir;
+      baseFd = push(path.substr(0, end), fd).fd;
       pos = end + 1;
     }
-    if (!result) {  // the path is "/" itself
-      int fd = ::open("/", kDirFlags);
-      if (fd < 0) return nullptr;
-      result = push("/", fd);
-      if (!result) return nullptr;
-    }
   }
+  Entry& top = stack_.back();  // the entry of `path`
   if (expected) {
-    Entry& top = stack_.back();  // the entry of `path`
     if (!top.identityKnown) {
-      top.identity = IdentityOf(result);
+      top.identity = IdentityOf(top.fd);
       top.identityKnown = true;
     }
     if (top.identity.device != expected->device || top.identity.inode != expected->inode) {
-      popTo(path.substr(0, path.rfind('/') == 0 ? 1 : path.rfind('/')));
+      std::size_t slash = path.rfind('/');
+      popTo(slash == 0 ? std::string("/") : path.substr(0, slash));
       return nullptr;
     }
   }
-  return result;
+  return &top;
 }
 
-DIR* DirectoryChain::openChild(const std::string& parentPath, const FileIdentity& parent,
-                               const std::string& name, const std::string& childPath) {
-  DIR* parentDir = reach(parentPath, &parent);
-  if (!parentDir) return nullptr;
-  int fd = openat(dirfd(parentDir), name.c_str(), kDirFlags);
-  if (fd < 0) return nullptr;
-  DIR* dir = push(childPath, fd);
-  if (dir) rewinddir(dir);
-  return dir;
+int DirectoryChain::open(const std::string& path, const FileIdentity* expected) {
+  Entry* entry = reach(path, expected);
+  if (!entry) return -1;
+  if (entry->handedOut) lseek(entry->fd, 0, SEEK_SET);
+  entry->handedOut = true;
+  return entry->fd;
+}
+
+int DirectoryChain::openChild(const std::string& parentPath, const FileIdentity& parent,
+                              const std::string& name, const std::string& childPath,
+                              struct stat& st) {
+  Entry* parentEntry = reach(parentPath, &parent);
+  if (!parentEntry) return -1;
+  int fd = openat(parentEntry->fd, name.c_str(), kDirFlags);
+  if (fd < 0) return -1;
+  Entry& child = push(childPath, fd);
+  if (fstat(fd, &st) != 0) return -1;
+  child.identity = identityOf(st);
+  child.identityKnown = true;
+  child.handedOut = true;
+  return fd;
 }
 
 }  // namespace cleaner
-

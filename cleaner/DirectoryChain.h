@@ -3,9 +3,11 @@
 // depth-first walk meets them, with a bounded number of open descriptors. Every directory
 // below an open one is opened with openat(O_NOFOLLOW | O_DIRECTORY), so a walk never passes
 // through a symbolic link, and a path many thousands of levels deep (longer than PATH_MAX)
-// still opens.
+// still opens. ForEachEntry reads an open directory with one buffer and no per-directory
+// allocation.
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,34 +31,53 @@ class DirectoryChain {
 
   // Opens the directory at the absolute native path `path` (no trailing '/' except "/"),
   // reusing the deepest open ancestor. With `expected`, a directory that is no longer that
-  // one gives null. The stream is rewound and belongs to the chain; it stays valid until the
-  // next call. Null when the directory cannot be opened.
-  DIR* open(const std::string& path, const FileIdentity* expected = nullptr);
+  // one gives -1. The descriptor is positioned at the first entry and belongs to the chain;
+  // it stays valid until the next call. -1 when the directory cannot be opened.
+  int open(const std::string& path, const FileIdentity* expected = nullptr);
 
-  // Opens `name` inside `parent` (which is opened first as by open()), never following a
-  // symbolic link. Null when it cannot be opened or is not a directory.
-  DIR* openChild(const std::string& parentPath, const FileIdentity& parent,
-                 const std::string& name, const std::string& childPath);
+  // Opens `name` inside `parent` (reached as by open()), never following a symbolic link,
+  // and fills `st` with its status. -1 when it cannot be opened or is not a directory.
+  int openChild(const std::string& parentPath, const FileIdentity& parent,
+                const std::string& name, const std::string& childPath, struct stat& st);
 
-  // Descriptors held now; never more than maxOpen + 1.
+  // Descriptors held now; never more than maxOpen.
   std::size_t openCount() const { return stack_.size(); }
 
  private:
   struct Entry {
     std::string path;
-    DIR* dir;
+    int fd;
     bool identityKnown = false;
     FileIdentity identity;
+    bool handedOut = false;  // read from, so it must be rewound before the next reader
   };
-  DIR* push(std::string path, int fd);
-  DIR* reach(const std::string& path, const FileIdentity* expected);
+  Entry& push(std::string path, int fd);
+  Entry* reach(const std::string& path, const FileIdentity* expected);
   void popTo(const std::string& path);
 
   std::size_t maxOpen_;
   std::vector<Entry> stack_;  // each entry lies below the one before it
 };
 
-// The identity of an open directory stream.
-FileIdentity IdentityOf(DIR* dir);
+// The identity of an open directory.
+FileIdentity IdentityOf(int fd);
+
+// Calls visit(name, d_type) for each entry of the directory open as `fd`, from its current
+// position to the end, leaving out "." and "..". d_type may be DT_UNKNOWN.
+template <class Visit>
+void ForEachEntry(int fd, Visit&& visit) {
+  alignas(8) char buffer[32768];
+  for (;;) {
+    ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+      offset += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      visit(name, e->d_type);
+    }
+  }
+}
 
 }  // namespace cleaner

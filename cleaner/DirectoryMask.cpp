@@ -67,6 +67,10 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
     literal_ = tokens_.substr(1);
   } else {
     kind_ = Kind::General;
+    prefix_ = tokens_.substr(0, std::find_if(tokens_.begin(), tokens_.end(), isWildcard) -
+                                    tokens_.begin());
+    for (char32_t t : tokens_)
+      if (!isWildcard(t) && required_.find(t) == std::u32string::npos) required_ += t;
   }
 }
 
@@ -88,6 +92,9 @@ bool DirectoryMask::matchesFolded(const std::u32string& name, std::size_t lastDo
       return name.size() >= literal_.size() &&
              name.compare(name.size() - literal_.size(), literal_.size(), literal_) == 0;
     case Kind::General:
+      if (name.compare(0, prefix_.size(), prefix_) != 0) return false;
+      for (char32_t c : required_)
+        if (name.find(c) == std::u32string::npos) return false;
       return matchGeneral(name, lastDot);
   }
   return false;

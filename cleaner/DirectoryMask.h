@@ -38,6 +38,10 @@ class DirectoryMask {
   Kind kind_ = Kind::Nothing;
   std::u32string tokens_;   // literal code points and the wildcard tokens
   std::u32string literal_;  // Literal: the whole name; Suffix: the ending
+  // General: the literal characters the mask starts with, and every literal character it
+  // holds; a name lacking one is rejected before the state simulation.
+  std::u32string prefix_;
+  std::u32string required_;
 };
 
 // All the include and negative masks of one search, each compiled once. A name is folded

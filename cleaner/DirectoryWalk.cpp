@@ -12,23 +12,18 @@
 namespace cleaner {
 namespace {
 
-bool isDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 // The subdirectory names of an open directory, in listing order.
-std::vector<std::string> subdirectoryNames(DIR* dir) {
+std::vector<std::string> subdirectoryNames(int fd) {
   std::vector<std::string> names;
-  int fd = dirfd(dir);
-  while (dirent* e = readdir(dir)) {
-    if (isDotOrDotDot(e->d_name) || std::strchr(e->d_name, '\\')) continue;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
+  ForEachEntry(fd, [&](const char* name, unsigned char type) {
+    if (std::strchr(name, '\\')) return;
+    bool isDir = type == DT_DIR;
+    if (type == DT_UNKNOWN) {
       struct stat st;
-      isDir = fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      isDir = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
-    if (isDir) names.emplace_back(e->d_name);
-  }
+    if (isDir) names.emplace_back(name);
+  });
   return names;
 }
 
@@ -45,11 +40,11 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   std::unique_ptr<char, decltype(&free)> resolved(realpath(realRoot.c_str(), nullptr), &free);
   if (!resolved) return;
   DirectoryChain chain(options.maxOpen);
-  DIR* rootDir = chain.open(resolved.get());
-  if (!rootDir) return;
+  int rootFd = chain.open(resolved.get());
+  if (rootFd < 0) return;
 
   struct stat st;
-  if (fstat(dirfd(rootDir), &st) != 0) return;
+  if (fstat(rootFd, &st) != 0) return;
   auto deviceOf = [&](const std::string& path, const struct stat& s) {
     auto dev = static_cast<std::uint64_t>(s.st_dev);
     return options.deviceOf ? options.deviceOf(path, dev) : dev;
@@ -57,9 +52,10 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   const std::uint64_t rootDevice = deviceOf(resolved.get(), st);
 
   if (options.pump) options.pump->processMessages();
-  list.push_back({drivePath, resolved.get(), IdentityOf(rootDir)});
+  list.push_back({drivePath, resolved.get(),
+                  {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}});
   std::vector<Frame> stack;
-  stack.push_back({list.size() - 1, subdirectoryNames(rootDir)});
+  stack.push_back({list.size() - 1, subdirectoryNames(rootFd)});
 
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -71,15 +67,14 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     // Copies: the list may grow below.
     const DirListEntry parent = list[top.entry];
     std::string childReal = JoinNative(parent.realPath, name);
-    DIR* dir = chain.openChild(parent.realPath, parent.identity, name, childReal);
-    if (!dir) continue;
-    if (fstat(dirfd(dir), &st) != 0 || deviceOf(childReal, st) != rootDevice) continue;
+    int fd = chain.openChild(parent.realPath, parent.identity, name, childReal, st);
+    if (fd < 0 || deviceOf(childReal, st) != rootDevice) continue;
     if (options.ownedOnly && st.st_uid != options.owner) continue;
 
     if (options.pump) options.pump->processMessages();
     list.push_back({parent.path + name + "\\", std::move(childReal),
                     {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}});
-    std::vector<std::string> children = subdirectoryNames(dir);
+    std::vector<std::string> children = subdirectoryNames(fd);
     stack.push_back({list.size() - 1, std::move(children)});
   }
 }

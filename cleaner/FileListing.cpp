@@ -10,34 +10,30 @@ namespace cleaner {
 void ListFiles(DirectoryChain& chain, const DirList& dirs, std::uint32_t index,
                const MaskSet& masks, const ListOptions& options, std::vector<ListedFile>& out) {
   const DirListEntry& entry = dirs[index];
-  DIR* dir = chain.open(entry.realPath, &entry.identity);
-  if (!dir) return;
-  int fd = dirfd(dir);
+  int fd = chain.open(entry.realPath, &entry.identity);
+  if (fd < 0) return;
   std::u32string scratch;
-  while (dirent* e = readdir(dir)) {
-    unsigned char type = e->d_type;
+  ForEachEntry(fd, [&](const char* name, unsigned char type) {
     // Cheap rejections first: the entry type is free, the masks cost no system call.
     if (type == DT_DIR || type == DT_CHR || type == DT_BLK || type == DT_FIFO ||
         type == DT_SOCK)
-      continue;
-    const char* name = e->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    if (std::strchr(name, '\\')) continue;
+      return;
+    if (std::strchr(name, '\\')) return;
     MaskSet::Hits hits = masks.count(name, scratch);
-    if (hits.include == 0 && hits.negative == 0) continue;
+    if (hits.include == 0 && hits.negative == 0) return;
 
     struct stat st;
     bool needStat = hits.include > 0 || options.ownedOnly || type == DT_UNKNOWN;
-    if (needStat && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (needStat && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (needStat) {
-      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
       if (S_ISLNK(st.st_mode)) type = DT_LNK;
-      if (options.ownedOnly && st.st_uid != options.owner) continue;
+      if (options.ownedOnly && st.st_uid != options.owner) return;
     }
     if (type == DT_LNK) {
       // A link to a directory counts as a directory; a broken link is a file.
       struct stat target;
-      if (fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) continue;
+      if (fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return;
     }
     ListedFile file;
     file.dir = index;
@@ -49,7 +45,7 @@ void ListFiles(DirectoryChain& chain, const DirList& dirs, std::uint32_t index,
       file.modified = st.st_mtim.tv_sec;
     }
     out.push_back(std::move(file));
-  }
+  });
 }
 
 }  // namespace cleaner

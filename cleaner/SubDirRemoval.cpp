@@ -26,15 +26,15 @@ int RemoveEmptySubDirs(std::vector<SubDirToRemove> dirs) {
     std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     std::string name = path.substr(slash + 1);
     // Through the parent's descriptor: the name is checked and removed in the same directory.
-    DIR* parentDir = chain.open(parent);
-    if (!parentDir) continue;
+    int parentFd = chain.open(parent);
+    if (parentFd < 0) continue;
     struct stat st;
-    if (fstatat(dirfd(parentDir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(st.st_mode) || st.st_uid != me ||
         static_cast<std::uint64_t>(st.st_dev) != it->device ||
         static_cast<std::uint64_t>(st.st_ino) != it->inode)
       continue;
-    if (unlinkat(dirfd(parentDir), name.c_str(), AT_REMOVEDIR) == 0) ++removed;
+    if (unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0) ++removed;
   }
   return removed;
 }

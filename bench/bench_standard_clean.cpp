@@ -1,0 +1,127 @@
+// Times one standard clean of a folder tree, the way the program runs it: drive C: is the
+// tree, factory group 1 plus a user group of five masks, no temporary directories (so the
+// benchmark never touches the machine's own temporary files), messages not pumped.
+//
+//   bench_standard_clean TREE
+//
+// Prints the rows found, the wall time and the peak memory of the process.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "cleaner/StandardClean.h"
+#include "cleaner/TempDir.h"
+#include "core/Settings.h"
+
+namespace {
+
+class TreeDrives : public platform::Drives {
+ public:
+  explicit TreeDrives(std::string root) : root_(std::move(root)) {}
+  unsigned driveType(char letter) override {
+    return letter == 'C' ? platform::DRIVE_FIXED : platform::DRIVE_NO_ROOT_DIR;
+  }
+  bool diskSize(char, long double&, long double&) override { return false; }
+  bool volumeInformation(char, platform::VolumeInfo&) override { return false; }
+  bool setVolumeLabel(char, const std::string&) override { return false; }
+  std::string rootDirectory(char letter) override { return letter == 'C' ? root_ : ""; }
+
+ private:
+  std::string root_;
+};
+
+class NoBoxes : public platform::MessageBoxes {
+ public:
+  int messageBox(const std::string&, const std::string&, const std::string&, unsigned) override {
+    return platform::IDOK;
+  }
+};
+
+class CountingPump : public platform::MessagePump {
+ public:
+  long calls = 0;
+  void processMessages() override { ++calls; }
+};
+
+class NoPrograms : public platform::Programs {
+ public:
+  unsigned winExec(const std::string&, int) override { return 2; }
+  int shellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
+                   int) override {
+    return 2;
+  }
+};
+
+class NoAutostart : public platform::Autostart {
+ public:
+  bool write(const std::string&) override { return false; }
+  bool remove() override { return true; }
+  bool exists() override { return false; }
+};
+
+class BenchEnvironment : public platform::Environment {
+ public:
+  std::string programPath() override { return "/bench"; }
+  std::string systemDirectory() override { return "/nonexistent"; }
+  std::string tempDirectory() override { return "/nonexistent"; }
+  std::string currentDirectory() override { return "/nonexistent"; }
+  std::string shortDateText(std::time_t) override { return {}; }
+  std::string timeText(std::time_t) override { return {}; }
+  void openHelp(int) override {}
+};
+
+class SilentProgress : public cleaner::ProgressView {
+ public:
+  void setCaption(const std::string&) override {}
+  void setLabel1(const std::string&) override {}
+  void setLabel2(const std::string&) override {}
+  void setLabel2Visible(bool) override {}
+  void setProgressVisible(bool) override {}
+  void setProgressMaximum(int) override {}
+  void setProgressPosition(int) override {}
+  void setAbortEnabled(bool) override {}
+  void showBox() override {}
+  void hideBox() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s TREE\n", argv[0]);
+    return 2;
+  }
+  TreeDrives drives(argv[1]);
+  NoBoxes boxes;
+  CountingPump pump;
+  NoPrograms programs;
+  NoAutostart autostart;
+  BenchEnvironment environment;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+
+  core::Settings settings;
+  settings.groupChecked.fill(false);
+  settings.groupChecked[1] = true;  // factory group 1
+  settings.groupChecked[4] = true;  // user group 1
+  settings.cleanGroups[3].IncludeMasks = "*.log;*.dmp;thumbs.db;*.chk;~*.*";
+
+  cleaner::DiskCleanRequest request;
+  request.driveLetters = {'C'};
+  request.tempDir = cleaner::kTempDirNotDefined;
+  SilentProgress progress;
+  bool abortRequested = false;
+
+  auto start = std::chrono::steady_clock::now();
+  cleaner::DiskCleanResult result =
+      cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("rows %zu  seconds %.3f  peak_kb %ld  polls %ld\n", result.table.rows.size(),
+              seconds, usage.ru_maxrss, pump.calls);
+  return 0;
+}

@@ -1,0 +1,104 @@
+// Builds the benchmark tree: a deterministic (seeded) folder tree of empty files that looks
+// like a used disk to the standard clean: mixed-case names, about 1.5 % of the files matching
+// the factory masks, dot-files and dot-directories, read-only files and symbolic links.
+//
+//   gen_tree TREE [files=500000] [directories=50000] [seed=95]
+//
+// TREE must not exist yet. Prints what it made.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSyllables[] = {"ka", "Re", "dO", "mi", "ST", "lu", "Pa", "ne", "vi", "Xo",
+                                  "tr", "Ab", "ce", "Fi", "go", "hU", "ja", "Ze", "qu", "wy"};
+const char* const kPlainExtensions[] = {".txt", ".DOC", ".c", ".h", ".Jpg", ".png", ".pdf",
+                                        ".html", ".so", ".py", ".MP3", ".cfg", ".xml", ".o",
+                                        "", ".tar.gz", ".Json", ".md"};
+// What the factory group 1 finds: its extensions (any case) and its one full name.
+const char* const kJunkEndings[] = {".bak", ".TMP", ".old", ".Swp", ".{x}", ".$$$", ".~doc",
+                                    ".BUD"};
+
+std::string word(std::mt19937_64& rng, int syllables) {
+  std::string w;
+  for (int i = 0; i < syllables; ++i) w += kSyllables[rng() % std::size(kSyllables)];
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TREE [files] [directories] [seed]\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  const long files = argc > 2 ? std::atol(argv[2]) : 500000;
+  const long directories = argc > 3 ? std::atol(argv[3]) : 50000;
+  std::mt19937_64 rng(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 95);
+
+  if (mkdir(root.c_str(), 0755) != 0) {
+    std::perror(root.c_str());
+    return 1;
+  }
+  // Directories: each new one goes below a random earlier one, preferring recent ones so
+  // the tree gets depth as well as breadth.
+  std::vector<std::string> dirs{root};
+  long dotDirs = 0;
+  for (long i = 1; i < directories; ++i) {
+    std::size_t n = dirs.size();
+    std::size_t parent = (rng() % 3 == 0) ? rng() % n : n - 1 - rng() % std::min<std::size_t>(n, 40);
+    bool dot = rng() % 40 == 0;
+    dotDirs += dot;
+    std::string path = dirs[parent] + "/" + (dot ? "." : "") + word(rng, 2 + rng() % 3) + "_" +
+                       std::to_string(i);
+    if (mkdir(path.c_str(), 0755) != 0) {
+      std::perror(path.c_str());
+      return 1;
+    }
+    dirs.push_back(std::move(path));
+  }
+
+  long junk = 0, dotFiles = 0, readOnly = 0, links = 0;
+  for (long i = 0; i < files; ++i) {
+    const std::string& dir = dirs[rng() % dirs.size()];
+    std::string name;
+    unsigned roll = rng() % 1000;
+    if (roll < 15) {  // 1.5 %: junk by the factory masks
+      name = (roll == 0 ? std::string("CHKLIST") : word(rng, 2)) + "_" + std::to_string(i) +
+             (roll == 0 ? ".MS" : kJunkEndings[rng() % std::size(kJunkEndings)]);
+      ++junk;
+    } else {
+      bool dot = roll >= 15 && roll < 65;  // 5 %
+      dotFiles += dot;
+      name = (dot ? "." : "") + word(rng, 1 + rng() % 4) + "_" + std::to_string(i) +
+             kPlainExtensions[rng() % std::size(kPlainExtensions)];
+    }
+    std::string path = dir + "/" + name;
+    if (roll >= 990) {  // 1 %: symbolic links, some of them broken
+      std::string target = (roll % 2) ? "missing_" + std::to_string(i) : "../" + name;
+      if (symlink(target.c_str(), path.c_str()) == 0) ++links;
+      continue;
+    }
+    bool ro = roll >= 970 && roll < 990;  // 2 %
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, ro ? 0444 : 0644);
+    if (fd < 0) {
+      std::perror(path.c_str());
+      return 1;
+    }
+    close(fd);
+    readOnly += ro;
+  }
+  std::printf("%s: %ld directories (%ld dot-directories), %ld entries: %ld junk, %ld dot-files, "
+              "%ld read-only, %ld symbolic links\n",
+              root.c_str(), directories, dotDirs, files, junk, dotFiles, readOnly, links);
+  return 0;
+}
