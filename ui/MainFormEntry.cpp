@@ -16,6 +16,8 @@
 #include "ui/TInfoBox.h"
 #include "ui/TListofFiles.h"
 #include "ui/TMainForm.h"
+#include "ui/TWatchAlert.h"
+#include "ui/TWatchSetup.h"
 
 ProgramEntry::ProgramEntry(platform::Platform services, platform::InstanceChannel& instances,
                            std::vector<std::string> args)
@@ -67,8 +69,8 @@ void ProgramEntry::start() {
   // The windows in their fixed order. Each window's owner adds its line here, in place.
   create(app.mainForm, "TMainForm");
   // TDetails: create(app.details, "TDetails");
-  // TWatchSetup: create(app.watchSetup, "TWatchSetup");
-  // TWatchAlert: create(app.watchAlert, "TWatchAlert");
+  create(app.watchSetup, "TWatchSetup");
+  create(app.watchAlert, "TWatchAlert");
   create(app.diskClean, "TDiskClean");
   create(app.cleanDefine, "TCleanDefine");
   create(app.cleanResult, "TCleanResult");
