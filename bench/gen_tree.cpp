@@ -1,5 +1,5 @@
 // Builds the benchmark tree: a deterministic (seeded) folder tree of empty files that looks
-// like a used disk to the standard clean: mixed-case names, about 1.5 % of the files matching
+// like a used disk to the standard clean: mixed-case names, about 1.4 % of the files matching
 // the factory masks, dot-files and dot-directories, read-only files and symbolic links.
 //
 //   gen_tree TREE [files=500000] [directories=50000] [seed=95]
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
              kPlainExtensions[rng() % std::size(kPlainExtensions)];
     }
     std::string path = dir + "/" + name;
-    if (roll >= 990) {  // 1 %: symbolic links, some of them broken
-      std::string target = (roll % 2) ? "missing_" + std::to_string(i) : "../" + name;
+    if (roll >= 990) {  // 1 %: symbolic links, dangling (to a missing name) or to a folder
+      std::string target = (roll % 2) ? "missing_" + std::to_string(i) : std::string("..");
       if (symlink(target.c_str(), path.c_str()) == 0) ++links;
       continue;
     }

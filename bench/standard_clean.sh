@@ -1,0 +1,80 @@
+#!/bin/sh
+# Times the standard clean against find(1) on the same generated tree, warm, in one run:
+#   1. bench_standard_clean: factory group 1 plus a user group of five masks;
+#   2. find with the same masks as -iname tests (and the negative mask as ! -iname);
+#   3. plain find -type f.
+# Prints the best wall time of each over RUNS runs, the ratios and the peak memory.
+#
+#   bench/standard_clean.sh BUILD_DIR [TREE] [RUNS]
+#
+# BUILD_DIR holds bench/gen_tree and bench/bench_standard_clean (a Release build gives the
+# meaningful figures). TREE is generated when missing (500,000 entries in 50,000 folders,
+# about a minute) and kept for later runs.
+set -eu
+
+BUILD=${1:?usage: $0 BUILD_DIR [TREE] [RUNS]}
+TREE=${2:-${TMPDIR:-/tmp}/tarnwick-bench-tree}
+RUNS=${3:-3}
+GEN="$BUILD/bench/gen_tree"
+CLEAN="$BUILD/bench/bench_standard_clean"
+
+[ -d "$TREE" ] || "$GEN" "$TREE"
+
+INCLUDE='*.bak *.tmp *.old *.swp *.{* *.$$$ *.~* *.bud chklist.ms *.log *.dmp thumbs.db *.chk ~*.*'
+NEGATIVE='win386.swp'
+
+find_masks() {
+  set -f
+  set -- "$TREE" -xdev -type f '('
+  first=1
+  for m in $INCLUDE; do
+    [ $first = 1 ] || set -- "$@" -o
+    set -- "$@" -iname "$m"
+    first=0
+  done
+  set -- "$@" ')' ! -iname "$NEGATIVE"
+  set +f
+  find "$@"
+}
+
+# Wall seconds of one command in $SECONDS_TAKEN (output discarded), peak memory in $PEAK_KB.
+TIMEFILE=$(mktemp)
+trap 'rm -f "$TIMEFILE"' EXIT
+timed() {
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null
+    read -r SECONDS_TAKEN PEAK_KB < "$TIMEFILE"
+  else
+    start=$(date +%s.%N)
+    "$@" > /dev/null
+    SECONDS_TAKEN=$(awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - $start }")
+    PEAK_KB=?
+  fi
+}
+
+best() {  # best wall time of RUNS runs of "$@"; sets BEST and BEST_KB
+  BEST=
+  i=0
+  while [ $i -lt "$RUNS" ]; do
+    timed "$@"
+    if [ -z "$BEST" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $BEST) }"; then
+      BEST=$SECONDS_TAKEN
+      BEST_KB=$PEAK_KB
+    fi
+    i=$((i + 1))
+  done
+}
+
+find "$TREE" > /dev/null  # warm the caches
+
+best "$CLEAN" "$TREE";      T_CLEAN=$BEST; KB_CLEAN=$BEST_KB
+export TREE INCLUDE NEGATIVE
+best sh -c "$(sed -n '/^find_masks() {/,/^}/p' "$0"); find_masks"; T_MASKS=$BEST; KB_MASKS=$BEST_KB
+best find "$TREE" -type f;  T_FIND=$BEST;  KB_FIND=$BEST_KB
+
+echo "standard clean     ${T_CLEAN} s  peak ${KB_CLEAN} kB  ($("$CLEAN" "$TREE" | cut -d' ' -f1,2))"
+echo "find with masks    ${T_MASKS} s  peak ${KB_MASKS} kB"
+echo "find -type f       ${T_FIND} s  peak ${KB_FIND} kB"
+ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+echo "ratio vs find with masks: $(ratio "$T_CLEAN" "$T_MASKS")  (target <= 0.5)"
+echo "ratio vs plain find:      $(ratio "$T_CLEAN" "$T_FIND")  (target <= 1.5)"
