@@ -283,6 +283,26 @@ TEST_F(MainForm, HoverTextsInTheFirstStatusPanel) {
   EXPECT_EQ(form->statusText(), QString::fromUtf8("Vybrané disky"));
 }
 
+TEST_F(MainForm, AlwaysOnTopReachesTheDialogsButNotTheFailureList) {
+  start();
+  QWidget config;
+  QWidget failures;
+  app.windows.add("TConfig", &config);
+  app.windows.add("TListofFiles", &failures);
+  auto onTop = [](const QWidget& w) { return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+
+  form->AlwaysOnTopM->trigger();
+  EXPECT_TRUE(form->AlwaysOnTopM->isChecked());
+  EXPECT_TRUE(app.settings.alwaysOnTop);
+  EXPECT_TRUE(onTop(*form));
+  EXPECT_TRUE(onTop(config));
+  EXPECT_FALSE(onTop(failures));
+
+  form->AlwaysOnTopM->trigger();
+  EXPECT_FALSE(onTop(*form));
+  EXPECT_FALSE(onTop(config));
+}
+
 TEST_F(MainForm, HelpEntriesOpenContentsAndHelpOnHelp) {
   start();
   form->HelpContentsClick();
