@@ -162,7 +162,7 @@ void TDiskClean::buildDrivePanel() {
   GroupBox1->setGeometry(310, 4, 177, 226);
   ListBox1 = new QListWidget(GroupBox1);
   ListBox1->setGeometry(8, 18, 161, 106);
-  ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
+  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Label1 = makeLabel("Výběr:", GroupBox1, 8, 128, 100);
   Button2 = makeButton("Všechny &místní", GroupBox1, 8, 146, 79, 23);
   Button3 = makeButton("Všechny &výměnné", GroupBox1, 90, 146, 79, 23);

@@ -70,6 +70,33 @@ TEST_F(CleanResult, NothingFoundTellsSoAndGivesTheMainWindowBack) {
   EXPECT_TRUE(mainForm->isEnabled());
 }
 
+TEST_F(CleanResult, CustomFolderSearchesOnlyThatFolder) {
+  file("a/x.bak");
+  file("b/y.bak");
+  diskClean->chooseFolder = [this] { return QString::fromStdString(driveC + "/a"); };
+  diskClean->show();
+  diskClean->Button1Click();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"x.bak"}));
+  EXPECT_EQ(column(1), (std::vector<std::string>{"c:\\a\\"}));
+  EXPECT_FALSE(diskClean->isVisible());
+}
+
+TEST_F(CleanResult, AbortFromTheProgressBoxEndsTheSearchWithoutResult) {
+  file("a/x.bak");
+  // The user presses "Přerušit" as soon as it can be pressed (the walk keeps it disabled),
+  // and answers Yes.
+  for (int call = 1; call <= 50; ++call)
+    fake.pump.actions.push_back({call, [this] {
+                                   if (!app->abortRequested)
+                                     QTest::mouseClick(infoBox->Button1, Qt::LeftButton);
+                                 }});
+  runStandardClean();
+  EXPECT_TRUE(app->abortRequested);
+  EXPECT_FALSE(cleanResult->isVisible());
+  EXPECT_FALSE(infoBox->isVisible());
+  EXPECT_TRUE(mainForm->isEnabled());
+}
+
 TEST_F(CleanResult, DeletingAllSelectedRowsDeletesTheFilesAndHidesTheEmptyList) {
   const fs::path a = file("a/x.bak");
   const fs::path b = file("b.tmp");
