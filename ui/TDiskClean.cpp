@@ -291,9 +291,17 @@ void TDiskClean::BitBtn1Click() { reject(); }
 
 void TDiskClean::BitBtn2Click() { app_.platform.environment.openHelp(1); }
 
+// The configuration dialog, placed beside this dialog, opens at its page "ZodeRarodev". It is
+// found by its class name so that this dialog needs nothing of it but its tabs.
 void TDiskClean::BitBtn3Click() {
-  // The configuration dialog opens at its "ZodeRarodev" page once it exists.
-  if (!app_.config) return;
+  auto* config = qobject_cast<QDialog*>(app_.windows.find("TConfig"));
+  if (!config) return;
+  TMainForm::SetFormPosit(this, config);
+  if (auto* pages = config->findChild<QTabWidget*>()) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).remove('&') == QStringLiteral("ZodeRarodev")) pages->setCurrentIndex(i);
+  }
+  config->exec();
 }
 
 void TDiskClean::SpinEdit1Click() { RadioButton3->setChecked(true); }

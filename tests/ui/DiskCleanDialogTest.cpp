@@ -196,6 +196,24 @@ TEST_F(DiskCleanDialog, CloseSavesTheSettings) {
   EXPECT_EQ(fake.environment.helpTopics, std::vector<int>{1});
 }
 
+TEST_F(DiskCleanDialog, ConfigureOpensTheConfigurationDialogAtItsZodeRarodevPage) {
+  diskClean->show();
+  diskClean->BitBtn3Click();  // no configuration dialog yet: nothing happens
+
+  QDialog config;
+  auto* pages = new QTabWidget(&config);
+  pages->addTab(new QWidget, QStringLiteral("Obecné"));
+  pages->addTab(new QWidget, QStringLiteral("&ZodeRarodev"));
+  app->windows.add("TConfig", &config);
+  int shownPage = -1;
+  QTimer::singleShot(0, &config, [&] {
+    shownPage = pages->currentIndex();
+    config.reject();
+  });
+  QTest::mouseClick(diskClean->BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(shownPage, 1);
+}
+
 // The search hides the dialog; that must end its modal showing, or the main window could
 // never open it again.
 TEST_F(DiskCleanDialog, ASearchEndsTheModalShowingSoTheDialogOpensAgain) {
