@@ -51,8 +51,12 @@ bool QtInstanceChannel::listen(std::function<void()> onRestore, std::function<vo
     connect(server_, &QLocalServer::newConnection, this, &QtInstanceChannel::handleConnection);
   }
   if (server_->isListening()) return true;
-  if (server_->listen(serverName_)) return true;
-  // A socket left behind by a program that ended abnormally: nobody answers on it any more.
+  // While another instance answers on the name (the single-instance rule was off), it keeps
+  // the name. A socket nobody answers on was left behind by a program that ended abnormally
+  // and is taken over.
+  QLocalSocket probe;
+  probe.connectToServer(serverName_);
+  if (probe.waitForConnected(500)) return false;
   QLocalServer::removeServer(serverName_);
   return server_->listen(serverName_);
 }

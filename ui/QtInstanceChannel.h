@@ -29,7 +29,8 @@ class QtInstanceChannel : public QObject, public platform::InstanceChannel {
   bool sendClose() override;
 
   // Server side: starts answering. The handlers run on the user-interface thread before the
-  // answer goes back, so the sender waits for them. False when the socket cannot be made.
+  // answer goes back, so the sender waits for them. False when the socket cannot be made or
+  // another running instance already answers on the name.
   bool listen(std::function<void()> onRestore, std::function<void()> onClose);
 
   // How long a sender waits for the running instance (milliseconds).

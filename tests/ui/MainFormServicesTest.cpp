@@ -117,6 +117,10 @@ TEST(QtInstanceChannel, SecondStartReachesTheRunningOneAndWaitsForIt) {
   EXPECT_EQ(restores, 1);
   EXPECT_EQ(closes, 1);
 
+  // A further instance leaves the name to the one that answers on it.
+  QtInstanceChannel another(name);
+  EXPECT_FALSE(another.listen([] {}, [] {}));
+
   QtInstanceChannel nobody(name + "-none");
   nobody.timeoutMs = 500;
   EXPECT_FALSE(nobody.findRunningInstance());
