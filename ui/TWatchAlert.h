@@ -35,18 +35,18 @@ class TWatchAlert : public QDialog {
   // The Disks index that the selected line edits; -1 when there is none.
   int editedIndex() const;
 
-  QLabel* Label1 = nullptr;              // the bold heading
-  QListWidget* ListBox1 = nullptr;       // "Jsou to tyto &jednotky:"
-  QGroupBox* GroupBox1 = nullptr;        // "Informace o jednotce:"
-  QLabel* FreeSpaceValue = nullptr;      // after "Volné místo:"
-  QLabel* LimitCaption = nullptr;        // "Globální min. kapacita:" / "Nastavená min. kapacita:"
+  QLabel* Label1 = nullptr;          // the bold heading
+  QListWidget* ListBox1 = nullptr;   // "Jsou to tyto &jednotky:"
+  QGroupBox* GroupBox1 = nullptr;    // "Informace o jednotce:"
+  QLabel* FreeSpaceValue = nullptr;  // after "Volné místo:"
+  QLabel* LimitCaption = nullptr;    // "Globální min. kapacita:" / "Nastavená min. kapacita:"
   QLabel* LimitValue = nullptr;
   QGroupBox* GroupBox2 = nullptr;        // "Dočasná nastavení pro jednotku"
   QRadioButton* RadioButton1 = nullptr;  // "&Vypnout hlídání této jednotky"
   QRadioButton* RadioButton2 = nullptr;  // "Snížit globální min. na" / "&Příště upozornit při <"
-  NumberEdit* SpinEdit1 = nullptr;       // the new limit in MB, 0..99999
-  QCheckBox* CheckBox2 = nullptr;        // "&Nastavit jako implicitní"
-  QCheckBox* CheckBox1 = nullptr;        // "Vypnout &hlídání systému"
+  NumberEdit* SpinEdit1 = nullptr;  // the new limit in MB, 0..99999
+  QCheckBox* CheckBox2 = nullptr;   // "&Nastavit jako implicitní"
+  QCheckBox* CheckBox1 = nullptr;   // "Vypnout &hlídání systému"
   QPushButton* OKBtn = nullptr;
   QPushButton* HelpBtn = nullptr;  // "&Nápověda"
 

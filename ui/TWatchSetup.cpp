@@ -5,11 +5,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QHideEvent>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,7 +96,8 @@ TWatchSetup::TWatchSetup(AppContext& app, QWidget* parent)
   connect(RadioButton1, &QRadioButton::toggled, this,
           [this](bool on) { app_.settings.useGlobalSettings = on; });
   connect(SpinEdit2, &NumberEdit::valueChanged, this, [this](int seconds) {
-    app_.settings.checkingInterval = std::clamp(seconds, SpinEdit2->minimum(), SpinEdit2->maximum());
+    app_.settings.checkingInterval =
+        std::clamp(seconds, SpinEdit2->minimum(), SpinEdit2->maximum());
   });
 
   showSettings();
@@ -175,7 +176,8 @@ void TWatchSetup::showEvent(QShowEvent* event) {
     ComboBox1->clear();
     for (const watcher::SetupEntry& entry : setupMap_)
       ComboBox1->addItem(QString::fromStdString(entry.caption));
-    ComboBox1->setCurrentIndex(watcher::InitialSetupEntry(setupMap_, app_.settings.useGlobalSettings));
+    ComboBox1->setCurrentIndex(
+        watcher::InitialSetupEntry(setupMap_, app_.settings.useGlobalSettings));
   }
   ComboBox1Change();
   PrepareWatchDialog(app_, *this);

@@ -35,12 +35,12 @@ class TWatchSetup : public QDialog {
 
   QGroupBox* GroupBox1 = nullptr;  // "Nastavení pro jednotku"
   QComboBox* ComboBox1 = nullptr;
-  NumberEdit* SpinEdit1 = nullptr;  // minimum in MB, 0..99999
-  QCheckBox* CheckBox2 = nullptr;   // "&Dočasně vypnout kontrolu"
-  QGroupBox* GroupBox2 = nullptr;  // "Celkově"
-  QCheckBox* CheckBox1 = nullptr;   // "&Zapnout automatické hlídání systému"
-  NumberEdit* SpinEdit2 = nullptr;  // interval in seconds, 1..9999
-  QGroupBox* GroupBox3 = nullptr;  // "Kontrolu provádět"
+  NumberEdit* SpinEdit1 = nullptr;       // minimum in MB, 0..99999
+  QCheckBox* CheckBox2 = nullptr;        // "&Dočasně vypnout kontrolu"
+  QGroupBox* GroupBox2 = nullptr;        // "Celkově"
+  QCheckBox* CheckBox1 = nullptr;        // "&Zapnout automatické hlídání systému"
+  NumberEdit* SpinEdit2 = nullptr;       // interval in seconds, 1..9999
+  QGroupBox* GroupBox3 = nullptr;        // "Kontrolu provádět"
   QRadioButton* RadioButton1 = nullptr;  // "Podle &globálního nastavení"
   QRadioButton* RadioButton2 = nullptr;  // "Pro &každou jednotku zvlášť"
   QPushButton* OKBtn = nullptr;

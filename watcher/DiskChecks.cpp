@@ -12,8 +12,7 @@ bool IsBelowLimit(const core::DriveInventory& inventory, int index, bool useGlob
   const core::DriveInfo& drive = inventory.Disks[index];
   if (useGlobalSettings && drive.DriveType == platform::DRIVE_CDROM) return false;
   if (drive.WatchOff) return false;
-  const std::int32_t limit =
-      useGlobalSettings ? inventory.Disks[0].WarnBelowMB : drive.WarnBelowMB;
+  const std::int32_t limit = useGlobalSettings ? inventory.Disks[0].WarnBelowMB : drive.WarnBelowMB;
   return drive.FreeBytes < static_cast<long double>(LimitBytes(limit));
 }
 

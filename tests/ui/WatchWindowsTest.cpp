@@ -61,8 +61,8 @@ class WatchWindows : public ::testing::Test {
   }
   // Writes the settings file and loads it as the program's first load does.
   void load(const std::string& diskChecking) {
-    std::ofstream(fake.environment.systemDir + "/" + core::kSettingsFileName)
-        << "[DiskChecking]\n" << diskChecking;
+    std::ofstream(fake.environment.systemDir + "/" + core::kSettingsFileName) << "[DiskChecking]\n"
+                                                                              << diskChecking;
     main->ReadINIs();
   }
   std::string saved(const std::string& key) {

@@ -19,8 +19,8 @@ core::DriveInventory InventoryOfKinds(const std::string& letters, std::vector<un
 TEST(WatchSetupRules, OffersGlobalThenFixedAndNoRootDrivesOnly) {
   using namespace platform;
   const auto inventory = InventoryOfKinds(
-      "ACDEFN", {DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_NO_ROOT_DIR, DRIVE_CDROM, DRIVE_FIXED,
-                 DRIVE_REMOTE});
+      "ACDEFN",
+      {DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_NO_ROOT_DIR, DRIVE_CDROM, DRIVE_FIXED, DRIVE_REMOTE});
   const auto entries = watcher::BuildSetupMap(inventory);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].caption, "Globálně");
