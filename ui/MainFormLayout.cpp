@@ -101,6 +101,7 @@ void TMainForm::buildWidgets() {
   RadioButton3->setChecked(true);
   // The four choices share the frame evenly, so a larger desktop font squeezes them
   // rather than letting them overlap.
+  GroupBox1->setStyleSheet("QRadioButton, QCheckBox { spacing: 2px; }");
   auto* row = new QHBoxLayout(GroupBox1);
   row->setContentsMargins(6, 0, 4, 2);
   row->setSpacing(2);
