@@ -73,19 +73,6 @@ class BenchEnvironment : public platform::Environment {
   void openHelp(int) override {}
 };
 
-class SilentProgress : public cleaner::ProgressView {
- public:
-  void setCaption(const std::string&) override {}
-  void setLabel1(const std::string&) override {}
-  void setLabel2(const std::string&) override {}
-  void setLabel2Visible(bool) override {}
-  void setProgressVisible(bool) override {}
-  void setProgressMaximum(int) override {}
-  void setProgressPosition(int) override {}
-  void setAbortEnabled(bool) override {}
-  void showBox() override {}
-  void hideBox() override {}
-};
 
 }  // namespace
 
@@ -111,7 +98,7 @@ int main(int argc, char** argv) {
   cleaner::DiskCleanRequest request;
   request.driveLetters = {'C'};
   request.tempDir = cleaner::kTempDirNotDefined;
-  SilentProgress progress;
+  cleaner::SilentProgressView progress;
   bool abortRequested = false;
 
   auto start = std::chrono::steady_clock::now();

@@ -24,4 +24,19 @@ class ProgressView {
   virtual void hideBox() = 0;
 };
 
+// A progress box nobody sees: for searches run without a window and without a terminal.
+class SilentProgressView final : public ProgressView {
+ public:
+  void setCaption(const std::string&) override {}
+  void setLabel1(const std::string&) override {}
+  void setLabel2(const std::string&) override {}
+  void setLabel2Visible(bool) override {}
+  void setProgressVisible(bool) override {}
+  void setProgressMaximum(int) override {}
+  void setProgressPosition(int) override {}
+  void setAbortEnabled(bool) override {}
+  void showBox() override {}
+  void hideBox() override {}
+};
+
 }  // namespace cleaner

@@ -114,18 +114,7 @@ TEST_F(CliTest, RowsEqualTheWindowSearch) {
   cleaner::DiskCleanRequest request;
   request.driveLetters = {'C'};
   request.tempDir = cleaner::ComputeTempDir(services);
-  class NullProgress : public cleaner::ProgressView {
-    void setCaption(const std::string&) override {}
-    void setLabel1(const std::string&) override {}
-    void setLabel2(const std::string&) override {}
-    void setLabel2Visible(bool) override {}
-    void setProgressVisible(bool) override {}
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void setAbortEnabled(bool) override {}
-    void showBox() override {}
-    void hideBox() override {}
-  } progress;
+  cleaner::SilentProgressView progress;
   bool abort = false;
   auto window = cleaner::PerformDiskClean(services, settings, request, progress, abort);
 
