@@ -51,10 +51,17 @@ class TMainForm : public QMainWindow {
   // handle "/M" and the parameter notice, start Timer1 and Timer3.
   void finishStartUp(int argumentCount, const QString& firstArgument);
 
-  // Inventory and view.
+  // Rebuilds the drive list and Disks (core::CheckFreeSpaces); the selection and the
+  // current line stay by position.
   void CheckFreeSpaces(bool readVolumeInfo);
+  // Loads the settings file and puts the values onto this window: position, unit, "%" and
+  // the "Panel" options on the first load, the timers on every load. Dialogs that throw
+  // their edits away call this one rather than core::ReadINIs, so the window follows.
   void ReadINIs();
+  // Saves every setting (core::WriteINIs); a failure has shown its own box.
   void WriteINIs();
+  // Applies the task-bar and tray rule for the current state; dialogs call it whenever they
+  // are shown or hidden.
   void MakeVisibles();
   // Minimises the application as the platform's minimise command does.
   void minimizeApplication();
