@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -281,6 +283,17 @@ TEST_F(MainForm, HoverTextsInTheFirstStatusPanel) {
   EXPECT_EQ(form->statusText(), QString::fromUtf8("D: (), síťový"));
   moveOver(QPoint(5, form->ListBox1->viewport()->height() - 3));
   EXPECT_EQ(form->statusText(), QString::fromUtf8("Vybrané disky"));
+
+  QApplication::sendEvent(form->StatusBar1, &enter);
+  EXPECT_EQ(form->statusText().toStdString(),
+            fake.environment.shortDateText(std::time(nullptr)));
+  // The window's free area clears the text; a control without a text leaves it.
+  const QPoint free(270, 40);
+  ASSERT_EQ(form->Client->childAt(free), nullptr);
+  QMouseEvent move(QEvent::MouseMove, free, form->Client->mapToGlobal(free), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(form->Client, &move);
+  EXPECT_EQ(form->statusText(), QString());
 }
 
 TEST_F(MainForm, AlwaysOnTopReachesTheDialogsButNotTheFailureList) {
