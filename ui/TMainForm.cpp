@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -189,9 +190,10 @@ void TMainForm::SetFormPosit(const QWidget* anchor, QWidget* dialog) {
 }
 
 void TMainForm::ConfigureClick() {
-  // The configuration dialog is shown modally once it has been created.
+  // The configuration dialog opens modally on its first page "Obecné".
   auto* dialog = qobject_cast<QDialog*>(app_.windows.find("TConfig"));
   if (!dialog) return;
+  if (auto* pages = dialog->findChild<QTabWidget*>()) pages->setCurrentIndex(0);
   SetFormPosit(this, dialog);
   dialog->exec();
 }

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -314,6 +316,34 @@ TEST_F(MainForm, AlwaysOnTopReachesTheDialogsButNotTheFailureList) {
   form->AlwaysOnTopM->trigger();
   EXPECT_FALSE(onTop(*form));
   EXPECT_FALSE(onTop(config));
+}
+
+TEST_F(MainForm, ConfigureOpensTheDialogOnItsFirstPageBesideTheWindow) {
+  start();
+  form->ConfigureClick();  // no configuration dialog yet: nothing happens
+
+  QDialog config;
+  auto* pages = new QTabWidget(&config);
+  pages->addTab(new QWidget, QString::fromUtf8("Obecné"));
+  pages->addTab(new QWidget, "Disky");
+  pages->setCurrentIndex(1);
+  config.resize(300, 200);
+  app.windows.add("TConfig", &config);
+  form->move(100, 100);
+
+  int pageShown = -1;
+  QPoint placedAt;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    pageShown = pages->currentIndex();
+    placedAt = config.pos();
+    modal = QApplication::activeModalWidget() == &config;
+    config.reject();
+  });
+  form->ConfigureClick();
+  EXPECT_EQ(pageShown, 0);
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(placedAt, QPoint(130, 130));
 }
 
 TEST_F(MainForm, HelpEntriesOpenContentsAndHelpOnHelp) {
