@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
@@ -32,7 +35,7 @@ void TMainForm::WriteINIs() {
 
 void TMainForm::applySettingsToWindow(bool firstLoad) {
   const core::Settings& s = app_.settings;
-  if (firstLoad) move(s.xPosit, s.yPosit);
+  if (firstLoad) placeWindow(s.xPosit, s.yPosit);
 
   // Unit and "%" (the radio buttons and the check box only report clicks, so setting them
   // here does not rebuild the list).
@@ -60,6 +63,19 @@ void TMainForm::applySettingsToWindow(bool firstLoad) {
   } else {
     Timer3->stop();
   }
+}
+
+void TMainForm::placeWindow(int x, int y) {
+  // A position saved on a screen that is gone (another monitor, a smaller resolution) would
+  // leave the window out of reach; such a window comes back onto the primary screen.
+  const QRect wanted(QPoint(x, y), size());
+  const QScreen* screen = QGuiApplication::screenAt(wanted.topLeft() + QPoint(20, 10));
+  if (!screen && QGuiApplication::primaryScreen()) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - wanted.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - wanted.height()));
+  }
+  move(x, y);
 }
 
 void TMainForm::setAutoRefresh(bool enabled) {

@@ -208,6 +208,8 @@ class TMainForm : public QMainWindow {
   // Shows the window minimised, or hides it when its task-bar button is hidden.
   void applyWindowPresence();
   void setClientHeight(int height);
+  // Moves the window to a saved position, or onto the primary screen when no screen shows it.
+  void placeWindow(int x, int y);
   void setStatusBarShown(bool shown);
   void setSpeedBarShown(bool shown);
   void setButtonsFlat(bool flat);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -141,6 +142,19 @@ TEST_F(MainForm, FirstLoadPutsPanelAndTimerSettingsOntoTheWindow) {
   form->ReadINIs();
   EXPECT_FALSE(form->Timer3->isActive());
   EXPECT_EQ(form->clientHeight(), 278 - 47);
+}
+
+TEST_F(MainForm, SavedPositionIsUsedUnlessNoScreenShowsIt) {
+  writeSettings("[Screen]\nXposit=40\nYposit=60\n");
+  start();
+  EXPECT_EQ(form->pos(), QPoint(40, 60));
+
+  // Saved on a monitor that is no longer there.
+  writeSettings("[Screen]\nXposit=5000\nYposit=-3000\n");
+  app.firstLoadDone = false;
+  start();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(form->geometry())) << form->x() << "," << form->y();
 }
 
 TEST_F(MainForm, StatusBarAndSpeedBarChangeTheWindowHeight) {
