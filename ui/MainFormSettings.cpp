@@ -13,7 +13,10 @@
 
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
+#include "ui/TCleanDefine.h"
+#include "ui/TDiskClean.h"
 #include "ui/TMainForm.h"
+#include "ui/TWatchSetup.h"
 
 core::SettingsContext TMainForm::settingsContext() {
   return core::SettingsContext{app_.platform, app_.settings, app_.inventory, app_.firstLoadDone,
@@ -63,6 +66,11 @@ void TMainForm::applySettingsToWindow(bool firstLoad) {
   } else {
     Timer3->stop();
   }
+
+  // The dialogs bound to the settings show what was just loaded, so none keeps a stale value.
+  if (app_.watchSetup) app_.watchSetup->showSettings();
+  if (app_.diskClean) app_.diskClean->loadControls();
+  if (app_.cleanDefine) app_.cleanDefine->loadControls();
 }
 
 void TMainForm::placeWindow(int x, int y) {

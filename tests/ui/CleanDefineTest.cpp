@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "CleanWindowsTest.h"
@@ -104,6 +105,19 @@ TEST_F(CleanDefine, DisablesZodeRarodevWhileVisibleAndShowsTheTempDirInItsCaptio
   EXPECT_TRUE(cleanDefine->RadioButton[1]->isChecked());
   cleanDefine->Button1Click();
   EXPECT_TRUE(diskClean->isEnabled());
+}
+
+// Any reload of the file (another dialog's "Storno", say) reaches the bound controls of the
+// ZodeRarodev windows, so none of them keeps showing a value the settings no longer hold.
+TEST_F(CleanDefine, AReloadRefreshesTheBoundControlsOfTheZodeRarodevWindows) {
+  mainForm->WriteINIs();
+  platform::writePrivateProfileString(fake.environment, "ZodeRarodev (TempDirs)", "Other Dirs",
+                                      "C:\\SCRATCH\\", "Quarl95v42.ini");
+  platform::writePrivateProfileString(fake.environment, "ZodeRarodev (BigFiles)",
+                                      "Search for bigger files than (MB)", "42", "Quarl95v42.ini");
+  mainForm->ReadINIs();
+  EXPECT_EQ(cleanDefine->Edit4->text(), QStringLiteral("C:\\SCRATCH\\"));
+  EXPECT_EQ(diskClean->SpinEdit1->value(), 42);
 }
 
 }  // namespace
