@@ -93,7 +93,9 @@ void TMainForm::buildWidgets() {
   RxSpeedButton5 = bigButton(Client, "Obnovit informace", 163, 181, 104, 25);
 
   GroupBox1 = new QGroupBox(QString::fromUtf8(" Velikost zobrazovat v "), Client);
-  GroupBox1->setGeometry(8, 209, 248, 41);
+  // 12 pixels wider than the classic frame so that the desktop fonts of today fit the four
+  // captions; the frame still ends 8 pixels before the window's right edge.
+  GroupBox1->setGeometry(8, 209, 260, 41);
   RadioButton1 = new QRadioButton("&Bajtech", GroupBox1);
   RadioButton2 = new QRadioButton("&kBajtech", GroupBox1);
   RadioButton3 = new QRadioButton("&MBajtech", GroupBox1);

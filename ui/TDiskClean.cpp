@@ -161,13 +161,15 @@ void TDiskClean::buildDrivePanel() {
   GroupBox1 = new QGroupBox(QStringLiteral("Jednotky"), this);
   GroupBox1->setGeometry(310, 4, 177, 226);
   ListBox1 = new QListWidget(GroupBox1);
-  ListBox1->setGeometry(8, 18, 161, 106);
+  // The four selection buttons stand one below the other at the frame's full width: side by
+  // side, today's desktop fonts cut their captions.
+  ListBox1->setGeometry(8, 18, 161, 60);
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  Label1 = makeLabel("Výběr:", GroupBox1, 8, 128, 100);
-  Button2 = makeButton("Všechny &místní", GroupBox1, 8, 146, 79, 23);
-  Button3 = makeButton("Všechny &výměnné", GroupBox1, 90, 146, 79, 23);
-  Button4 = makeButton("Všechny síť&ové", GroupBox1, 8, 171, 79, 23);
-  Button5 = makeButton("Žádné j&ednotky", GroupBox1, 90, 171, 79, 23);
+  Label1 = makeLabel("Výběr:", GroupBox1, 8, 80, 100);
+  Button2 = makeButton("Všechny &místní", GroupBox1, 8, 97, 161, 23);
+  Button3 = makeButton("Všechny &výměnné", GroupBox1, 8, 122, 161, 23);
+  Button4 = makeButton("Všechny síť&ové", GroupBox1, 8, 147, 161, 23);
+  Button5 = makeButton("Žádné j&ednotky", GroupBox1, 8, 172, 161, 23);
   Button1 = makeButton("Vlastní...", GroupBox1, 8, 197, 161, 23);
   connect(Button1, &QPushButton::clicked, this, &TDiskClean::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TDiskClean::Button2Click);

@@ -44,10 +44,12 @@ TMainForm::TMainForm(AppContext& app, QWidget* parent) : QMainWindow(parent), ap
     app_.inventory.Disks[i].MinFreeMB = 0;
     app_.inventory.Disks[i].WatchOff = false;
   }
-  // Until the settings say otherwise the windows use the desktop's own font.
+  // Until the settings say otherwise the windows use the desktop's own font family at the
+  // 8-point size their fixed pixel layout was made for; a larger desktop size would cut the
+  // captions of the buttons.
   const QFont font = QApplication::font();
   app_.settings.usingFont = font.family().toStdString();
-  if (font.pointSize() > 0) app_.settings.usingFontSize = font.pointSize();
+  if (font.pointSize() > 0) app_.settings.usingFontSize = std::min(font.pointSize(), 8);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
