@@ -12,9 +12,19 @@
 namespace cleaner {
 namespace {
 
-// The subdirectory names of an open directory, in listing order.
-std::vector<std::string> subdirectoryNames(int fd) {
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Reads the directory open as `fd` (entry `index` of the list) once: returns its
+// subdirectory names in listing order and, when the options ask for it, lists its files.
+std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
+                                       std::u32string& scratch) {
   std::vector<std::string> names;
+  const bool listing = options.listMasks && options.listed;
+  const ListOptions listOptions{options.ownedOnly, options.owner};
+  ListedFile file;
+  file.dir = index;
   ForEachEntry(fd, [&](const char* name, unsigned char type) {
     if (std::strchr(name, '\\')) return;
     bool isDir = type == DT_DIR;
@@ -22,7 +32,11 @@ std::vector<std::string> subdirectoryNames(int fd) {
       struct stat st;
       isDir = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
-    if (isDir) names.emplace_back(name);
+    if (isDir) {
+      names.emplace_back(name);
+    } else if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file)) {
+      options.listed->push_back(file);
+    }
   });
   return names;
 }
@@ -51,11 +65,11 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   };
   const std::uint64_t rootDevice = deviceOf(resolved.get(), st);
 
+  std::u32string scratch;
   if (options.pump) options.pump->processMessages();
-  list.push_back({drivePath, resolved.get(),
-                  {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}});
+  list.push_back({drivePath, resolved.get(), identityOf(st)});
   std::vector<Frame> stack;
-  stack.push_back({list.size() - 1, subdirectoryNames(rootFd)});
+  stack.push_back({list.size() - 1, readDirectory(rootFd, std::uint32_t(list.size() - 1), options, scratch)});
 
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -64,18 +78,18 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
       continue;
     }
     const std::string& name = top.children[top.next++];
-    // Copies: the list may grow below.
-    const DirListEntry parent = list[top.entry];
+    const DirListEntry& parent = list[top.entry];
     std::string childReal = JoinNative(parent.realPath, name);
     int fd = chain.openChild(parent.realPath, parent.identity, name, childReal, st);
     if (fd < 0 || deviceOf(childReal, st) != rootDevice) continue;
     if (options.ownedOnly && st.st_uid != options.owner) continue;
 
     if (options.pump) options.pump->processMessages();
-    list.push_back({parent.path + name + "\\", std::move(childReal),
-                    {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}});
-    std::vector<std::string> children = subdirectoryNames(fd);
-    stack.push_back({list.size() - 1, std::move(children)});
+    std::string childPath = parent.path + name + "\\";
+    list.push_back({std::move(childPath), std::move(childReal), identityOf(st)});
+    const auto index = static_cast<std::uint32_t>(list.size() - 1);
+    std::vector<std::string> children = readDirectory(fd, index, options, scratch);
+    stack.push_back({index, std::move(children)});
   }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cleaner/DirectoryChain.h"
+#include "cleaner/DirectoryMask.h"
+#include "cleaner/ListedFile.h"
 #include "platform/MessagePump.h"
 
 namespace cleaner {
@@ -33,6 +35,12 @@ struct WalkOptions {
   std::function<std::uint64_t(const std::string& realPath, std::uint64_t statDevice)> deviceOf;
   // Open descriptors the walk may hold.
   std::size_t maxOpen = 48;
+  // When both are set, each directory is listed while the walk has it open: every file that
+  // a mask of `listMasks` finds (MatchEntry; with ownedOnly only this user's files) is
+  // appended to `listed` with its DirList index, in DirList order and then listing order,
+  // just as ListFiles over the finished DirList would give, without reading it again.
+  const MaskSet* listMasks = nullptr;
+  std::vector<ListedFile>* listed = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each

@@ -11,7 +11,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/FileFacts.h"
-#include "cleaner/FileListing.h"
+#include "cleaner/ListedFile.h"
 #include "cleaner/MaskList.h"
 
 namespace cleaner {
@@ -108,23 +108,6 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   progress.setAbortEnabled(false);
   progress.showBox();
 
-  // The directories to search.
-  DirList dirs;
-  WalkOptions walk;
-  walk.pump = &platform.pump;
-  auto collect = [&](const std::string& drivePath, DirList& into, const WalkOptions& options) {
-    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, into, options);
-  };
-  if (customFolder) {
-    std::string folder = request.customFolder;
-    if (folder.back() != '\\') folder += '\\';
-    collect(folder, dirs, walk);
-  } else {
-    for (char letter : request.driveLetters) collect(std::string(1, upperLetter(letter)) + ":\\", dirs, walk);
-  }
-
-  abortRequested = false;
-
   // The masks of the checked groups, in group order.
   std::vector<std::string> includeMasks, negativeMasks;
   for (std::size_t g = 0; g < settings.cleanGroups.size(); ++g) {
@@ -134,6 +117,33 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   }
   SplitMaskList(request.extraIncludeMasks, includeMasks);
   SplitMaskList(request.extraNegativeMasks, negativeMasks);
+  const MaskSet masks(includeMasks, negativeMasks);
+
+  // The directories to search. Each is read once: the walk tests every mask against the
+  // names while it has the directory open and keeps only the files found, so the search
+  // phase below goes through the directories without reading them again.
+  DirList dirs;
+  std::vector<ListedFile> listed;
+  WalkOptions walk;
+  walk.pump = &platform.pump;
+  WalkOptions searchWalk = walk;
+  if (!masks.empty()) {
+    searchWalk.listMasks = &masks;
+    searchWalk.listed = &listed;
+  }
+  auto collect = [&](const std::string& drivePath, DirList& into, const WalkOptions& options) {
+    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, into, options);
+  };
+  if (customFolder) {
+    std::string folder = request.customFolder;
+    if (folder.back() != '\\') folder += '\\';
+    collect(folder, dirs, searchWalk);
+  } else {
+    for (char letter : request.driveLetters)
+      collect(std::string(1, upperLetter(letter)) + ":\\", dirs, searchWalk);
+  }
+
+  abortRequested = false;
 
   // The directories to empty.
   std::vector<std::string> tempDirList;
@@ -170,15 +180,12 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   progress.setProgressPosition(0);
   result.table.TotalSize = 0;
 
-  // Every directory once, with every mask; the user may abort after each directory.
-  const MaskSet masks(includeMasks, negativeMasks);
-  std::vector<ListedFile> listed;
-  DirectoryChain chain;
+  // Every directory in turn, its files already listed by the walk; the user may abort after
+  // each directory.
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     if (pumpAtPolls) platform.pump.processMessages();
     progress.setProgressPosition(clampToInt(i));
     progress.setLabel2(lowerAZ(dirs[i].path));
-    if (!masks.empty()) ListFiles(chain, dirs, i, masks, {}, listed);
     if (abortRequested) {
       progress.hideBox();
       result.outcome = DiskCleanOutcome::Aborted;
@@ -188,24 +195,24 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
 
   // Every file the user owns below the directories to empty; no progress and no abort here.
   DirList tempDirs;
+  const MaskSet everyFile({"*.*"}, {});
+  std::vector<ListedFile> emptied;
   WalkOptions ownWalk = walk;
   ownWalk.ownedOnly = true;
   ownWalk.owner = me;
+  ownWalk.listMasks = &everyFile;
+  ownWalk.listed = &emptied;
   for (const auto& entry : tempDirList)
     if (namesDirectory(entry)) collect(entry, tempDirs, ownWalk);
   const std::string tempReal = namesDirectory(request.tempDir)
                                    ? resolvedPath(map.toNative(request.tempDir).value_or(""))
                                    : std::string();
-  const MaskSet everyFile({"*.*"}, {});
-  std::vector<ListedFile> emptied;
-  for (std::uint32_t i = 0; i < tempDirs.size(); ++i) {
-    const DirListEntry& d = tempDirs[i];
+  for (const DirListEntry& d : tempDirs) {
     bool isRoot = std::find(tempDirList.begin(), tempDirList.end(), d.path) != tempDirList.end();
     bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
                        isProtectedTempChild(nameOf(d.realPath));
     if (!isRoot && !isProtected)
       result.SubDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
-    ListFiles(chain, tempDirs, i, everyFile, {true, me}, emptied);
   }
 
   progress.setAbortEnabled(false);
