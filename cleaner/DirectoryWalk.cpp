@@ -42,7 +42,9 @@ std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOp
 }
 
 struct Frame {
-  std::size_t entry;  // index into the list
+  std::uint32_t entry;   // index into the list
+  std::string realPath;  // of that directory
+  FileIdentity identity;
   std::vector<std::string> children;
   std::size_t next = 0;
 };
@@ -67,9 +69,9 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
 
   std::u32string scratch;
   if (options.pump) options.pump->processMessages();
-  list.push_back({drivePath, resolved.get(), identityOf(st)});
+  std::uint32_t root = list.addRoot(drivePath, resolved.get(), identityOf(st));
   std::vector<Frame> stack;
-  stack.push_back({list.size() - 1, readDirectory(rootFd, std::uint32_t(list.size() - 1), options, scratch)});
+  stack.push_back({root, resolved.get(), identityOf(st), readDirectory(rootFd, root, options, scratch)});
 
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -78,18 +80,15 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
       continue;
     }
     const std::string& name = top.children[top.next++];
-    const DirListEntry& parent = list[top.entry];
-    std::string childReal = JoinNative(parent.realPath, name);
-    int fd = chain.openChild(parent.realPath, parent.identity, name, childReal, st);
+    std::string childReal = JoinNative(top.realPath, name);
+    int fd = chain.openChild(top.realPath, top.identity, name, childReal, st);
     if (fd < 0 || deviceOf(childReal, st) != rootDevice) continue;
     if (options.ownedOnly && st.st_uid != options.owner) continue;
 
     if (options.pump) options.pump->processMessages();
-    std::string childPath = parent.path + name + "\\";
-    list.push_back({std::move(childPath), std::move(childReal), identityOf(st)});
-    const auto index = static_cast<std::uint32_t>(list.size() - 1);
+    std::uint32_t index = list.addChild(top.entry, name, identityOf(st));
     std::vector<std::string> children = readDirectory(fd, index, options, scratch);
-    stack.push_back({index, std::move(children)});
+    stack.push_back({index, std::move(childReal), identityOf(st), std::move(children)});
   }
 }
 

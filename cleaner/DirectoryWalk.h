@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cleaner/DirectoryChain.h"
+#include "cleaner/DirList.h"
 #include "cleaner/DirectoryMask.h"
 #include "cleaner/ListedFile.h"
 #include "platform/MessagePump.h"
 
 namespace cleaner {
-
-// One directory of DirList.
-struct DirListEntry {
-  std::string path;      // drive-letter path ending in "\" ("C:\dir\"), names as on disk
-  std::string realPath;  // native path, no trailing '/' (except "/")
-  FileIdentity identity;
-};
-using DirList = std::vector<DirListEntry>;
 
 struct WalkOptions {
   // Processed once per directory entered, whatever "Optimize Quarl for Speed" says, so the

@@ -4,8 +4,7 @@ namespace cleaner {
 
 void ListFiles(DirectoryChain& chain, const DirList& dirs, std::uint32_t index,
                const MaskSet& masks, const ListOptions& options, std::vector<ListedFile>& out) {
-  const DirListEntry& entry = dirs[index];
-  int fd = chain.open(entry.realPath, &entry.identity);
+  int fd = chain.open(dirs.realPath(index), &dirs.identity(index));
   if (fd < 0) return;
   std::u32string scratch;
   ListedFile file;

@@ -67,7 +67,7 @@ bool isProtectedTempChild(const std::string& name) {
 // One found file after merging every listing of it.
 struct Candidate {
   std::string realPath;
-  const DirListEntry* dir;
+  const DirList* list;     // the list `file` was listed from
   const ListedFile* file;  // a listing with the size and date (an include hit)
   int include;
   int negative;
@@ -185,7 +185,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     if (pumpAtPolls) platform.pump.processMessages();
     progress.setProgressPosition(clampToInt(i));
-    progress.setLabel2(lowerAZ(dirs[i].path));
+    progress.setLabel2(lowerAZ(dirs.path(i)));
     if (abortRequested) {
       progress.hideBox();
       result.outcome = DiskCleanOutcome::Aborted;
@@ -207,7 +207,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   const std::string tempReal = namesDirectory(request.tempDir)
                                    ? resolvedPath(map.toNative(request.tempDir).value_or(""))
                                    : std::string();
-  for (const DirListEntry& d : tempDirs) {
+  for (const DirListEntry d : tempDirs) {
     bool isRoot = std::find(tempDirList.begin(), tempDirList.end(), d.path) != tempDirList.end();
     bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
                        isProtectedTempChild(nameOf(d.realPath));
@@ -228,8 +228,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   for (const auto* source : {&listed, &emptied}) {
     const DirList& from = source == &listed ? dirs : tempDirs;
     for (const ListedFile& f : *source) {
-      const DirListEntry& d = from[f.dir];
-      candidates.push_back({JoinNative(d.realPath, f.name), &d, &f, f.includeHits, f.negativeHits});
+      candidates.push_back(
+          {JoinNative(from.realPath(f.dir), f.name), &from, &f, f.includeHits, f.negativeHits});
       negativeEntries += static_cast<std::size_t>(f.negativeHits);
     }
   }
@@ -242,7 +242,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     poll.tick();
     if (!merged.empty() && merged.back().realPath == c.realPath) {
       Candidate& m = merged.back();
-      if (m.file->includeHits == 0 && c.file->includeHits > 0) m.file = c.file, m.dir = c.dir;
+      if (m.file->includeHits == 0 && c.file->includeHits > 0) m.file = c.file, m.list = c.list;
       m.include += c.include;
       m.negative += c.negative;
     } else {
@@ -268,7 +268,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     if (m.include <= m.negative) continue;
     FoundFile f;
     f.name = lowerAZ(m.file->name);
-    f.directory = lowerAZ(m.dir->path);
+    f.directory = lowerAZ(m.list->path(m.file->dir));
     f.size = m.file->size;
     f.hasDate = true;
     f.date = DateTimeOf(m.file->modified);

@@ -6,17 +6,21 @@
 //   MaskList        SplitMaskList: mask-list texts into entries
 //   DirectoryMask   one mask compiled with the directory-search rules; MaskSet tests all the
 //                   include and negative masks against one name in one pass
+//   DirList         the directories of a search, as a compact tree of names
 //   DirectoryWalk   CollectDirectories: DirList in depth-first pre-order, one file system,
-//                   no symbolic links, bounded open descriptors
-//   FileListing     ListFiles: the matching files of one directory, with size and date
+//                   no symbolic links, bounded open descriptors; lists the matching files
+//                   of each directory while it is open
+//   ListedFile      MatchEntry: one directory entry against the masks, with size and date
+//   FileListing     ListFiles: the matching files of one directory, read again
 //   StandardClean   PerformDiskClean: the phases below, and the dialog's checks
 //   SubDirRemoval   removal of the emptied subdirectories (also used after a delete)
 //   TempDir         TempDir with its "{Not defined}" rule
 //
-// PerformDiskClean, in order: progress box up; walk the drives (or the one folder) into
-// DirList; split the masks of the checked groups; list every directory with every include
-// and negative mask (poll point and abort per directory); walk the directories to empty and
-// list every file there that the user owns; take away one found entry per negative hit and
+// PerformDiskClean, in order: progress box up; split the masks of the checked groups; walk
+// the drives (or the one folder) into DirList, testing every include and negative mask
+// against each directory's names as it is read; go through DirList with the progress (poll
+// point and abort per directory); walk the directories to empty, listing every file there
+// that the user owns; take away one found entry per negative hit and
 // the duplicates; sort; remove the empty subdirectories below the emptied directories; hand
 // back the rows.
 
