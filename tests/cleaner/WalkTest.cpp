@@ -174,6 +174,49 @@ TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
   EXPECT_LE(opener.openCount(), 17u);
 }
 
+TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {
+  // Two roots walked into one list: the files carry indices into the whole list.
+  TempTree tree;
+  tree.file("c/Top.BAK", 3);
+  tree.file("c/sub/a.tmp", 4);
+  tree.file("c/sub/keep.txt");
+  tree.file("d/x.bak", 5);
+  tree.file("d/win386.swp");
+  tree.folder("d/dir.bak");
+  tree.symlink("d/link.bak", tree.path("d/x.bak"));
+  const cleaner::MaskSet masks({"*.bak", "*.tmp", "*.swp"}, {"win386.swp"});
+
+  DirList walked;
+  std::vector<cleaner::ListedFile> during;
+  cleaner::WalkOptions options;
+  options.listMasks = &masks;
+  options.listed = &during;
+  CollectDirectories("C:\\", tree.path("c").string(), walked, options);
+  CollectDirectories("D:\\", tree.path("d").string(), walked, options);
+
+  DirList again;
+  CollectDirectories("C:\\", tree.path("c").string(), again);
+  CollectDirectories("D:\\", tree.path("d").string(), again);
+  cleaner::DirectoryChain chain;
+  std::vector<cleaner::ListedFile> after;
+  for (std::uint32_t i = 0; i < again.size(); ++i) cleaner::ListFiles(chain, again, i, masks, {}, after);
+
+  EXPECT_EQ(RelativePaths(walked), RelativePaths(again));
+  auto rows = [&](const DirList& dirs, const std::vector<cleaner::ListedFile>& files) {
+    Paths out;
+    for (const auto& f : files)
+      out.push_back(dirs.path(f.dir) + f.name + " " + std::to_string(f.size) + " " +
+                    std::to_string(f.includeHits) + "/" + std::to_string(f.negativeHits));
+    return out;
+  };
+  Paths found = rows(walked, during);
+  EXPECT_EQ(found, rows(again, after));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (Paths{"C:\\Top.BAK 3 1/0", "C:\\sub\\a.tmp 4 1/0", "D:\\link.bak " +
+                              std::to_string(tree.path("d/x.bak").string().size()) + " 1/0",
+                          "D:\\win386.swp 0 1/1", "D:\\x.bak 5 1/0"}));
+}
+
 TEST(FileListing, ListsFilesAndLinksToFilesOnly) {
   TempTree tree;
   tree.file("regular.dat", 5);
