@@ -68,7 +68,9 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   const std::uint64_t rootDevice = deviceOf(resolved.get(), st);
 
   std::u32string scratch;
+  auto stopped = [&] { return options.stopRequested && *options.stopRequested; };
   if (options.pump) options.pump->processMessages();
+  if (stopped()) return;
   std::uint32_t root = list.addRoot(drivePath, resolved.get(), identityOf(st));
   std::vector<Frame> stack;
   stack.push_back({root, resolved.get(), identityOf(st), readDirectory(rootFd, root, options, scratch)});
@@ -86,6 +88,7 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     if (options.ownedOnly && st.st_uid != options.owner) continue;
 
     if (options.pump) options.pump->processMessages();
+    if (stopped()) return;
     std::uint32_t index = list.addChild(top.entry, name, identityOf(st));
     std::vector<std::string> children = readDirectory(fd, index, options, scratch);
     stack.push_back({index, std::move(childReal), identityOf(st), std::move(children)});

@@ -33,6 +33,9 @@ struct WalkOptions {
   // just as ListFiles over the finished DirList would give, without reading it again.
   const MaskSet* listMasks = nullptr;
   std::vector<ListedFile>* listed = nullptr;
+  // Looked at after every message processing: once it is true the walk ends where it is
+  // (the progress box's abort, confirmed by the user).
+  const bool* stopRequested = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each

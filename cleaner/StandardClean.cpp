@@ -105,7 +105,10 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   progress.setProgressVisible(false);
   progress.setCaption(customFolder ? "ZodeRarodev (vlastní adresář)..."
                                    : "ZodeRarodev (standard)...");
-  progress.setAbortEnabled(false);
+  // The walk reads every directory and tests the masks as it goes, so it is the long part of
+  // a search: the user may abort it, not only the pass over the directories that follows.
+  abortRequested = false;
+  progress.setAbortEnabled(true);
   progress.showBox();
 
   // The masks of the checked groups, in group order.
@@ -127,6 +130,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   WalkOptions walk;
   walk.pump = &platform.pump;
   WalkOptions searchWalk = walk;
+  searchWalk.stopRequested = &abortRequested;
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &listed;
@@ -142,8 +146,11 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     for (char letter : request.driveLetters)
       collect(std::string(1, upperLetter(letter)) + ":\\", dirs, searchWalk);
   }
-
-  abortRequested = false;
+  if (abortRequested) {
+    progress.hideBox();
+    result.outcome = DiskCleanOutcome::Aborted;
+    return result;
+  }
 
   // The directories to empty.
   std::vector<std::string> tempDirList;

@@ -145,14 +145,14 @@ TEST_F(StandardCleanTest, UndefinedTempDirFindsNothing) {
   EXPECT_TRUE(exists(t + "/x.tmp"));
 }
 
-TEST_F(StandardCleanTest, AbortIsHonouredAtThePollPointsAfterTheWalk) {
+TEST_F(StandardCleanTest, AbortIsHonouredDuringTheWalkAndAtThePollPointsAfterIt) {
   file(c, "a/x.bak");  // two directories: the walk pumps twice, the search polls from call 3
   struct Case {
     int pressAtCall;
     bool optimizeForSpeed;
     DiskCleanOutcome outcome;
   } cases[] = {
-      {1, false, DiskCleanOutcome::Found},  // during the walk: cleared when the search starts
+      {1, false, DiskCleanOutcome::Aborted},  // during the walk: it stops there
       {3, false, DiskCleanOutcome::Aborted},
       {4, false, DiskCleanOutcome::Aborted},
       {3, true, DiskCleanOutcome::Found},  // no message processing, so nobody presses
