@@ -197,9 +197,13 @@ bool ProfileFile::save() const {
   namespace fs = std::filesystem;
   std::error_code error;
 
-  // Write through a symbolic link to the file it names, so the link survives the rename.
+  // Write through a symbolic link to the file it names, so the link survives the rename. The
+  // settings live in a folder every user may write to, so a link that someone else placed
+  // there is never followed: it could aim the save at any file the program may write.
   fs::path target(path_);
   if (fs::is_symlink(target, error)) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || link.st_uid != ::geteuid()) return false;
     target = fs::canonical(target, error);
     if (error) return false;
   }

@@ -245,6 +245,19 @@ TEST(ProfileFileWrite, KeepsModeAndWritesThroughSymbolicLink) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(ProfileFileWrite, NeverFollowsALinkSomeoneElsePlaced) {
+  testsupport::TempTree tree;
+  auto victim = tree.path("victim.txt");
+  writeBytes(victim, "precious\n");
+  auto link = tree.symlink("settings.ini", victim);
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  ASSERT_EQ(::lchown(link.c_str(), 4242, static_cast<gid_t>(-1)), 0);
+  ProfileFile file(link.string());
+  file.setString("S", "k", "1");
+  EXPECT_FALSE(file.save());
+  EXPECT_EQ(readBytes(victim), "precious\n");
+}
+
 TEST(ProfileFilePath, BareNameLivesInTheSystemDirectory) {
   platform::fake::FakePlatform fake;
   EXPECT_EQ(platform::profileFilePath(fake.environment, "Quarl95v42.ini"),
