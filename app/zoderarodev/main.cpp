@@ -73,6 +73,19 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
   return {};
 }
 
+// The settings file and the drive map lie in a folder every user may write to. A delete or
+// move run as root must not act on what another user wrote there: "Other Dirs" or a drive
+// map could otherwise aim it at any folder of the machine.
+std::string ForeignControlFile(platform::Environment& environment) {
+  if (geteuid() != 0) return {};
+  for (const char* name : {"Quarl95v42.ini", "drives.map"}) {
+    const std::string path = environment.systemDirectory() + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && info.st_uid != 0) return path;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +106,15 @@ int main(int argc, char** argv) {
   cli::NoPrograms programs;
   cli::UntouchedAutostart autostart;
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+
+  if (options.action != cli::Action::List) {
+    const std::string foreign = ForeignControlFile(environment);
+    if (!foreign.empty()) {
+      std::cerr << "zoderarodev: refusing to delete or move as root: " << foreign
+                << " belongs to another user\n";
+      return kBadUsage;
+    }
+  }
 
   core::Settings settings;
   core::DriveInventory inventory;

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,18 @@ TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
   EXPECT_EQ(run({"clean", "C:", "--delete"}).status, 0);
   EXPECT_FALSE(fs::exists(drive.path("a/locked.bak")));
   EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
+}
+
+TEST_F(CliTest, RootNeverDeletesByAnotherUsersSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  drive.file("a/one.bak", 1);
+  writeSettings("[ZodeRarodev]\nGroup 2 Checked=1\n");
+  ASSERT_EQ(::chown(side.path("system/Quarl95v42.ini").c_str(), 4242, 4242), 0);
+  Outcome cli = run({"clean", "C:", "--delete"});
+  EXPECT_EQ(cli.status, 2);
+  EXPECT_NE(cli.err.find("belongs to another user"), std::string::npos) << cli.err;
+  EXPECT_TRUE(fs::exists(drive.path("a/one.bak")));
+  EXPECT_EQ(run({"clean", "C:"}).status, 0) << "listing is harmless";
 }
 
 TEST_F(CliTest, DryRunTouchesNothingAndMoveCreatesTheTarget) {
