@@ -56,7 +56,7 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   std::unique_ptr<char, decltype(&free)> resolved(realpath(realRoot.c_str(), nullptr), &free);
   if (!resolved) return;
   DirectoryChain chain(options.maxOpen);
-  int rootFd = chain.open(resolved.get());
+  int rootFd = chain.open(resolved.get(), options.rootIdentity);
   if (rootFd < 0) return;
 
   struct stat st;

@@ -36,6 +36,9 @@ struct WalkOptions {
   // Looked at after every message processing: once it is true the walk ends where it is
   // (the progress box's abort, confirmed by the user).
   const bool* stopRequested = nullptr;
+  // When set, the root must still be this directory when the walk opens it; otherwise the
+  // walk adds nothing. Closes the gap between a caller's check of the root and the walk.
+  const FileIdentity* rootIdentity = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each

@@ -64,6 +64,20 @@ bool isProtectedTempChild(const std::string& name) {
   return !name.empty() && (name[0] == '.' || name.rfind("systemd-private-", 0) == 0);
 }
 
+// A recycle bin is emptied only when it is this user's own directory, not a symbolic link,
+// and - for the bins at a drive's root, whose names anyone who may write to that root can
+// take - reached from the root without passing a link (`expectedReal`, empty for none).
+// Otherwise a planted ".Trash-<uid>" link would make a folder of the user's own look like
+// junk. Returns the bin's identity, which the walk checks again when it opens the bin.
+std::optional<FileIdentity> ownRecycleBin(const std::string& native,
+                                          const std::string& expectedReal, uid_t me) {
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me)
+    return std::nullopt;
+  if (!expectedReal.empty() && resolvedPath(native) != expectedReal) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // One found file after merging every listing of it.
 struct Candidate {
   std::string realPath;
@@ -152,8 +166,9 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     return result;
   }
 
-  // The directories to empty.
+  // The directories to empty, and the identities the recycle bins among them must keep.
   std::vector<std::string> tempDirList;
+  std::vector<std::pair<std::string, FileIdentity>> binIdentities;
   if (settings.groupChecked[0]) {
     if (settings.cleanUpOthers) {
       // The settings save gives a non-empty text its final "\"; do the same here so the
@@ -166,15 +181,28 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     if (settings.cleanUpRecycled) {
       const std::string uid = std::to_string(me);
       const std::string home = homeDirectoryOf(request);
+      // A bin that is missing or fails the ownership rules is left out: it would find nothing
+      // or find what is not junk.
+      auto addBin = [&](const std::string& drivePath, const std::string& expectedReal) {
+        const auto native = map.toNative(drivePath);
+        if (!native) return;
+        if (auto identity = ownRecycleBin(*native, expectedReal, me)) {
+          tempDirList.push_back(drivePath);
+          binIdentities.emplace_back(drivePath, *identity);
+        }
+      };
       for (char letter : request.driveLetters) {
         letter = upperLetter(letter);
         if (map.root(letter).empty()) continue;
         std::string root = std::string(1, letter) + ":\\";
-        tempDirList.push_back(root + ".Trash-" + uid + "\\");
-        tempDirList.push_back(root + ".Trash\\" + uid + "\\");
+        const std::string realRoot = resolvedPath(map.root(letter));
+        if (!realRoot.empty()) {
+          addBin(root + ".Trash-" + uid + "\\", JoinNative(realRoot, ".Trash-" + uid));
+          addBin(root + ".Trash\\" + uid + "\\", JoinNative(realRoot, ".Trash/" + uid));
+        }
         if (!home.empty() && map.driveOf(home) == letter)
           if (auto trash = map.toDrivePath(JoinNative(home, ".local/share/Trash")))
-            tempDirList.push_back(*trash);
+            addBin(*trash, {});
       }
     }
   }
@@ -209,8 +237,13 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   ownWalk.owner = me;
   ownWalk.listMasks = &everyFile;
   ownWalk.listed = &emptied;
-  for (const auto& entry : tempDirList)
-    if (namesDirectory(entry)) collect(entry, tempDirs, ownWalk);
+  for (const auto& entry : tempDirList) {
+    if (!namesDirectory(entry)) continue;
+    WalkOptions entryWalk = ownWalk;
+    for (const auto& [bin, identity] : binIdentities)
+      if (bin == entry) entryWalk.rootIdentity = &identity;
+    collect(entry, tempDirs, entryWalk);
+  }
   const std::string tempReal = namesDirectory(request.tempDir)
                                    ? resolvedPath(map.toNative(request.tempDir).value_or(""))
                                    : std::string();

@@ -202,6 +202,25 @@ TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {
   EXPECT_EQ(shown(run()), Rows{"c:\\own\\x.bak"});
 }
 
+TEST_F(StandardCleanTest, RecycleBinPlantedAsALinkIsNotEmptied) {
+  // Anyone who may write to a shared drive's root can plant the bin names; a link there must
+  // not make the user's own folders look like junk.
+  const std::string uid = std::to_string(geteuid());
+  const std::string docs = folder(c, "home/u/Documents");
+  file(docs, "thesis.odt");
+  file(c, "elsewhere/" + uid + "/letter.odt");
+  std::filesystem::create_directory_symlink(docs, c + "/.Trash-" + uid);
+  std::filesystem::create_directory_symlink(c + "/elsewhere", c + "/.Trash");
+  request.homeDirectory = c + "/home/u";
+  folder(c, "home/u/.local/share");
+  std::filesystem::create_directory_symlink(docs, c + "/home/u/.local/share/Trash");
+  settings.cleanUpRecycled = true;
+  settings.cleanUpWinTempDir = false;
+  auto result = run();
+  EXPECT_EQ(result.outcome, DiskCleanOutcome::NothingFound) << shown(result).size();
+  EXPECT_TRUE(result.SubDirsToRemove.empty());
+}
+
 TEST_F(StandardCleanTest, HostileMasksAndNamesDoNoHarm) {
   file(c, "\xff\xfe.BAK");
   file(c, "[x].txt");

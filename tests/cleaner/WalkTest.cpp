@@ -82,6 +82,18 @@ TEST(DirectoryWalk, MissingRootAddsNothing) {
   CollectDirectories("C:\\", "/no/such/folder", dirs);
   CollectDirectories("C:\\", "", dirs);
   EXPECT_TRUE(dirs.empty());
+
+  // A root that is no longer the directory the caller checked adds nothing either.
+  TempTree tree;
+  tree.folder("a");
+  struct stat st {};
+  ASSERT_EQ(stat(tree.path("a").c_str(), &st), 0);
+  const cleaner::FileIdentity other{static_cast<std::uint64_t>(st.st_dev),
+                                    static_cast<std::uint64_t>(st.st_ino) + 1};
+  cleaner::WalkOptions options;
+  options.rootIdentity = &other;
+  CollectDirectories("C:\\", tree.path("a"), dirs, options);
+  EXPECT_TRUE(dirs.empty());
 }
 
 // Builds and removes a chain of `depth` folders named "d" below `root` through descriptors,
