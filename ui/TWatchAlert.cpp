@@ -180,7 +180,7 @@ void TWatchAlert::showEvent(QShowEvent* event) {
   LimitCaption->setText(global ? QStringLiteral("Globální min. kapacita:")
                                : QStringLiteral("Nastavená min. kapacita:"));
   RadioButton2->setText(global ? QStringLiteral("Snížit globální min. na")
-                               : QStringLiteral("&Příště upozornit při <"));
+                               : QStringLiteral("Příště upozornit při <"));
   RadioButton1->setEnabled(!global);
   {
     const QSignalBlocker blocker(ListBox1);

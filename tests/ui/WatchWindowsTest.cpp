@@ -244,7 +244,7 @@ TEST_F(WatchWindows, PerDriveAlertEditsOnlyTheSelectedDriveAndCanMakeItTheDefaul
   main->DoDiskChecksMClick();
   ASSERT_EQ(alertLines(), (QStringList{"Disk C:", "Disk D:"}));
   EXPECT_TRUE(alert->RadioButton1->isEnabled());
-  EXPECT_EQ(alert->RadioButton2->text(), "&Příště upozornit při <");
+  EXPECT_EQ(alert->RadioButton2->text(), "Příště upozornit při <");
   EXPECT_EQ(alert->LimitCaption->text(), "Nastavená min. kapacita:");
 
   alert->ListBox1->setCurrentRow(1);
