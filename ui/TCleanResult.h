@@ -101,4 +101,8 @@ class TCleanResult : public QDialog {
   AppContext& app_;
   cleaner::FoundFileTable table_;
   std::shared_ptr<RunWindows> runWindows_;  // made on the first run
+  // True while a delete or move run goes through its files. The run lets window messages
+  // through while the hidden list still holds the rows already taken out of `table_`, so the
+  // file commands ignore clicks and keys then instead of acting on the wrong rows.
+  bool fileRunActive_ = false;
 };

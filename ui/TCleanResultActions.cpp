@@ -57,6 +57,7 @@ std::string NativeFolderOf(const std::string& realPath) {
 }  // namespace
 
 void TCleanResult::OpenShell() {
+  if (fileRunActive_) return;
   const int row = focusedRow();
   if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
   const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
@@ -68,6 +69,7 @@ void TCleanResult::OpenShell() {
 }
 
 void TCleanResult::OpenTextClick() {
+  if (fileRunActive_) return;
   const int row = focusedRow();
   if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
   const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
@@ -79,6 +81,7 @@ void TCleanResult::OpenTextClick() {
 }
 
 void TCleanResult::OpenDirClick() {
+  if (fileRunActive_) return;
   const int row = focusedRow();
   if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
   const std::string folder = NativeFolderOf(table_.rows[static_cast<std::size_t>(row)].realPath);
@@ -91,15 +94,21 @@ void TCleanResult::OpenDirClick() {
 
 template <typename Action>
 void TCleanResult::runFileAction(Action action) {
-  if (!app_.infoBox) return;
+  if (!app_.infoBox || fileRunActive_) return;
   if (!runWindows_) runWindows_ = std::make_shared<RunWindows>(app_, *this);
   cleaner::FileRunContext context{app_.platform, app_.settings, *app_.infoBox, *runWindows_};
   std::vector<bool> selected = selectionFlags();
   const std::size_t rowsBefore = table_.rows.size();
 
   ListView1->hide();
+  fileRunActive_ = true;
+  struct RunEnds {
+    bool& active;
+    ~RunEnds() { active = false; }
+  } runEnds{fileRunActive_};
   const cleaner::ResultAction outcome = action(context, selected);
   if (table_.rows.size() != rowsBefore) fillRows();
+  fileRunActive_ = false;
   ListView1->show();
 
   if (!outcome.ran) return;
@@ -128,6 +137,7 @@ void TCleanResult::Button2Click() {
 }
 
 void TCleanResult::Button5Click() {
+  if (fileRunActive_) return;
   const QString chosen = chooseFolder ? chooseFolder() : QString();
   if (chosen.isEmpty()) return;
   // The program speaks in drive letters; a folder outside every drive keeps its own path.

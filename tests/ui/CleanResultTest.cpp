@@ -136,6 +136,27 @@ TEST_F(CleanResult, DeleteOfSomeRowsKeepsTheOthersWithTheirOwnSizes) {
   EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 7 B"));
 }
 
+TEST_F(CleanResult, CommandsDuringARunNeverActOnOtherRows) {
+  // The run lets window messages through before each file while the hidden list still holds
+  // the rows taken out; a second delete or move pressed then must not map that list's
+  // selection onto the remaining rows.
+  const fs::path a = file("a.bak");
+  const fs::path b = file("b.bak");
+  const fs::path c = file("c.bak");
+  runStandardClean();
+  cleanResult->ListView1->topLevelItem(0)->setSelected(true);
+  fake.pump.actions.push_back({fake.pump.calls + 1, [this] {
+                                 cleanResult->Button3Click();
+                                 cleanResult->Button2Click();
+                               }});
+  cleanResult->Button3Click();
+
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(c));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"b.bak", "c.bak"}));
+}
+
 TEST_F(CleanResult, DeleteWithoutSelectionOnlyComplains) {
   const fs::path a = file("a.bak");
   runStandardClean();
