@@ -9,15 +9,11 @@
 #include "platform/fake/FakePlatform.h"
 #include "ui/MainFormEntry.h"
 #include "ui/TMainForm.h"
+#include "support/QtApplication.h"
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 // A running instance as the second start sees it.
 class FakeInstance : public platform::InstanceChannel {

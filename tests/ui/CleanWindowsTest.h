@@ -23,16 +23,11 @@
 #include "ui/TInfoBox.h"
 #include "ui/TListofFiles.h"
 #include "ui/TMainForm.h"
+#include "support/QtApplication.h"
 
 namespace cleantest {
 
-inline void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 // Clicks a check box or radio button on its indicator (a click far right of a short
 // caption would miss it).

@@ -11,15 +11,11 @@
 #include "platform/fake/FakePlatform.h"
 #include "ui/AppContext.h"
 #include "ui/TMainForm.h"
+#include "support/QtApplication.h"
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 class LauncherWindow : public ::testing::Test {
  protected:

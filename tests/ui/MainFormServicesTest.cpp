@@ -14,6 +14,7 @@
 #include "ui/QtInstanceChannel.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/WindowRegistry.h"
+#include "support/QtApplication.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ using platform::IDNO;
 using platform::IDOK;
 using B = QMessageBox::StandardButton;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 TEST(QtMessageBoxesLayout, StyleNumbersGiveButtonsIconAndDefault) {
   struct Case {

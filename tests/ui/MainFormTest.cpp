@@ -24,17 +24,13 @@
 #include "platform/fake/FakePlatform.h"
 #include "ui/AppContext.h"
 #include "ui/TMainForm.h"
+#include "support/QtApplication.h"
 
 namespace {
 
 using platform::fake::FakeDrive;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 constexpr long double kMB = 1048576.0L;
 

@@ -6,15 +6,11 @@
 #include <QTest>
 
 #include "ui/NumberEdit.h"
+#include "support/QtApplication.h"
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 class NumberEditTest : public ::testing::Test {
  protected:

@@ -23,17 +23,13 @@
 #include "ui/TMainForm.h"
 #include "ui/TWatchAlert.h"
 #include "ui/TWatchSetup.h"
+#include "support/QtApplication.h"
 
 namespace {
 
 constexpr long double MB = 1048576.0L;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using testsupport::EnsureApplication;
 
 void Type(NumberEdit* edit, const QString& text) {
   edit->lineEdit()->clear();
