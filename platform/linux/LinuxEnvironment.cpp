@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -69,28 +70,40 @@ std::string LinuxEnvironment::shortDateText(std::time_t when) { return formatTim
 
 std::string LinuxEnvironment::timeText(std::time_t when) { return formatTime(when, "%X"); }
 
-std::string findHelpPage(const std::vector<std::string>& folders, int topic) {
-  // A topic without a page of its own opens the contents.
-  std::vector<std::string> names;
-  if (topic == kHelpOnHelpTopic) names.push_back("help.html");
-  names.push_back("topic-" + std::to_string(topic) + ".html");
-  names.push_back("index.html");
-  for (const auto& name : names) {
-    for (const auto& folder : folders) {
-      struct stat info {};
-      const std::string page = folder + "/" + name;
-      if (stat(page.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return page;
-    }
+std::string findHelpPage(const std::vector<std::string>& folders) {
+  for (const auto& folder : folders) {
+    struct stat info {};
+    const std::string page = folder + "/index.html";
+    if (stat(page.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return page;
   }
   return {};
+}
+
+std::string helpUrl(const std::string& page, int topic) {
+  // A file URL: every byte outside the unreserved set and "/" is percent-encoded.
+  std::string url = "file://";
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : page) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  if (topic == kHelpOnHelpTopic) return url + "#help";
+  if (topic > 0) return url + "#topic-" + std::to_string(topic);
+  return url;
 }
 
 std::string LinuxEnvironment::helpPage(int topic) {
   // Installed pages lie in <prefix>/share; the build tree keeps a copy beside the program.
   const std::filesystem::path folder = std::filesystem::path(programPath()).parent_path();
-  return findHelpPage({(folder.parent_path() / "share" / "tarnwick95" / "help").string(),
-                       (folder / "help").string()},
-                      topic);
+  const std::string page =
+      findHelpPage({(folder.parent_path() / "share" / "tarnwick95" / "help").string(),
+                    (folder / "help").string()});
+  return page.empty() ? std::string() : helpUrl(page, topic);
 }
 
 void LinuxEnvironment::openHelp(int topic) {

@@ -22,16 +22,20 @@ class LinuxEnvironment : public Environment {
   // locale is left alone).
   std::string shortDateText(std::time_t when) override;
   std::string timeText(std::time_t when) override;
-  // Opens the help page of the topic with xdg-open: <program folder>/../share/tarnwick95/help
-  // when installed, <program folder>/help in the build tree. Nothing happens without pages.
+  // Opens the help at the topic's section with xdg-open: the pages lie in
+  // <program folder>/../share/tarnwick95/help when installed, <program folder>/help in the
+  // build tree. Nothing happens without pages.
   void openHelp(int topic) override;
 
-  // The page openHelp would open; empty when there is none.
+  // The URL openHelp would open; empty when there are no pages.
   std::string helpPage(int topic);
 };
 
-// The page of a topic in the first folder that has it: "topic-<n>.html", "help.html" for help
-// on help, else the contents "index.html"; empty when no folder has any of them.
-std::string findHelpPage(const std::vector<std::string>& folders, int topic);
+// The help file "index.html" of the first folder that has it; empty when none does.
+std::string findHelpPage(const std::vector<std::string>& folders);
+
+// The file URL of `page` at the section of a topic: "#topic-<n>", "#help" for help on help,
+// no section for the contents (topic 0).
+std::string helpUrl(const std::string& page, int topic);
 
 }  // namespace platform::native

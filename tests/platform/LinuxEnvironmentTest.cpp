@@ -64,17 +64,18 @@ TEST(LinuxEnvironment, DirectoriesComeFromTheEnvironmentWithoutTrailingSlash) {
             "/test_platform");
 }
 
-TEST(LinuxEnvironment, HelpPagesFallBackToTheContents) {
+TEST(LinuxEnvironment, HelpOpensTheTopicsSectionOfTheFirstHelpFile) {
   testsupport::TempTree pages;
-  pages.file("a/topic-14.html");
-  pages.file("b/topic-14.html");
   pages.file("b/index.html");
-  pages.file("b/help.html");
-  const std::vector<std::string> folders{pages.path("a").string(), pages.path("b").string()};
-  EXPECT_EQ(findHelpPage(folders, 14), pages.path("a/topic-14.html").string());
-  EXPECT_EQ(findHelpPage(folders, 99), pages.path("b/index.html").string());
-  EXPECT_EQ(findHelpPage(folders, platform::kHelpOnHelpTopic), pages.path("b/help.html").string());
-  EXPECT_EQ(findHelpPage({pages.path("missing").string()}, 14), "");
+  EXPECT_EQ(findHelpPage({pages.path("a").string(), pages.path("b").string()}),
+            pages.path("b/index.html").string());
+  EXPECT_EQ(findHelpPage({pages.path("missing").string()}), "");
+  EXPECT_EQ(helpUrl("/opt/help/index.html", 14), "file:///opt/help/index.html#topic-14");
+  EXPECT_EQ(helpUrl("/opt/help/index.html", platform::kHelpContentsTopic),
+            "file:///opt/help/index.html");
+  EXPECT_EQ(helpUrl("/opt/help/index.html", platform::kHelpOnHelpTopic),
+            "file:///opt/help/index.html#help");
+  EXPECT_EQ(helpUrl("/c d/ž#.html", 1), "file:///c%20d/%C5%BE%23.html#topic-1");
 }
 
 TEST(LinuxEnvironment, DateAndTimeFollowTheLocale) {
