@@ -10,38 +10,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
-#include <ctime>
 
+#include "cleaner/FileFacts.h"
 #include "cleaner/ResultSelection.h"
 #include "core/SizeTexts.h"
 #include "ui/TExtension.h"
 #include "ui/TMainForm.h"
 
 namespace {
-
-// The local calendar date of a table date-time (days since 1899-12-30, the fraction the
-// local time of day) as a time_t at noon of that day, for the locale's short date text.
-std::time_t NoonOfDay(double dateTime) {
-  long long days = static_cast<long long>(dateTime);
-  if (dateTime < 0 && static_cast<double>(days) != dateTime) --days;
-  // Civil date from a day count (1970-01-01 is day 25569 of this count).
-  long long z = days - 25569 + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long day = doy - (153 * mp + 2) / 5 + 1;
-  const long long month = mp < 10 ? mp + 3 : mp - 9;
-  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  std::tm tm{};
-  tm.tm_year = static_cast<int>(year - 1900);
-  tm.tm_mon = static_cast<int>(month - 1);
-  tm.tm_mday = static_cast<int>(day);
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
 
 QPushButton* makeButton(const char* caption, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -218,7 +194,7 @@ void TCleanResult::fillRows() {
     std::string sizeText = std::to_string(row.size);
     core::SetDots(sizeText);
     std::string dateText;
-    if (row.hasDate) dateText = app_.platform.environment.shortDateText(NoonOfDay(row.date));
+    if (row.hasDate) dateText = app_.platform.environment.shortDateText(cleaner::NoonOfDay(row.date));
     auto* item = new QTreeWidgetItem(
         {QString::fromStdString(row.name), QString::fromStdString(row.directory),
          QString::fromStdString(sizeText), QString::fromStdString(dateText)});

@@ -3,21 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cleaner/FileFacts.h"
+
 namespace cli {
 namespace {
-
-// Civil date of a day count since 1970-01-01 (proleptic Gregorian calendar).
-void CivilFromDays(long long z, int& year, unsigned& month, unsigned& day) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = doy - (153 * mp + 2) / 5 + 1;
-  month = mp < 10 ? mp + 3 : mp - 9;
-  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
 std::size_t Utf8Length(const std::string& text, std::size_t i) {
@@ -43,13 +32,14 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 }  // namespace
 
 std::string DateText(double days) {
-  // 25,569 days lie between 1899-12-30 and 1970-01-01.
-  long long seconds = std::llround((days - 25569.0) * 86400.0);
+  long long seconds =
+      std::llround((days - static_cast<double>(cleaner::kUnixEpochDay)) * 86400.0);
   long long dayNumber = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   long long secondOfDay = seconds - dayNumber * 86400;
-  int year;
-  unsigned month, day;
-  CivilFromDays(dayNumber, year, month, day);
+  const cleaner::CivilDate date = cleaner::CivilFromDays(dayNumber);
+  const int year = static_cast<int>(date.year);
+  const unsigned month = date.month;
+  const unsigned day = date.day;
   const int hour = static_cast<int>(secondOfDay / 3600);
   const int minute = static_cast<int>(secondOfDay / 60 % 60);
   const int second = static_cast<int>(secondOfDay % 60);
