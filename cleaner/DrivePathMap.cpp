@@ -1,10 +1,11 @@
 #include "cleaner/DrivePathMap.h"
 
+#include "platform/AsciiCase.h"
+
 namespace cleaner {
 namespace {
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // True when `root` is `path` or a directory above it.
 bool holds(const std::string& root, const std::string& path) {
@@ -30,7 +31,7 @@ DrivePathMap::DrivePathMap(platform::Drives& drives) {
 
 const std::string& DrivePathMap::root(char letter) const {
   static const std::string none;
-  letter = upper(letter);
+  letter = platform::UpperAsciiLetter(letter);
   if (letter < 'A' || letter > 'Z') return none;
   return roots_[letter - 'A'];
 }

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
+
 namespace cleaner {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 // Position where the extension of `path` starts (its last "."), or npos when no "." stands
 // after the last "\" or ":".
@@ -37,8 +33,8 @@ void splitBaseExt(const std::string& text, std::string& base, std::string& ext) 
 
 bool MatchMaskPart(const std::string& maskPart, const std::string& textPart) {
   if (maskPart.empty() || textPart.empty()) return false;
-  const std::string mask = lowerAscii(maskPart);
-  const std::string text = lowerAscii(textPart);
+  const std::string mask = platform::LowerAscii(maskPart);
+  const std::string text = platform::LowerAscii(textPart);
   std::size_t i = 0;
   for (; i < mask.size() && i < text.size(); ++i) {
     if (mask[i] == '*') return true;

@@ -13,20 +13,12 @@
 #include "cleaner/FileFacts.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/MaskList.h"
+#include "platform/AsciiCase.h"
 
 namespace cleaner {
 namespace {
 
 const char* const kOwner = "TDiskClean";
-
-// Found paths are lower-cased for display and comparison; only A to Z change.
-std::string lowerAZ(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return text;
-}
-
-char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 std::string resolvedPath(const std::string& path) {
   std::unique_ptr<char, decltype(&free)> r(realpath(path.c_str(), nullptr), &free);
@@ -158,7 +150,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     collect(folder, dirs, searchWalk);
   } else {
     for (char letter : request.driveLetters)
-      collect(std::string(1, upperLetter(letter)) + ":\\", dirs, searchWalk);
+      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", dirs, searchWalk);
   }
   if (abortRequested) {
     progress.hideBox();
@@ -192,7 +184,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
         }
       };
       for (char letter : request.driveLetters) {
-        letter = upperLetter(letter);
+        letter = platform::UpperAsciiLetter(letter);
         if (map.root(letter).empty()) continue;
         std::string root = std::string(1, letter) + ":\\";
         const std::string realRoot = resolvedPath(map.root(letter));
@@ -220,7 +212,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     if (pumpAtPolls) platform.pump.processMessages();
     progress.setProgressPosition(clampToInt(i));
-    progress.setLabel2(lowerAZ(dirs.path(i)));
+    progress.setLabel2(platform::LowerAscii(dirs.path(i)));
     if (abortRequested) {
       progress.hideBox();
       result.outcome = DiskCleanOutcome::Aborted;
@@ -307,8 +299,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     poll.tick();
     if (m.include <= m.negative) continue;
     FoundFile f;
-    f.name = lowerAZ(m.file->name);
-    f.directory = lowerAZ(m.list->path(m.file->dir));
+    f.name = platform::LowerAscii(m.file->name);
+    f.directory = platform::LowerAscii(m.list->path(m.file->dir));
     f.size = m.file->size;
     f.hasDate = true;
     f.date = DateTimeOf(m.file->modified);

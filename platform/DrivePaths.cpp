@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiCase.h"
+
 namespace platform {
 namespace {
 
@@ -36,8 +38,7 @@ std::string joinNative(const std::string& root, const std::vector<std::string>& 
 
 std::string toNativePath(Drives& drives, const std::string& windowsPath) {
   if (windowsPath.size() < 2 || windowsPath[1] != ':') return {};
-  char letter = windowsPath[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const char letter = UpperAsciiLetter(windowsPath[0]);
   if (letter < 'A' || letter > 'Z') return {};
   std::string root = drives.rootDirectory(letter);
   if (root.empty()) return {};

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/AsciiCase.h"
+
 namespace platform {
 namespace {
 
@@ -25,12 +27,6 @@ std::string trim(const std::string& text) {
   while (begin < end && isBlank(text[begin])) ++begin;
   while (end > begin && isBlank(text[end - 1])) --end;
   return text.substr(begin, end - begin);
-}
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 // A line break inside a name or value would split one entry into several lines.
@@ -109,14 +105,14 @@ void ProfileFile::index() const {
     if (text[0] == '[') {
       std::size_t close = text.rfind(']');
       if (close != std::string::npos) {
-        info_[i] = {LineInfo::Section, lowerAscii(trim(text.substr(1, close - 1)))};
+        info_[i] = {LineInfo::Section, LowerAscii(trim(text.substr(1, close - 1)))};
         continue;
       }
       // "[" without "]" is no section header; it may still be a key line.
     }
     std::size_t equals = text.find('=');
     if (equals == std::string::npos) continue;
-    info_[i] = {LineInfo::Key, lowerAscii(trim(text.substr(0, equals)))};
+    info_[i] = {LineInfo::Key, LowerAscii(trim(text.substr(0, equals)))};
   }
   indexed_ = true;
 }
@@ -140,9 +136,9 @@ long ProfileFile::findKey(long sectionLine, const std::string& lowerKey) const {
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const {
-  long sectionLine = findSection(lowerAscii(trim(section)));
+  long sectionLine = findSection(LowerAscii(trim(section)));
   if (sectionLine < 0) return defaultValue;
-  long keyLine = findKey(sectionLine, lowerAscii(trim(key)));
+  long keyLine = findKey(sectionLine, LowerAscii(trim(key)));
   if (keyLine < 0) return defaultValue;
   const std::string& line = lines_[static_cast<std::size_t>(keyLine)];
   std::string value = trim(line.substr(line.find('=') + 1));
@@ -159,18 +155,18 @@ void ProfileFile::setString(const std::string& section, const std::string& key,
   const std::string text = oneLine(value);
   const std::string newLine = keyName + "=" + text;
 
-  long sectionLine = findSection(lowerAscii(sectionName));
+  long sectionLine = findSection(LowerAscii(sectionName));
   if (sectionLine < 0) {
     lines_.push_back("[" + sectionName + "]");
     endings_.push_back(lineEnding_);
-    info_.push_back({LineInfo::Section, lowerAscii(sectionName)});
+    info_.push_back({LineInfo::Section, LowerAscii(sectionName)});
     lines_.push_back(newLine);
     endings_.push_back(lineEnding_);
-    info_.push_back({LineInfo::Key, lowerAscii(keyName)});
+    info_.push_back({LineInfo::Key, LowerAscii(keyName)});
     return;
   }
 
-  long keyLine = findKey(sectionLine, lowerAscii(keyName));
+  long keyLine = findKey(sectionLine, LowerAscii(keyName));
   if (keyLine >= 0) {
     std::string& line = lines_[static_cast<std::size_t>(keyLine)];
     std::string stripped = trim(line);
@@ -190,7 +186,7 @@ void ProfileFile::setString(const std::string& section, const std::string& key,
   const auto at = static_cast<std::ptrdiff_t>(insertAfter + 1);
   lines_.insert(lines_.begin() + at, newLine);
   endings_.insert(endings_.begin() + at, lineEnding_);
-  info_.insert(info_.begin() + at, LineInfo{LineInfo::Key, lowerAscii(keyName)});
+  info_.insert(info_.begin() + at, LineInfo{LineInfo::Key, LowerAscii(keyName)});
 }
 
 bool ProfileFile::save() const {

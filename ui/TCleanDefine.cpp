@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "core/CleanGroups.h"
+#include "platform/AsciiCase.h"
 #include "platform/MessageBoxes.h"
 #include "ui/TDiskClean.h"
 #include "ui/TMainForm.h"
@@ -18,13 +19,6 @@ namespace {
 // The form's own radio captions, replaced by the group names whenever the editor is shown.
 const char* const kFormRadioCaptions[7] = {nullptr, "BackUp", "ReadMe", "Autoexec && config",
                                            "User1", "User2", "User3"};
-
-QString lowerAscii(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return QString::fromStdString(lower);
-}
 
 QLineEdit* makeField(QWidget* parent, QLabel*& label, const char* caption, int y) {
   label = new QLabel(QString::fromUtf8(caption), parent);
@@ -187,7 +181,7 @@ void TCleanDefine::FormShow() {
   RadioButton[1]->setChecked(true);
   loadControls();
   const std::string tempDir = app_.diskClean ? app_.diskClean->TempDir : std::string();
-  CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") + lowerAscii(tempDir) +
+  CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") + QString::fromStdString(platform::LowerAscii(tempDir)) +
                      ")");
   if (app_.mainForm) setFont(app_.mainForm->font());
 }

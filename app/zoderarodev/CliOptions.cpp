@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
+
 namespace cli {
 namespace {
 
 // "C:" .. "Z:" in either case; anything else is no drive argument.
 std::optional<char> DriveLetterOf(const std::string& word) {
   if (word.size() != 2 || word[1] != ':') return std::nullopt;
-  char letter = word[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const char letter = platform::UpperAsciiLetter(word[0]);
   if (letter < 'C' || letter > 'Z') return std::nullopt;
   return letter;
 }

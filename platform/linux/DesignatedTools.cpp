@@ -2,17 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/AsciiCase.h"
 #include "platform/linux/ProcessStart.h"
 
 namespace platform::native {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
 
 // The first installed candidate with the arguments it takes; empty when none is.
 std::vector<std::string> firstInstalled(
@@ -30,7 +25,7 @@ std::vector<std::string> firstInstalled(
 }  // namespace
 
 WindowsTool windowsToolNamed(const std::string& program) {
-  std::string name = lowerAscii(program);
+  std::string name = LowerAscii(program);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
   if (name == "scandskw") return WindowsTool::ScanDisk;
   if (name == "defrag") return WindowsTool::Defrag;

@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/AsciiCase.h"
+
 namespace platform::native {
 
 namespace {
@@ -144,10 +146,7 @@ DriveMap parseDriveMapText(const std::string& text) {
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     unsigned kind = DRIVE_FIXED;
     if (!kindWord.empty()) {
-      std::string lower = kindWord;
-      for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      auto found = kinds.find(lower);
+      auto found = kinds.find(LowerAscii(kindWord));
       if (found == kinds.end()) continue;
       kind = found->second;
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/AsciiCase.h"
 #include "platform/DrivePaths.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/DesignatedTools.h"
@@ -29,14 +30,8 @@ bool isDriveLetterPath(const std::string& text) {
   return letter >= 'A' && letter <= 'Z' && (text.size() == 2 || text[2] == '\\' || text[2] == '/');
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
 bool endsWithExe(const std::string& name) {
-  return name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe";
+  return name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == ".exe";
 }
 
 Found kindOf(const std::string& path) {
@@ -101,7 +96,7 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
     std::vector<std::string> paths;
     bool unmappedDrive = false;
     for (const std::string& word : words) {
-      if (lowerAscii(word) == "/all") {
+      if (LowerAscii(word) == "/all") {
         for (char letter = 'C'; letter <= 'Z'; ++letter)
           if (drives_.driveType(letter) == DRIVE_FIXED) paths.push_back(drives_.rootDirectory(letter));
       } else if (isDriveLetterPath(word)) {
