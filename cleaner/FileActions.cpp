@@ -140,6 +140,21 @@ FileActionResult checkActionable(const struct stat& st) {
   return {};
 }
 
+// The parent directory of a file the delete and move may act on (see checkActionable), with
+// the file's name in it and its facts; an empty handle, with the reason in `result`, otherwise.
+Fd openActionableParent(const std::string& path, std::string& leaf, struct stat& st,
+                        FileActionResult& result) {
+  Fd parent = openParentNoFollow(path, leaf, result);
+  if (!parent) return parent;
+  if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    result = fromErrno(errno);
+    return Fd();
+  }
+  result = checkActionable(st);
+  if (!result.ok()) return Fd();
+  return parent;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -299,13 +314,10 @@ bool ClearReadOnlyAttribute(const std::string& path) {
 
 FileActionResult DeleteFileAt(const std::string& path) {
   std::string leaf;
-  FileActionResult result;
-  Fd parent = openParentNoFollow(path, leaf, result);
-  if (!parent) return result;
   struct stat st {};
-  if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
-  result = checkActionable(st);
-  if (!result.ok()) return result;
+  FileActionResult result;
+  Fd parent = openActionableParent(path, leaf, st, result);
+  if (!parent) return result;
   // Without AT_REMOVEDIR the call refuses a directory that appeared under the name meanwhile.
   if (::unlinkat(parent.get(), leaf.c_str(), 0) != 0) return fromErrno(errno);
   return {};
@@ -316,13 +328,10 @@ FileActionResult MoveFileInto(const std::string& path, const std::string& target
   if (!isSingleComponent(newName) || targetDirectory.empty())
     return failure(FileActionError::BadPath);
   std::string leaf;
-  FileActionResult result;
-  Fd parent = openParentNoFollow(path, leaf, result);
-  if (!parent) return result;
   struct stat st {};
-  if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
-  result = checkActionable(st);
-  if (!result.ok()) return result;
+  FileActionResult result;
+  Fd parent = openActionableParent(path, leaf, st, result);
+  if (!parent) return result;
 
   Fd target(::open(targetDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!target) return fromErrno(errno);
