@@ -1,11 +1,13 @@
 #include "platform/linux/LinuxAutostart.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/linux/CommandLine.h"
 
@@ -56,31 +58,39 @@ LinuxAutostart::LinuxAutostart() {
                         : std::string("/etc/xdg/autostart/tarnwick95.desktop");
 }
 
+std::string desktopEntryText(const std::string& commandLine) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tarnwick95\n"
+         "Exec=" +
+         desktopExecLine(commandLine) +
+         "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
 bool LinuxAutostart::write(const std::string& commandLine) {
+  const std::string text = desktopEntryText(commandLine);
+  // An entry that already says exactly this needs no write: the installer or an
+  // administrator may have put it into a folder only root can write to.
+  {
+    std::ifstream in(path_, std::ios::binary);
+    std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.good() || in.eof())
+      if (current == text) return true;
+  }
+
   std::error_code error;
   const fs::path path(path_);
   if (createFolder_) fs::create_directories(path.parent_path(), error);
-  const fs::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Tarnwick95\n"
-           "Exec="
-        << desktopExecLine(commandLine)
-        << "\n"
-           "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
-    out.flush();
-    if (!out) {
-      fs::remove(temporary, error);
-      return false;
-    }
-  }
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write |
-                                 fs::perms::group_read | fs::perms::others_read, error);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    fs::remove(temporary, error);
+  // A fresh temporary name (never an existing file or link) beside the entry, then rename.
+  std::string temporary = (path.parent_path() / ".tarnwick95.desktop.XXXXXX").string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  const bool written = ::fchmod(fd, 0644) == 0 &&
+                       ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;

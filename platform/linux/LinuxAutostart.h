@@ -19,7 +19,8 @@ class LinuxAutostart : public Autostart {
 
   const std::string& entryPath() const { return path_; }
 
-  // Writes the entry (temporary file, then rename) with the command line as its Exec line.
+  // Writes the entry (temporary file, then rename) with the command line as its Exec line;
+  // an entry that already holds exactly that text is left as it is and counts as written.
   // Like the Run key, which is opened but never created, the machine's autostart folder
   // must exist already; only the folder inside $TARNWICK95_SYSTEM_DIR is created. The Windows-style line is split as WinExec
   // would split it, and each word quoted as desktop entries require.
@@ -34,5 +35,9 @@ class LinuxAutostart : public Autostart {
 
 // The Exec value for a Windows-style command line (exposed for tests).
 std::string desktopExecLine(const std::string& commandLine);
+
+// The whole desktop entry that write() puts in place for a command line. The installer
+// writes the same text for the installed program (resources/tarnwick95-autostart.desktop.in).
+std::string desktopEntryText(const std::string& commandLine);
 
 }  // namespace platform::native

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "platform/linux/LinuxAutostart.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -114,6 +116,30 @@ TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
   LinuxAutostart machine(tree.path("xdg/autostart/tarnwick95.desktop").string(), false);
   EXPECT_FALSE(machine.write("/usr/bin/tarnwick95 /m"));
   EXPECT_FALSE(std::filesystem::exists(tree.path("xdg")));
+}
+
+// The installer writes the entry into a folder only root may write to; a user's program then
+// finds it as it would write it and needs no write at all.
+TEST(LinuxAutostart, AnEntryAlreadyInPlaceNeedsNoWrite) {
+  testsupport::TempTree tree;
+  const std::string path = tree.path("xdg/tarnwick95.desktop").string();
+  std::filesystem::create_directories(tree.path("xdg"));
+  std::ofstream(path) << desktopEntryText("/usr/bin/tarnwick95 /m");
+  std::filesystem::permissions(tree.path("xdg"), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+  LinuxAutostart autostart(path, false);
+  EXPECT_TRUE(autostart.write("/usr/bin/tarnwick95 /m"));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(autostart.write("/opt/other/tarnwick95 /m"));
+  }
+  std::filesystem::permissions(tree.path("xdg"), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(autostart.write("/opt/other/tarnwick95 /m"));
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, desktopEntryText("/opt/other/tarnwick95 /m"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("xdg")),
+                          std::filesystem::directory_iterator()),
+            1) << "no temporary file left behind";
 }
 
 TEST(LinuxAutostart, ExecWordsAreEscapedForDesktopEntries) {
