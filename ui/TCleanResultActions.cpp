@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cleaner/FileWorkers.h"
+#include "cleaner/OpenCommands.h"
 #include "platform/DrivePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Programs.h"
@@ -74,7 +75,7 @@ void TCleanResult::OpenTextClick() {
   if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
   const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
   const unsigned result =
-      app_.platform.programs.winExec("notepad.exe \"" + path + "\"", platform::SW_SHOWNORMAL);
+      app_.platform.programs.winExec(cleaner::NotepadCommandLine(path), platform::SW_SHOWNORMAL);
   if (result < 32)
     app_.platform.boxes.messageBox(kOwner, "Nepodařilo se spustit NOTEPAD (poznámkový blok)",
                                    "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
