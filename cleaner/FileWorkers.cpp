@@ -97,6 +97,7 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
 
   RunOutcome outcome;
   const int total = static_cast<int>(runList.size());
+  progress.setAnimationVisible(false);
   progress.setAbortEnabled(false);  // a run cannot be interrupted from the progress box
   progress.setProgressMaximum(total);
   progress.setProgressPosition(0);

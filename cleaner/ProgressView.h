@@ -20,6 +20,7 @@ class ProgressView {
   virtual void setProgressMaximum(int maximum) = 0;  // minimum is always 0
   virtual void setProgressPosition(int position) = 0;
   virtual void setAbortEnabled(bool enabled) = 0;  // the "Přerušit" button
+  virtual void setAnimationVisible(bool visible) = 0;  // the find-file animation
   virtual void showBox() = 0;
   virtual void hideBox() = 0;
 };
@@ -35,6 +36,7 @@ class SilentProgressView final : public ProgressView {
   void setProgressMaximum(int) override {}
   void setProgressPosition(int) override {}
   void setAbortEnabled(bool) override {}
+  void setAnimationVisible(bool) override {}
   void showBox() override {}
   void hideBox() override {}
 };

@@ -31,7 +31,7 @@ class TInfoBox : public QDialog, public cleaner::ProgressView {
   // Moves the bar one step on, never past its maximum.
   void stepProgress();
   void setAbortEnabled(bool enabled) override;
-  void setAnimationVisible(bool visible);
+  void setAnimationVisible(bool visible) override;
   void showBox() override;
   void hideBox() override;
 

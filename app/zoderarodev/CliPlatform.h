@@ -70,6 +70,7 @@ class TerminalProgress : public cleaner::ProgressView {
   void setProgressMaximum(int) override {}
   void setProgressPosition(int) override {}
   void setAbortEnabled(bool) override {}
+  void setAnimationVisible(bool) override {}
   void showBox() override;
   void hideBox() override;
 

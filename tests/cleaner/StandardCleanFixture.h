@@ -30,6 +30,7 @@ class RecordingProgress : public cleaner::ProgressView {
   void setProgressMaximum(int) override {}
   void setProgressPosition(int) override {}
   void setAbortEnabled(bool enabled) override { abortEnabled = enabled; }
+  void setAnimationVisible(bool) override {}
   void showBox() override { visible = true, events.push_back("show"); }
   void hideBox() override { visible = false, events.push_back("hide"); }
   bool saw(const std::string& event) const {

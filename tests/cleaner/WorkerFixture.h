@@ -26,6 +26,7 @@ class RecordingProgress : public cleaner::ProgressView {
   int highestPosition = -1;
   bool visible = false;
   bool abortEnabled = true;
+  bool animationVisible = true;
   std::string label1;
   std::vector<std::string> label2History;
 
@@ -40,6 +41,7 @@ class RecordingProgress : public cleaner::ProgressView {
     highestPosition = std::max(highestPosition, value);
   }
   void setAbortEnabled(bool enabled) override { abortEnabled = enabled; }
+  void setAnimationVisible(bool shown) override { animationVisible = shown; }
   void showBox() override { visible = true; }
   void hideBox() override { visible = false; }
 };

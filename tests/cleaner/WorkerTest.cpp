@@ -48,6 +48,7 @@ TEST_F(WorkerTest, DeleteSelectedRemovesExactlyTheSelectedFiles) {
   EXPECT_EQ(progress.maximum, 2);
   EXPECT_EQ(progress.position, 2);
   EXPECT_FALSE(progress.abortEnabled);
+  EXPECT_FALSE(progress.animationVisible);
   EXPECT_FALSE(progress.visible);
   EXPECT_EQ(progress.label2History,
             (std::vector<std::string>{"c:\\a\\one.tmp", "c:\\a\\two.tmp"}));
