@@ -102,13 +102,17 @@ DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest
     claimed.insert(sourceKey(*root));
   }
 
+  // A later mount on the same point hides an earlier one: only the last mount of each
+  // point can be a drive, since the directory shows (and statvfs measures) that one.
+  std::map<std::string, const MountEntry*> topOfPoint;
+  for (const MountEntry& entry : table) topOfPoint[entry.target] = &entry;
+
   // The first mount of each source (in table order) keeps it; the rest are left out.
   std::vector<const MountEntry*> visible;
-  std::set<std::string> targets;
   for (const MountEntry& entry : table) {
     if (entry.target == "/" || !isUserVisibleMount(entry)) continue;
+    if (topOfPoint[entry.target] != &entry) continue;
     if (!claimed.insert(sourceKey(entry)).second) continue;
-    if (!targets.insert(entry.target).second) continue;
     visible.push_back(&entry);
   }
   std::sort(visible.begin(), visible.end(),

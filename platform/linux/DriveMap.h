@@ -5,8 +5,9 @@
 // Automatic map: the root file system is C:; every further file system a user would see in
 // a file manager takes the next letter, in byte order of its mount point, up to Z:. Left
 // out are pseudo file systems (proc, sysfs, tmpfs, cgroup, overlay, squashfs images, ...),
-// bind mounts of a part of a file system, and a second mount of a source that already has
-// a letter (the first mount in table order keeps it).
+// bind mounts of a part of a file system, a mount hidden by a later mount on the same mount
+// point, and a second mount of a source that already has a letter (the first mount in table
+// order keeps it).
 //
 // Hand map: the file "drives.map" in the system directory, when it holds at least one valid
 // line, replaces the automatic map entirely, the way a compatibility layer's own drive

@@ -89,6 +89,22 @@ TEST(DriveMap, RootIsCEvenAsAContainerOverlayAndLettersStopAtZ) {
   EXPECT_EQ(map.at('Z').directory, "/mnt/d22");
 }
 
+TEST(DriveMap, AMountHiddenByALaterMountOnTheSamePointIsNoDrive) {
+  // sdb1 is covered by sdc1 on /mnt/x and shows again on /mnt/y; sdd1 is covered by a tmpfs.
+  const std::vector<MountEntry> table = {{"/dev/sda1", "/", "ext4", "/", 0},
+                                         {"/dev/sdb1", "/mnt/x", "ext4", "/", 0},
+                                         {"/dev/sdd1", "/data", "xfs", "/", 0},
+                                         {"/dev/sdc1", "/mnt/x", "vfat", "/", 0},
+                                         {"tmpfs", "/data", "tmpfs", "/", 0},
+                                         {"/dev/sdb1", "/mnt/y", "ext4", "/", 0}};
+  const DriveMap map = buildDriveMap(table, {});
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map.at('D').directory, "/mnt/x");
+  EXPECT_EQ(map.at('D').source, "/dev/sdc1");
+  EXPECT_EQ(map.at('E').directory, "/mnt/y");
+  EXPECT_EQ(map.at('E').source, "/dev/sdb1");
+}
+
 TEST(DriveMap, ReadsFstabFormatToo) {
   testsupport::TempTree tree;
   const auto table = tableFrom(tree,
