@@ -98,6 +98,8 @@ TWatchAlert::TWatchAlert(AppContext& app, QWidget* parent)
   connect(OKBtn, &QPushButton::clicked, this, &TWatchAlert::OKBtnClick);
   connect(HelpBtn, &QPushButton::clicked, this, &TWatchAlert::HelpBtnClick);
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TWatchAlert::ListBox1Click);
+  // A click on the line that is already current runs the line step as well.
+  connect(ListBox1, &QListWidget::itemClicked, this, &TWatchAlert::ListBox1Click);
   connect(RadioButton1, &QRadioButton::clicked, this, &TWatchAlert::EditChange);
   connect(RadioButton2, &QRadioButton::clicked, this, &TWatchAlert::EditChange);
   connect(SpinEdit1, &NumberEdit::valueChanged, this, &TWatchAlert::EditChange);

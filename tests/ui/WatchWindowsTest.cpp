@@ -256,6 +256,11 @@ TEST_F(WatchWindows, PerDriveAlertEditsOnlyTheSelectedDriveAndCanMakeItTheDefaul
   EXPECT_EQ(saved("Disk D:"), "150");
   EXPECT_EQ(saved("Disk C:"), "500");
 
+  // A click on the line that is already current runs the line step again.
+  const QRect line = alert->ListBox1->visualItemRect(alert->ListBox1->item(1));
+  QTest::mouseClick(alert->ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+  EXPECT_TRUE(alert->CheckBox2->isEnabled());
+
   // Switching C: off from the alert silences it until the program ends.
   alert->ListBox1->setCurrentRow(0);
   EXPECT_EQ(alert->SpinEdit1->value(), 500);
