@@ -33,10 +33,16 @@ void prepareChild(int stdinFd) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
   if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
-#ifdef CLOSE_RANGE_CLOEXEC
   // Descriptors the parent opened without close-on-exec must not leak into the program.
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
 #endif
+  // Kernels before 5.11 lack that call: mark every further descriptor one by one.
+  const long limit = sysconf(_SC_OPEN_MAX);
+  for (int fd = 3; fd < (limit > 0 ? limit : 1024); ++fd) {
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  }
 }
 
 void writeError(int fd, int error) {
