@@ -25,18 +25,21 @@ std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOp
   const ListOptions listOptions{options.ownedOnly, options.owner};
   ListedFile file;
   file.dir = index;
+  if (options.visitor) options.visitor->directory(fd, index);
   ForEachEntry(fd, [&](const char* name, unsigned char type) {
     if (std::strchr(name, '\\')) return;
-    bool isDir = type == DT_DIR;
     if (type == DT_UNKNOWN) {
+      // Some file systems give no type in the listing: ask the entry itself.
       struct stat st;
-      isDir = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
     }
-    if (isDir) {
+    if (type == DT_DIR) {
       names.emplace_back(name);
-    } else if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file)) {
-      options.listed->push_back(file);
+      return;
     }
+    if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
+      options.listed->push_back(file);
+    if (options.visitor) options.visitor->file(fd, index, name, type);
   });
   return names;
 }

@@ -15,6 +15,24 @@
 
 namespace cleaner {
 
+// What a search sees of each directory while the walk has it open. The walk calls it in
+// DirList order, and inside a directory in the order the system lists the entries, so a
+// search that keeps files in the order it meets them gets the order of ListFiles over the
+// finished DirList. `fd` is the open directory: ask for a file's size or date relative to it
+// (fstatat with AT_SYMLINK_NOFOLLOW), never by opening the file. The descriptor belongs to
+// the walk and is valid only during the call.
+class WalkVisitor {
+ public:
+  virtual ~WalkVisitor() = default;
+  // A directory was entered (entry `index` of the list), before any of its files.
+  virtual void directory(int fd, std::uint32_t index) { (void)fd, (void)index; }
+  // One entry of that directory that is not a subdirectory: a file, a symbolic link (also
+  // one to a directory, which the visitor leaves out), a device, socket or pipe. `type` is
+  // the directory entry's type (DT_REG, DT_LNK, ...); DT_UNKNOWN only when the system gives
+  // no type and the entry cannot be asked for one either. Names holding "\" never come.
+  virtual void file(int fd, std::uint32_t dir, const char* name, unsigned char type) = 0;
+};
+
 struct WalkOptions {
   // Processed once per directory entered, whatever "Optimize Quarl for Speed" says, so the
   // windows stay alive during a long walk.
@@ -39,6 +57,9 @@ struct WalkOptions {
   // When set, the root must still be this directory when the walk opens it; otherwise the
   // walk adds nothing. Closes the gap between a caller's check of the root and the walk.
   const FileIdentity* rootIdentity = nullptr;
+  // When set, sees every directory and every non-directory entry of the walk (see above),
+  // besides any listing by `listMasks`.
+  WalkVisitor* visitor = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each

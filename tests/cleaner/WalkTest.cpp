@@ -229,6 +229,51 @@ TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {
                           "D:\\win386.swp 0 1/1", "D:\\x.bak 5 1/0"}));
 }
 
+TEST(DirectoryWalk, VisitorSeesEachDirectoryBeforeItsEntries) {
+  TempTree tree;
+  tree.file("one.txt", 2);
+  tree.file("sub/two.txt");
+  tree.folder("sub/deeper");
+  tree.symlink("link", tree.path("sub"));
+  ASSERT_EQ(mkfifo(tree.path("sub/pipe").c_str(), 0600), 0);
+
+  // Records what it is shown; a pipe opened for reading would hang the walk, so the test
+  // only finishing already says it is never opened.
+  struct Recorder : cleaner::WalkVisitor {
+    Paths seen;
+    void directory(int, std::uint32_t index) override {
+      seen.push_back("dir " + std::to_string(index));
+    }
+    void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
+      struct stat st {};
+      const bool statted = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+      seen.push_back(std::to_string(dir) + " " + name + " " + std::to_string(type) +
+                     (statted ? "" : " unreadable"));
+    }
+  } recorder;
+  DirList dirs;
+  cleaner::WalkOptions options;
+  options.visitor = &recorder;
+  CollectDirectories("C:\\", tree.root().string(), dirs, options);
+
+  ASSERT_EQ(RelativePaths(dirs), (Paths{"", "sub\\", "sub\\deeper\\"}));
+  // Within one directory the listing order is the system's; compare each directory's part.
+  auto part = [&](std::size_t from, std::size_t to) {
+    Paths p(recorder.seen.begin() + from, recorder.seen.begin() + to);
+    std::sort(p.begin(), p.end());
+    return p;
+  };
+  ASSERT_EQ(recorder.seen.size(), 7u);
+  EXPECT_EQ(recorder.seen[0], "dir 0");
+  const auto entry = [](const char* text, unsigned char type) {
+    return text + (" " + std::to_string(type));
+  };
+  EXPECT_EQ(part(1, 3), (Paths{entry("0 link", DT_LNK), entry("0 one.txt", DT_REG)}));
+  EXPECT_EQ(recorder.seen[3], "dir 1");
+  EXPECT_EQ(part(4, 6), (Paths{entry("1 pipe", DT_FIFO), entry("1 two.txt", DT_REG)}));
+  EXPECT_EQ(recorder.seen[6], "dir 2");
+}
+
 TEST(FileListing, ListsFilesAndLinksToFilesOnly) {
   TempTree tree;
   tree.file("regular.dat", 5);
