@@ -35,6 +35,10 @@ bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& mas
   out.negativeHits = hits.negative;
   out.size = needStat ? static_cast<std::int64_t>(st.st_size) : 0;
   out.modified = needStat ? st.st_mtim.tv_sec : 0;
+  out.identity = needStat ? FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                         static_cast<std::uint64_t>(st.st_ino)}
+                          : FileIdentity{};
+  out.type = needStat ? static_cast<std::uint32_t>(st.st_mode & S_IFMT) : 0;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryMask.h"
 
 namespace cleaner {
@@ -21,6 +22,10 @@ struct ListedFile {
   int negativeHits = 0;   // negative masks that found it
   std::int64_t size = 0;  // of the file itself; only read when includeHits > 0
   std::time_t modified = 0;
+  // Device, inode and kind (S_IFREG or S_IFLNK) of the file; type 0 when not read (no
+  // include hit).
+  FileIdentity identity;
+  std::uint32_t type = 0;
 };
 
 struct ListOptions {

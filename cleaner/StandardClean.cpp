@@ -73,7 +73,7 @@ std::optional<FileIdentity> ownRecycleBin(const std::string& native,
 // One found file after merging every listing of it.
 struct Candidate {
   std::string realPath;
-  const DirList* list;     // the list `file` was listed from
+  const std::shared_ptr<DirList>* list;  // the list `file` was listed from
   const ListedFile* file;  // a listing with the size and date (an include hit)
   int include;
   int negative;
@@ -131,7 +131,9 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   // The directories to search. Each is read once: the walk tests every mask against the
   // names while it has the directory open and keeps only the files found, so the search
   // phase below goes through the directories without reading them again.
-  DirList dirs;
+  // Shared with the rows, which keep their folder's place in these trees (FoundFiles.h).
+  auto dirsTree = std::make_shared<DirList>();
+  DirList& dirs = *dirsTree;
   std::vector<ListedFile> listed;
   WalkOptions walk;
   walk.pump = &platform.pump;
@@ -221,7 +223,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   }
 
   // Every file the user owns below the directories to empty; no progress and no abort here.
-  DirList tempDirs;
+  auto tempDirsTree = std::make_shared<DirList>();
+  DirList& tempDirs = *tempDirsTree;
   const MaskSet everyFile({"*.*"}, {});
   std::vector<ListedFile> emptied;
   WalkOptions ownWalk = walk;
@@ -258,10 +261,10 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   candidates.reserve(listed.size() + emptied.size());
   std::size_t negativeEntries = 0;
   for (const auto* source : {&listed, &emptied}) {
-    const DirList& from = source == &listed ? dirs : tempDirs;
+    const std::shared_ptr<DirList>& from = source == &listed ? dirsTree : tempDirsTree;
     for (const ListedFile& f : *source) {
       candidates.push_back(
-          {JoinNative(from.realPath(f.dir), f.name), &from, &f, f.includeHits, f.negativeHits});
+          {JoinNative(from->realPath(f.dir), f.name), &from, &f, f.includeHits, f.negativeHits});
       negativeEntries += static_cast<std::size_t>(f.negativeHits);
     }
   }
@@ -298,13 +301,10 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   for (const auto& m : merged) {
     poll.tick();
     if (m.include <= m.negative) continue;
-    FoundFile f;
-    f.name = platform::LowerAscii(m.file->name);
-    f.directory = platform::LowerAscii(m.list->path(m.file->dir));
-    f.size = m.file->size;
-    f.hasDate = true;
-    f.date = DateTimeOf(m.file->modified);
-    f.realPath = m.realPath;
+    const ListedFile& listedFile = *m.file;
+    FoundFile f = MakeFoundFile(
+        *m.list, listedFile.dir, listedFile.name,
+        EntryFacts{listedFile.identity, listedFile.type, listedFile.size, listedFile.modified});
     std::string key = f.directory + f.name;
     rows.push_back({std::move(key), std::move(f)});
   }
