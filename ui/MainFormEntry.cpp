@@ -1,13 +1,13 @@
 #include "ui/MainFormEntry.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <filesystem>
 #include <type_traits>
 
 #include "core/LifeCycle.h"
+#include "ui/ProgramIcons.h"
 #include "ui/TAbout.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TCleanResult.h"
@@ -62,7 +62,7 @@ void ProgramEntry::create(Window*& slot, const char* className) {
 void ProgramEntry::start() {
   const core::CommandLine command = core::ParseCommandLine(args_);
   QApplication::setApplicationName(core::kApplicationTitle);
-  QApplication::setWindowIcon(QIcon(":/tarnwick95.svg"));
+  QApplication::setWindowIcon(ProgramIcon(ProgramIconKind::Program));
 
   AppContext& app = *app_;
 

@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "ui/ProgramIcons.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -185,9 +186,8 @@ void TMainForm::buildMenus() {
 }
 
 void TMainForm::buildTray() {
-  const QIcon icon(":/tarnwick95.svg");
-  auto makeIcon = [this, &icon](const char* tooltip, QMenu* menu) {
-    auto* tray = new QSystemTrayIcon(icon, this);
+  auto makeIcon = [this](const char* tooltip, QMenu* menu, ProgramIconKind kind) {
+    auto* tray = new QSystemTrayIcon(ProgramIcon(kind), this);
     tray->setToolTip(QString::fromUtf8(tooltip));
     tray->setContextMenu(menu);
     // A double click runs the menu's default entry when it is enabled.
@@ -229,7 +229,7 @@ void TMainForm::buildTray() {
   show->setFont(bold);
   QuarlIconMenu->setDefaultAction(show);
   entry(QuarlIconMenu, this, "Ukončit Tarnwick95", &TMainForm::CloseQuarlClick);
-  QuarlIcon = makeIcon("Finwold's Tarnwick95", QuarlIconMenu);
+  QuarlIcon = makeIcon("Finwold's Tarnwick95", QuarlIconMenu, ProgramIconKind::Program);
 
   ScanIconMenu = new QMenu(this);
   QAction* scan = entry(ScanIconMenu, this, "Scanovat vše nastaveným nástrojem",
@@ -239,7 +239,7 @@ void TMainForm::buildTray() {
         &TMainForm::ScanAllWithExtTrayClick);
   scan->setFont(bold);
   ScanIconMenu->setDefaultAction(scan);
-  ScanIcon = makeIcon("Quarl95 - QuickScan", ScanIconMenu);
+  ScanIcon = makeIcon("Quarl95 - QuickScan", ScanIconMenu, ProgramIconKind::Scan);
 
   DefragIconMenu = new QMenu(this);
   QAction* defrag = entry(DefragIconMenu, this, "Defragmentovat vše nastaveným nástrojem",
@@ -250,5 +250,5 @@ void TMainForm::buildTray() {
         &TMainForm::DefragAllExtTrayClick);
   defrag->setFont(bold);
   DefragIconMenu->setDefaultAction(defrag);
-  DefragIcon = makeIcon("Quarl95 - QuickDefrag", DefragIconMenu);
+  DefragIcon = makeIcon("Quarl95 - QuickDefrag", DefragIconMenu, ProgramIconKind::Defrag);
 }

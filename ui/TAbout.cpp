@@ -2,11 +2,11 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "ui/AppContext.h"
+#include "ui/ProgramIcons.h"
 
 TAbout::TAbout(AppContext&, QWidget* parent) : QDialog(parent) {
   setObjectName("TAbout");
@@ -14,7 +14,7 @@ TAbout::TAbout(AppContext&, QWidget* parent) : QDialog(parent) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   auto* icon = new QLabel(this);
-  icon->setPixmap(QIcon(":/tarnwick95.svg").pixmap(48, 48));
+  icon->setPixmap(ProgramIcon(ProgramIconKind::Program).pixmap(48, 48));
   auto* text = new QLabel(
       "<b>Finwold's Tarnwick95</b><br>verze 4.23<br><br>"
       "Péče o disky: volné místo, kontrola, defragmentace,<br>"

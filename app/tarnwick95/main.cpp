@@ -13,9 +13,11 @@
 #include "ui/QtInstanceChannel.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtMessagePump.h"
+#include "ui/SessionEnd.h"
 #include "ui/TMainForm.h"
 
 int main(int argc, char** argv) {
+  SessionEnd::catchSignals();
   QApplication application(argc, argv);
   // The tray keeps the program alive while the main window is hidden; the program ends
   // when the main window closes.
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
 
   TMainForm* mainForm = entry.app().mainForm;
   instances.listen([mainForm] { mainForm->Zobrazit1Click(); }, [mainForm] { mainForm->close(); });
+  // The session's end closes the main window, which saves the settings and ends the run.
+  SessionEnd sessionEnd([mainForm] { mainForm->close(); });
   return QApplication::exec();
 }
