@@ -1,0 +1,223 @@
+#include "cleaner/BigFileSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "cleaner/DirectoryWalk.h"
+#include "cleaner/DrivePathMap.h"
+#include "cleaner/HugeFileOrder.h"
+#include "core/SizeTexts.h"
+#include "platform/AsciiCase.h"
+
+namespace cleaner {
+namespace {
+
+const char* const kOwner = "TDiskClean";
+
+// One file the search keeps: where it was found and what its entry said.
+struct KeptFile {
+  std::uint32_t dir;
+  std::string name;
+  EntryFacts facts;
+};
+
+// Sees every entry of the walk and keeps what the style asks for, in the order found (style
+// 1: in the slots of the N largest).
+class BigFileCollector final : public WalkVisitor {
+ public:
+  explicit BigFileCollector(const BigFileRequest& request)
+      : request_(request), largest_(request.style == 1 ? request.largestCount : 0) {}
+
+  void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
+    EntryFacts facts;
+    if (ReadBigFileEntry(fd, name, type, facts)) offer(dir, name, facts);
+  }
+
+  std::vector<KeptFile> kept;
+
+ private:
+  void offer(std::uint32_t dir, const char* name, const EntryFacts& facts) {
+    switch (request_.style) {
+      case 0:
+        if (facts.size > request_.aboveBytes) kept.push_back({dir, name, facts});
+        return;
+      case 1: {
+        const std::size_t slot = largest_.offer(facts.size);
+        if (slot == LargestFiles::kNotKept) return;
+        if (slot == kept.size()) {
+          kept.push_back({dir, name, facts});
+        } else {
+          kept[slot].dir = dir;
+          kept[slot].name.assign(name);
+          kept[slot].facts = facts;
+        }
+        return;
+      }
+      case 2:
+        if (facts.size / 1024 > request_.floorKB) kept.push_back({dir, name, facts});
+        return;
+      default:
+        return;
+    }
+  }
+
+  const BigFileRequest& request_;
+  LargestFiles largest_;
+};
+
+int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
+
+std::string phaseText(const BigFileRequest& request) {
+  switch (request.style) {
+    case 0:
+      return "Hledám soubory větší jak " + ThresholdText(request.aboveBytes) + " MB...";
+    case 1: {
+      std::string count = std::to_string(request.largestCount);
+      core::SetDots(count);
+      return "Hledám " + count + " největších souborů...";
+    }
+    case 2:
+      return "Získávám informace o všech souborech...";
+    default:
+      return "Zjištuji strukturu adresářů, moment...";
+  }
+}
+
+}  // namespace
+
+bool ReadBigFileEntry(int dirFd, const char* name, unsigned char type, EntryFacts& facts) {
+  facts = EntryFacts{};
+  // Devices, sockets and pipes are never listed; an entry of unknown type could not even be
+  // asked what it is.
+  if (type != DT_REG && type != DT_LNK) return false;
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno != ENOENT;  // gone since it was listed, or unreadable: 0 bytes
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;  // a link to a directory counts as a directory
+    if (fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
+  } else if (!S_ISREG(st.st_mode)) {
+    return false;  // replaced by a directory or a special file since it was listed
+  }
+  facts = FactsOf(st);
+  return true;
+}
+
+BigFileRequest BigFileRequestOf(const core::Settings& settings) {
+  BigFileRequest request;
+  request.style = settings.bigSelection;
+  request.aboveBytes = static_cast<std::int64_t>(settings.biggerThanMB) * 1048576 +
+                       static_cast<std::int64_t>(settings.biggerThanKB) * 1024;
+  request.largestCount =
+      settings.greaterFilesCount > 0 ? static_cast<std::uint64_t>(settings.greaterFilesCount) : 0;
+  request.floorKB = settings.dontBeInterestedInFilesLowerThan;
+  return request;
+}
+
+bool CheckBigFileStart(platform::MessageBoxes& boxes, bool anyDriveSelected) {
+  if (anyDriveSelected) return true;
+  boxes.messageBox(kOwner, "Nejsou vybrané žádné jednotky...", "Chyba",
+                   platform::MB_OK | platform::MB_ICONSTOP);
+  return false;
+}
+
+std::string ThresholdText(std::int64_t aboveBytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(aboveBytes) / 1048576.0);
+  std::string result = text;
+  core::SetDots(result);
+  return result;
+}
+
+BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings& settings,
+                             const BigFileRequest& request, ProgressView& progress,
+                             bool& abortRequested) {
+  BigFileResult result;
+  const bool pumpAtPolls = !settings.optimizeForSpeed;
+  abortRequested = false;
+  auto aborted = [&] {
+    progress.hideBox();
+    result.outcome = BigFileOutcome::Aborted;
+    return result;
+  };
+
+  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
+  progress.setLabel2Visible(false);
+  progress.setProgressVisible(false);
+  progress.setCaption("ZodeRarodev - velké soubory...");
+  // The walk reads every size as it goes, so it is the long part of the search: the user
+  // may abort it too.
+  progress.setAbortEnabled(true);
+  progress.showBox();
+
+  // The walk: every directory of the drives (or of the one folder), each entry offered to
+  // the style's table while its directory is open.
+  auto tree = std::make_shared<DirList>();
+  DirList& dirs = *tree;
+  BigFileCollector collector(request);
+  WalkOptions walk;
+  walk.pump = &platform.pump;
+  walk.stopRequested = &abortRequested;
+  walk.visitor = &collector;
+  DrivePathMap map(platform.drives);
+  auto collect = [&](const std::string& drivePath) {
+    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
+  };
+  if (!request.folder.empty()) {
+    std::string folder = request.folder;
+    if (folder.back() != '\\') folder += '\\';
+    collect(folder);
+  } else {
+    for (char letter : request.driveLetters)
+      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
+  }
+  if (abortRequested) return aborted();
+
+  // The pass over the directories, with the bar and a poll point after each.
+  progress.setLabel1(phaseText(request));
+  progress.setProgressVisible(true);
+  progress.setLabel2Visible(true);
+  progress.setAbortEnabled(true);
+  progress.setProgressMaximum(clampToInt(dirs.size()));
+  progress.setProgressPosition(0);
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    progress.setLabel2(dirs.path(i));
+    progress.setProgressPosition(clampToInt(i + 1));
+    if (pumpAtPolls) platform.pump.processMessages();
+    if (abortRequested) return aborted();
+  }
+
+  if (collector.kept.empty()) {
+    platform.boxes.messageBox(kOwner,
+                              "Nebyly nalezeny žádné soubory, které by splňovaly zadané požadavky",
+                              "Informace", platform::MB_OK | platform::MB_ICONINFORMATION);
+    progress.hideBox();
+    result.outcome = BigFileOutcome::NothingFound;
+    return result;
+  }
+
+  // The rows, largest first.
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(collector.kept.size());
+  for (const KeptFile& k : collector.kept) sizes.push_back(k.facts.size);
+  result.table.rows.reserve(collector.kept.size());
+  for (std::size_t position : ListingOrder(sizes)) {
+    const KeptFile& k = collector.kept[position];
+    FoundFile row = MakeFoundFile(tree, k.dir, k.name, k.facts);
+    row.hasDate = request.withDates && row.type != 0;
+    result.table.TotalSize += static_cast<long double>(row.size);
+    result.table.rows.push_back(std::move(row));
+    if (pumpAtPolls) platform.pump.processMessages();
+  }
+
+  progress.hideBox();
+  result.outcome = BigFileOutcome::Found;
+  return result;
+}
+
+}  // namespace cleaner
