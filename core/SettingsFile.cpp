@@ -11,10 +11,11 @@ namespace core {
 namespace {
 
 constexpr const char* kRunOnStartUpKey = "Run Quarl On StartUp";
+constexpr const char* kDefaultsFollow = "\nPlatí výchozí nastavení.";
 
 bool hasDriveMinimum(const DriveInfo& drive) {
-  return drive.Letter != 0 &&
-         (drive.DriveType == platform::DRIVE_FIXED || drive.DriveType == platform::DRIVE_NO_ROOT_DIR);
+  return drive.Letter != 0 && (drive.DriveType == platform::DRIVE_FIXED ||
+                               drive.DriveType == platform::DRIVE_NO_ROOT_DIR);
 }
 
 std::string driveKey(char letter) { return std::string("Disk ") + letter + ":"; }
@@ -26,7 +27,9 @@ platform::ProfileFile openSettings(platform::Platform& platform) {
 void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsContext& context,
              Settings& defaults) {
   Settings& s = context.settings;
-  auto read = [&](const std::string& fallback) { return file.getString(row.section, row.key, fallback); };
+  auto read = [&](const std::string& fallback) {
+    return file.getString(row.section, row.key, fallback);
+  };
   switch (row.type) {
     case KeyType::Boolean: {
       bool fallback = row.boolean(defaults, row.index);
@@ -43,19 +46,27 @@ void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsC
       break;
     case KeyType::SizeUnitText: {
       std::string unit = UpperAscii(read(SizeUnitToIni(row.unit(defaults, row.index))));
-      if (unit == "B") row.unit(s, row.index) = SizeUnit::Bytes;
-      else if (unit == "KB") row.unit(s, row.index) = SizeUnit::KiloBytes;
-      else if (unit == "MB") row.unit(s, row.index) = SizeUnit::MegaBytes;
+      if (unit == "B")
+        row.unit(s, row.index) = SizeUnit::Bytes;
+      else if (unit == "KB")
+        row.unit(s, row.index) = SizeUnit::KiloBytes;
+      else if (unit == "MB")
+        row.unit(s, row.index) = SizeUnit::MegaBytes;
       break;  // any other text leaves the unit as it is
     }
     case KeyType::ActionText: {
       std::string action = UpperAscii(read(ActionToIni(row.action(defaults, row.index))));
       DoubleClickAction& target = row.action(s, row.index);
-      if (action == "SCAN") target = DoubleClickAction::Scan;
-      else if (action == "DEFRAG") target = DoubleClickAction::Defrag;
-      else if (action == "DETAIL INFO") target = DoubleClickAction::DetailInfo;
-      else if (action == "EXPLORE") target = DoubleClickAction::Explore;
-      else target = DoubleClickAction::None;
+      if (action == "SCAN")
+        target = DoubleClickAction::Scan;
+      else if (action == "DEFRAG")
+        target = DoubleClickAction::Defrag;
+      else if (action == "DETAIL INFO")
+        target = DoubleClickAction::DetailInfo;
+      else if (action == "EXPLORE")
+        target = DoubleClickAction::Explore;
+      else
+        target = DoubleClickAction::None;
       break;
     }
     case KeyType::GlobalSetting: {
@@ -79,8 +90,12 @@ void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext
   Settings& s = context.settings;
   auto write = [&](const std::string& value) { file.setString(row.section, row.key, value); };
   switch (row.type) {
-    case KeyType::Boolean: write(BoolToIni(row.boolean(s, row.index))); break;
-    case KeyType::Integer: write(IntToIni(row.integer(s, row.index))); break;
+    case KeyType::Boolean:
+      write(BoolToIni(row.boolean(s, row.index)));
+      break;
+    case KeyType::Integer:
+      write(IntToIni(row.integer(s, row.index)));
+      break;
     case KeyType::String: {
       std::string value = row.text(s, row.index);
       // Further directories are saved as directory paths, ending in "\".
@@ -88,9 +103,15 @@ void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext
       write(value);
       break;
     }
-    case KeyType::SizeUnitText: write(SizeUnitToIni(row.unit(s, row.index))); break;
-    case KeyType::ActionText: write(ActionToIni(row.action(s, row.index))); break;
-    case KeyType::GlobalSetting: write(IntToIni(context.inventory.Disks[0].MinFreeMB)); break;
+    case KeyType::SizeUnitText:
+      write(SizeUnitToIni(row.unit(s, row.index)));
+      break;
+    case KeyType::ActionText:
+      write(ActionToIni(row.action(s, row.index)));
+      break;
+    case KeyType::GlobalSetting:
+      write(IntToIni(context.inventory.Disks[0].MinFreeMB));
+      break;
     case KeyType::DriveMinimums:
       for (std::size_t i = 1; i < context.inventory.Disks.size(); ++i) {
         const DriveInfo& drive = context.inventory.Disks[i];
@@ -104,7 +125,14 @@ void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext
 }  // namespace
 
 void ReadINIs(SettingsContext& context) {
-  const platform::ProfileFile file = openSettings(context.platform);
+  platform::ProfileFile file = openSettings(context.platform);
+  if (file.status() == platform::ProfileFile::Refused) {
+    // Someone else could have written it: not one value of it is used.
+    context.platform.boxes.messageBox("", file.refusal() + kDefaultsFollow, "Tarnwick95",
+                                      platform::MB_OK | platform::MB_ICONSTOP);
+  }
+  // A file over the readers' limits is no file the program wrote; it counts as broken.
+  if (file.overLimit()) file.clear();
   Settings defaults;
   defaults.defaultMoveDir = context.programDir + "FileMove\\";
   // The font's default is the windows' own font, which the UI puts into the settings
@@ -115,7 +143,8 @@ void ReadINIs(SettingsContext& context) {
   for (const SettingKey& row : SettingsKeys()) {
     if (row.firstLoadOnly && context.firstLoadDone) continue;
     loadRow(row, file, context, defaults);
-    if (row.key == kRunOnStartUpKey) WriteToRegistry(context.platform, context.settings.runOnStartUp);
+    if (row.key == kRunOnStartUpKey)
+      WriteToRegistry(context.platform, context.settings.runOnStartUp);
   }
   // The group check boxes also stand for the groups' own Checked flags.
   for (std::size_t i = 1; i < context.settings.groupChecked.size(); ++i)
@@ -125,10 +154,14 @@ void ReadINIs(SettingsContext& context) {
 
 bool WriteINIs(SettingsContext& context) {
   platform::ProfileFile file = openSettings(context.platform);
+  // A file the load could not use is not thrown away: the first save keeps it beside.
+  // (A file of another user, or behind another user's link, is refused by the save.)
+  const bool keepOld = file.overLimit() || file.status() == platform::ProfileFile::Refused;
+  if (keepOld) file.clear();
   for (const SettingKey& row : SettingsKeys()) saveRow(row, file, context);
   // The whole file is replaced in one step, so a failure leaves it as it was and no key
   // after the failing one is written.
-  if (!file.save()) {
+  if (!file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string())) {
     context.platform.boxes.messageBox("", std::string("Unable to write to ") + kSettingsFileName,
                                       "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
     return false;

@@ -33,7 +33,10 @@ struct SettingsContext {
 };
 
 // Loads the file into `settings` and the inventory's watcher limits. Never fails: a missing
-// file, section or key, or a bad number, gives the default. Keys of "Screen" and "Panel",
+// file, section or key, or a bad number, gives the default. A file that another user could
+// have written (platform/OwnFiles.h) gives every default and an error box naming the file
+// and the reason (caption "Tarnwick95", MB_OK | MB_ICONSTOP, no owner); a file over the
+// readers' limits gives every default silently. Keys of "Screen" and "Panel",
 // "Group n Checked" and the copy of "Global setting" into Disks[0].WarnBelowMB are applied
 // on the first load only. "Disk X:" keys are read for entries 1..40 whose DriveType is 1 or
 // 3. Spin values are clamped to their controls' ranges. Calls WriteToRegistry with "Run
@@ -44,7 +47,9 @@ struct SettingsContext {
 void ReadINIs(SettingsContext& context);
 
 // Saves every key (first-load-only keys included) in one atomic replacement of the file,
-// leaving other sections, unknown keys and comments untouched. When the file cannot be
+// leaving other sections, unknown keys and comments untouched. A file the load could not use
+// (over the limits, or refused though the save may replace it) is kept beside as
+// "Quarl95v42.ini.bad" and the new file holds the program's keys only. When the file cannot be
 // written, shows "Unable to write to Quarl95v42.ini" (caption "Tarnwick95", MB_OK |
 // MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
 // WriteToRegistry with "Run Quarl On StartUp" and returns true.

@@ -1,16 +1,7 @@
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "platform/AsciiCase.h"
+#include "platform/OwnFiles.h"
 
 namespace platform {
 namespace {
@@ -44,103 +35,145 @@ std::string cutText(const std::string& text, std::size_t limit) {
   return text.substr(0, cut);
 }
 
-bool readWholeFile(const std::string& path, std::string& content) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// Trimmed bounds of content[begin, end).
+void trimBounds(const std::string& content, std::size_t& begin, std::size_t& end) {
+  while (begin < end && isBlank(content[begin])) ++begin;
+  while (end > begin && isBlank(content[end - 1])) --end;
 }
 
-bool writeAll(int fd, const std::string& content) {
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
+const char* endingText(int ending) {
+  static const char* const texts[] = {"", "\n", "\r\n", "\r"};
+  return texts[ending];
+}
+
+std::string keyIndex(std::size_t sectionLine, const std::string& lowerKey) {
+  return std::to_string(sectionLine) + '\x01' + lowerKey;
 }
 
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  std::string content;
-  if (!readWholeFile(path_, content)) return;
-  std::size_t start = 0;
+  OwnText file = readOwnText(path_);
+  if (file.status == OwnText::Refused) {
+    status_ = Refused;
+    refusal_ = std::move(file.refusal);
+    return;
+  }
+  if (file.status == OwnText::Missing) return;
+  status_ = Read;
+  overLimit_ = file.overLimit;
+  content_ = std::move(file.text);
+  parse();
+}
+
+std::string ProfileFile::text(const Line& line) const {
+  return line.changed ? line.own : content_.substr(line.offset, line.length);
+}
+
+void ProfileFile::link(std::size_t after, Line line) {
+  const std::size_t index = lines_.size();
+  if (after == kNoLine) after = last_;
+  line.next = after == kNoLine ? first_ : lines_[after].next;
+  lines_.push_back(std::move(line));
+  if (after == kNoLine) {
+    first_ = index;
+  } else {
+    lines_[after].next = index;
+  }
+  if (lines_[index].next == kNoLine) last_ = index;
+}
+
+void ProfileFile::parse() {
   bool endingChosen = false;
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    char c = content[i];
-    if (c != '\n' && c != '\r') continue;
-    std::string ending = (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
-                             ? "\r\n"
-                             : std::string(1, c);
-    lines_.push_back(content.substr(start, i - start));
-    endings_.push_back(ending);
-    if (!endingChosen) {
-      lineEnding_ = ending;
-      endingChosen = true;
-    }
-    i += ending.size() - 1;
-    start = i + 1;
-  }
-  if (start < content.size()) {
-    lines_.push_back(content.substr(start));
-    endings_.push_back("");
-  }
-}
-
-void ProfileFile::index() const {
-  if (indexed_) return;
-  info_.assign(lines_.size(), LineInfo{});
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    std::string text = trim(lines_[i]);
-    if (text.empty() || text[0] == ';') continue;
-    if (text[0] == '[') {
-      std::size_t close = text.rfind(']');
-      if (close != std::string::npos) {
-        info_[i] = {LineInfo::Section, LowerAscii(trim(text.substr(1, close - 1)))};
-        continue;
+  std::size_t section = kNoLine;  // the section the current lines belong to, when it counts
+  std::size_t start = 0;
+  while (start < content_.size()) {
+    // One line and its ending.
+    std::size_t stop = start;
+    while (stop < content_.size() && content_[stop] != '\n' && content_[stop] != '\r') ++stop;
+    Ending ending = Ending::None;
+    std::size_t next = stop;
+    if (stop < content_.size()) {
+      if (content_[stop] == '\r' && stop + 1 < content_.size() && content_[stop + 1] == '\n') {
+        ending = Ending::CrLf;
+        next = stop + 2;
+      } else {
+        ending = content_[stop] == '\n' ? Ending::Lf : Ending::Cr;
+        next = stop + 1;
       }
-      // "[" without "]" is no section header; it may still be a key line.
+      if (!endingChosen) {
+        lineEnding_ = endingText(static_cast<int>(ending));
+        endingChosen = true;
+      }
     }
-    std::size_t equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    info_[i] = {LineInfo::Key, LowerAscii(trim(text.substr(0, equals)))};
+
+    // What the line means.
+    std::size_t begin = start, end = stop;
+    trimBounds(content_, begin, end);
+    Kind kind = Kind::Other;
+    std::string name;
+    if (begin < end && content_[begin] != ';') {
+      std::size_t close = std::string::npos;
+      if (content_[begin] == '[') {
+        for (std::size_t i = end; i > begin + 1 && close == std::string::npos; --i)
+          if (content_[i - 1] == ']') close = i - 1;
+      }
+      if (close != std::string::npos) {
+        std::size_t nameBegin = begin + 1, nameEnd = close;
+        trimBounds(content_, nameBegin, nameEnd);
+        kind = Kind::Section;
+        name = LowerAscii(content_.substr(nameBegin, nameEnd - nameBegin));
+      } else {
+        // "[" without "]" is no section header; it may still be a key line.
+        std::size_t equals = begin;
+        while (equals < end && content_[equals] != '=') ++equals;
+        if (equals < end) {
+          std::size_t keyEnd = equals;
+          std::size_t keyBegin = begin;
+          trimBounds(content_, keyBegin, keyEnd);
+          kind = Kind::Key;
+          name = LowerAscii(content_.substr(keyBegin, keyEnd - keyBegin));
+        }
+      }
+    }
+
+    if (kind == Kind::Other && last_ != kNoLine && lines_[last_].kind == Kind::Other) {
+      // Runs of comments, blank lines and other text stay one untouched stretch.
+      Line& run = lines_[last_];
+      run.length = stop - run.offset;
+      run.ending = ending;
+    } else {
+      Line line;
+      line.offset = start;
+      line.length = stop - start;
+      line.ending = ending;
+      line.kind = kind;
+      link(kNoLine, std::move(line));
+      const std::size_t index = last_;
+      if (kind == Kind::Section) {
+        // Only the first section of a name counts; lines below a later one are not its keys.
+        section = sections_.emplace(name, index).second ? index : kNoLine;
+      } else if (kind == Kind::Key && section != kNoLine) {
+        keys_.emplace(keyIndex(section, name), index);
+        lastKey_[section] = index;
+      }
+    }
+    start = next;
   }
-  indexed_ = true;
 }
 
-long ProfileFile::findSection(const std::string& lowerSection) const {
-  index();
-  for (std::size_t i = 0; i < info_.size(); ++i)
-    if (info_[i].kind == LineInfo::Section && info_[i].name == lowerSection)
-      return static_cast<long>(i);
-  return -1;
-}
-
-long ProfileFile::findKey(long sectionLine, const std::string& lowerKey) const {
-  index();
-  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < info_.size(); ++i) {
-    if (info_[i].kind == LineInfo::Section) break;
-    if (info_[i].kind == LineInfo::Key && info_[i].name == lowerKey) return static_cast<long>(i);
-  }
-  return -1;
+std::size_t ProfileFile::findKey(std::size_t sectionLine, const std::string& lowerKey) const {
+  const auto found = keys_.find(keyIndex(sectionLine, lowerKey));
+  return found == keys_.end() ? kNoLine : found->second;
 }
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const {
-  long sectionLine = findSection(LowerAscii(trim(section)));
-  if (sectionLine < 0) return defaultValue;
-  long keyLine = findKey(sectionLine, LowerAscii(trim(key)));
-  if (keyLine < 0) return defaultValue;
-  const std::string& line = lines_[static_cast<std::size_t>(keyLine)];
+  const auto sectionLine = sections_.find(LowerAscii(trim(section)));
+  if (sectionLine == sections_.end()) return defaultValue;
+  const std::size_t keyLine = findKey(sectionLine->second, LowerAscii(trim(key)));
+  if (keyLine == kNoLine) return defaultValue;
+  const std::string line = text(lines_[keyLine]);
   std::string value = trim(line.substr(line.find('=') + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
@@ -152,90 +185,78 @@ void ProfileFile::setString(const std::string& section, const std::string& key,
                             const std::string& value) {
   const std::string sectionName = oneLine(trim(section));
   const std::string keyName = oneLine(trim(key));
-  const std::string text = oneLine(value);
-  const std::string newLine = keyName + "=" + text;
+  const std::string lowerKey = LowerAscii(keyName);
+  const std::string valueText = oneLine(value);
 
-  long sectionLine = findSection(LowerAscii(sectionName));
-  if (sectionLine < 0) {
-    lines_.push_back("[" + sectionName + "]");
-    endings_.push_back(lineEnding_);
-    info_.push_back({LineInfo::Section, LowerAscii(sectionName)});
-    lines_.push_back(newLine);
-    endings_.push_back(lineEnding_);
-    info_.push_back({LineInfo::Key, LowerAscii(keyName)});
+  auto newLine = [&](Kind kind, std::string content) {
+    Line line;
+    line.own = std::move(content);
+    line.changed = true;
+    line.ending = Ending::File;
+    line.kind = kind;
+    return line;
+  };
+
+  const auto found = sections_.find(LowerAscii(sectionName));
+  if (found == sections_.end()) {
+    link(kNoLine, newLine(Kind::Section, "[" + sectionName + "]"));
+    const std::size_t header = last_;
+    sections_.emplace(LowerAscii(sectionName), header);
+    link(kNoLine, newLine(Kind::Key, keyName + "=" + valueText));
+    keys_.emplace(keyIndex(header, lowerKey), last_);
+    lastKey_[header] = last_;
     return;
   }
 
-  long keyLine = findKey(sectionLine, LowerAscii(keyName));
-  if (keyLine >= 0) {
-    std::string& line = lines_[static_cast<std::size_t>(keyLine)];
-    std::string stripped = trim(line);
-    std::size_t equals = stripped.find('=');
+  const std::size_t header = found->second;
+  const std::size_t keyLine = findKey(header, lowerKey);
+  if (keyLine != kNoLine) {
+    Line& line = lines_[keyLine];
+    const std::string stripped = trim(text(line));
+    const std::size_t equals = stripped.find('=');
     // An unchanged value leaves its line exactly as it is.
-    if (trim(stripped.substr(equals + 1)) == text) return;
-    line = trim(stripped.substr(0, equals)) + "=" + text;
+    if (trim(stripped.substr(equals + 1)) == valueText) return;
+    line.own = trim(stripped.substr(0, equals)) + "=" + valueText;
+    line.changed = true;
     return;
   }
 
   // A new key goes right after the last key line of its section (or after its header).
-  std::size_t insertAfter = static_cast<std::size_t>(sectionLine);
-  for (std::size_t i = insertAfter + 1; i < info_.size(); ++i) {
-    if (info_[i].kind == LineInfo::Section) break;
-    if (info_[i].kind == LineInfo::Key) insertAfter = i;
-  }
-  const auto at = static_cast<std::ptrdiff_t>(insertAfter + 1);
-  lines_.insert(lines_.begin() + at, newLine);
-  endings_.insert(endings_.begin() + at, lineEnding_);
-  info_.insert(info_.begin() + at, LineInfo{LineInfo::Key, LowerAscii(keyName)});
+  const auto lastKey = lastKey_.find(header);
+  const std::size_t after = lastKey == lastKey_.end() ? header : lastKey->second;
+  link(after, newLine(Kind::Key, keyName + "=" + valueText));
+  const std::size_t added = lines_[after].next;
+  keys_.emplace(keyIndex(header, lowerKey), added);
+  lastKey_[header] = added;
 }
 
-bool ProfileFile::save() const {
-  namespace fs = std::filesystem;
-  std::error_code error;
+void ProfileFile::clear() {
+  content_.clear();
+  lines_.clear();
+  sections_.clear();
+  keys_.clear();
+  lastKey_.clear();
+  first_ = last_ = kNoLine;
+  lineEnding_ = "\n";
+}
 
-  // Write through a symbolic link to the file it names, so the link survives the rename. The
-  // settings live in a folder every user may write to, so a link that someone else placed
-  // there is never followed: it could aim the save at any file the program may write.
-  fs::path target(path_);
-  if (fs::is_symlink(target, error)) {
-    struct stat link {};
-    if (::lstat(target.c_str(), &link) != 0 || link.st_uid != ::geteuid()) return false;
-    target = fs::canonical(target, error);
-    if (error) return false;
-  }
-
-  mode_t mode = 0;
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) return false;
-    // A read-only file (owner's write bit clear) is never replaced, not even by root.
-    if (!(existing.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0) return false;
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
+bool ProfileFile::save(const std::string& keepOldAs) const {
   std::string content;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    content += lines_[i];
+  content.reserve(content_.size() + 4096);
+  for (std::size_t i = first_; i != kNoLine; i = lines_[i].next) {
+    const Line& line = lines_[i];
+    if (line.changed)
+      content += line.own;
+    else
+      content.append(content_, line.offset, line.length);
     // A last line without its ending gets one once another line follows it.
-    content += (endings_[i].empty() && i + 1 < lines_.size()) ? lineEnding_ : endings_[i];
+    if (line.ending == Ending::File || (line.ending == Ending::None && line.next != kNoLine))
+      content += lineEnding_;
+    else
+      content += endingText(static_cast<int>(line.ending));
   }
-
-  fs::path directory = target.parent_path();
-  if (directory.empty()) directory = ".";
-  std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool written = writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::string refusal;
+  return writeOwnFile(path_, content, 0600, refusal, keepOldAs);
 }
 
 std::string profileFilePath(Environment& environment, const std::string& fileName) {

@@ -2,8 +2,17 @@
 // Profile (INI) files with the Windows private-profile behaviour: case-insensitive sections
 // and keys, the first of duplicates wins, quotes around a value dropped, values cut at 2047
 // characters, untouched lines kept byte for byte, atomic replacement on every save.
+//
+// The file is read and written through platform/OwnFiles.h: a file or folder that another
+// user could have written is not read (the file reads as empty and status() says Refused),
+// nothing is written through someone else's link, and reading is bounded (a longer line or
+// file is cut, overLimit() says so). Reading, every lookup and every change take time in
+// proportion to the file's size at most once: lines that are neither sections nor keys are
+// kept as one run of untouched text, and sections and keys are found through an index.
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Environment.h"
@@ -12,10 +21,18 @@ namespace platform {
 
 class ProfileFile {
  public:
-  // Reads the file at `path` (native). A missing or unreadable file reads as empty.
+  enum Status { Missing, Read, Refused };
+
+  // Reads the file at `path` (native). A missing, unreadable or refused file reads as empty.
   explicit ProfileFile(std::string path);
 
   const std::string& path() const { return path_; }
+  Status status() const { return status_; }
+  // Why the file was refused (Refused only): one Czech sentence naming the path.
+  const std::string& refusal() const { return refusal_; }
+  // The file held a line or was longer than the readers' limits; only the part within the
+  // limits was read.
+  bool overLimit() const { return overLimit_; }
 
   // The value of `key` in `section`, or `defaultValue` when either is missing.
   std::string getString(const std::string& section, const std::string& key,
@@ -25,29 +42,49 @@ class ProfileFile {
   // line of its section, or adds the section at the end of the file.
   void setString(const std::string& section, const std::string& key, const std::string& value);
 
-  // Writes the whole file (temporary file beside it, then rename). False when it cannot.
-  bool save() const;
+  // Forgets everything read, as if the file had been missing.
+  void clear();
+
+  // Writes the whole file (temporary file beside it, then rename). A new file is readable
+  // by its owner only. When `keepOldAs` is given, the file it replaces stays beside it
+  // under that name. False when it cannot be written or is refused (a file or link of
+  // another user in the way, a folder that is not the user's own).
+  bool save(const std::string& keepOldAs = {}) const;
 
  private:
-  // What a line means for lookups; rebuilt lazily after lines are inserted.
-  struct LineInfo {
-    enum Kind { Other, Section, Key } kind = Other;
-    std::string name;  // section or key name, trimmed and lower-cased (a to z)
+  enum class Kind : std::uint8_t { Other, Section, Key };
+  enum class Ending : std::uint8_t { None, Lf, CrLf, Cr, File };  // File: the file's own
+  struct Line {
+    // The text is content_[offset, offset + length) until the line is changed; then `own`.
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string own;
+    bool changed = false;
+    Ending ending = Ending::None;
+    Kind kind = Kind::Other;
+    std::size_t next = kNoLine;  // the following line in file order
   };
-  void index() const;
-  // Line of the first section of this name (lower-cased), or -1.
-  long findSection(const std::string& lowerSection) const;
-  // Line of the first key of this name inside the section starting at `sectionLine`, or -1.
-  long findKey(long sectionLine, const std::string& lowerKey) const;
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+  std::string text(const Line& line) const;
+  void parse();
+  void link(std::size_t after, Line line);  // adds a line after `after` (kNoLine: at the end)
+  std::size_t findKey(std::size_t sectionLine, const std::string& lowerKey) const;
 
   std::string path_;
-  std::vector<std::string> lines_;  // without line endings
-  std::string lineEnding_ = "\n";
-  // Each line's own ending as read ("\r\n", "\n", "\r", or "" for a last line without
-  // one), so untouched lines are written back byte for byte; added lines use lineEnding_.
-  std::vector<std::string> endings_;
-  mutable std::vector<LineInfo> info_;
-  mutable bool indexed_ = false;
+  Status status_ = Missing;
+  std::string refusal_;
+  bool overLimit_ = false;
+  std::string content_;            // the text as read
+  std::vector<Line> lines_;        // in reading order, added lines at the end
+  std::size_t first_ = kNoLine;    // first line in file order
+  std::size_t last_ = kNoLine;     // last line in file order
+  std::string lineEnding_ = "\n";  // the file's first line ending; new lines use it
+  // Lower-cased section name -> its first header line; (section line, lower-cased key) ->
+  // the key's first line in that section; section line -> its last key line.
+  std::unordered_map<std::string, std::size_t> sections_;
+  std::unordered_map<std::string, std::size_t> keys_;
+  std::unordered_map<std::size_t, std::size_t> lastKey_;
 };
 
 // A bare file name (no '/') names a file in the system directory; a path is used as it is.

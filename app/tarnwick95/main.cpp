@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
 
   // Boxes raised during the start-up already find their owners.
   boxes.setRegistry(&entry.app().windows);
+  // A drive map that someone else could have written is not used; say so once.
+  for (const std::string& refusal : drives.mapRefusals())
+    boxes.messageBox("", refusal, "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
   entry.start();
 
   TMainForm* mainForm = entry.app().mainForm;

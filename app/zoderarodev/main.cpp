@@ -21,6 +21,7 @@
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "platform/DrivePaths.h"
+#include "platform/OwnFiles.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 
@@ -73,17 +74,15 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
   return {};
 }
 
-// The settings file and the drive map lie in a folder every user may write to. A delete or
-// move run as root must not act on what another user wrote there: "Other Dirs" or a drive
-// map could otherwise aim it at any folder of the machine.
-std::string ForeignControlFile(platform::Environment& environment) {
-  if (geteuid() != 0) return {};
-  for (const char* name : {"Quarl95v42.ini", "drives.map"}) {
-    const std::string path = environment.systemDirectory() + "/" + name;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && info.st_uid != 0) return path;
-  }
-  return {};
+// A delete or move acts only on settings and a drive map that no other user could have
+// written: with a refused file the search still lists (on defaults), but "Other Dirs" or a
+// map planted by someone else must not choose what is deleted.
+std::string RefusedControlFile(platform::Environment& environment,
+                               platform::native::LinuxDrives& drives) {
+  if (!drives.mapRefusals().empty()) return drives.mapRefusals().front();
+  const auto settings =
+      platform::readOwnText(environment.systemDirectory() + "/" + core::kSettingsFileName);
+  return settings.status == platform::OwnText::Refused ? settings.refusal : std::string();
 }
 
 }  // namespace
@@ -107,11 +106,11 @@ int main(int argc, char** argv) {
   cli::UntouchedAutostart autostart;
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
 
+  for (const std::string& refusal : drives.mapRefusals()) std::cerr << refusal << '\n';
   if (options.action != cli::Action::List) {
-    const std::string foreign = ForeignControlFile(environment);
-    if (!foreign.empty()) {
-      std::cerr << "zoderarodev: refusing to delete or move as root: " << foreign
-                << " belongs to another user\n";
+    const std::string refused = RefusedControlFile(environment, drives);
+    if (!refused.empty()) {
+      std::cerr << "zoderarodev: refusing to delete or move: " << refused << '\n';
       return kBadUsage;
     }
   }

@@ -9,8 +9,8 @@
 // point, and a second mount of a source that already has a letter (the first mount in table
 // order keeps it).
 //
-// Hand map: the file "drives.map" in the system directory, when it holds at least one valid
-// line, replaces the automatic map entirely, the way a compatibility layer's own drive
+// Hand map: the drive-map file that counts (LinuxDrives.h says which), when it holds at least
+// one valid line, replaces the automatic map entirely, the way a compatibility layer's own drive
 // list does. One drive per line:
 //     E: /media/usb removable
 //     D: /srv/data\040files fixed

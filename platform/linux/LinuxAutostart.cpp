@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/OwnFiles.h"
 #include "platform/linux/CommandLine.h"
+#include "platform/linux/LinuxEnvironment.h"
 
 namespace platform::native {
 
@@ -51,11 +49,10 @@ std::string desktopExecLine(const std::string& commandLine) {
   return value;
 }
 
-LinuxAutostart::LinuxAutostart() {
-  const char* system = std::getenv("TARNWICK95_SYSTEM_DIR");
-  createFolder_ = system && *system;
-  path_ = createFolder_ ? (fs::path(system) / "autostart" / "tarnwick95.desktop").string()
-                        : std::string("/etc/xdg/autostart/tarnwick95.desktop");
+LinuxAutostart::LinuxAutostart() : createFolder_(true) {
+  const std::string folder =
+      systemDirectoryOverridden() ? LinuxEnvironment().systemDirectory() : userConfigHome();
+  path_ = folder + "/autostart/tarnwick95.desktop";
 }
 
 std::string desktopEntryText(const std::string& commandLine) {
@@ -71,40 +68,20 @@ std::string desktopEntryText(const std::string& commandLine) {
 
 bool LinuxAutostart::write(const std::string& commandLine) {
   const std::string text = desktopEntryText(commandLine);
-  // An entry that already says exactly this needs no write: the installer or an
-  // administrator may have put it into a folder only root can write to.
-  {
-    std::ifstream in(path_, std::ios::binary);
-    std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.good() || in.eof())
-      if (current == text) return true;
-  }
+  // An entry that already says exactly this needs no write.
+  const OwnText current = readOwnText(path_);
+  if (current.status == OwnText::Read && !current.overLimit && current.text == text) return true;
 
-  std::error_code error;
-  const fs::path path(path_);
-  if (createFolder_) fs::create_directories(path.parent_path(), error);
-  // A fresh temporary name (never an existing file or link) beside the entry, then rename.
-  std::string temporary = (path.parent_path() / ".tarnwick95.desktop.XXXXXX").string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = ::fchmod(fd, 0644) == 0 &&
-                       ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (createFolder_) createPrivateFolder(fs::path(path_).parent_path().string());
+  std::string refusal;
+  return writeOwnFile(path_, text, 0644, refusal);
 }
 
-bool LinuxAutostart::remove() {
-  std::error_code error;
-  fs::remove(path_, error);
-  return !exists();
-}
+bool LinuxAutostart::remove() { return removeOwnFile(path_) && !exists(); }
 
 bool LinuxAutostart::exists() {
-  std::error_code error;
-  return fs::exists(path_, error);
+  struct stat info {};
+  return ::lstat(path_.c_str(), &info) == 0;
 }
 
 }  // namespace platform::native

@@ -1,6 +1,6 @@
 #pragma once
-// platform::Autostart for Linux: an XDG autostart desktop entry "tarnwick95.desktop" for
-// every user of the machine.
+// platform::Autostart for Linux: the user's own XDG autostart desktop entry
+// "tarnwick95.desktop". Each user's program writes and removes only that user's entry.
 
 #include <string>
 
@@ -10,8 +10,8 @@ namespace platform::native {
 
 class LinuxAutostart : public Autostart {
  public:
-  // In /etc/xdg/autostart/, or in the autostart/ folder of $TARNWICK95_SYSTEM_DIR when
-  // that is set (the program not installed, or a test).
+  // In $XDG_CONFIG_HOME/autostart/ (normally ~/.config/autostart/), or in the autostart/
+  // folder of $TARNWICK95_SYSTEM_DIR when that is set (the run script, a test).
   LinuxAutostart();
   // `createFolder`: whether a missing folder of the entry may be created.
   LinuxAutostart(std::string entryPath, bool createFolder)
@@ -19,12 +19,14 @@ class LinuxAutostart : public Autostart {
 
   const std::string& entryPath() const { return path_; }
 
-  // Writes the entry (temporary file, then rename) with the command line as its Exec line;
-  // an entry that already holds exactly that text is left as it is and counts as written.
-  // Like the Run key, which is opened but never created, the machine's autostart folder
-  // must exist already; only the folder inside $TARNWICK95_SYSTEM_DIR is created. The Windows-style line is split as WinExec
-  // would split it, and each word quoted as desktop entries require.
+  // Writes the entry with the command line as its Exec line, through
+  // platform::writeOwnFile (a fresh temporary file renamed into place; a file or link of
+  // another user in the way, or a folder that is not the user's, makes it fail). An entry
+  // that already holds exactly that text is left as it is and counts as written. A missing
+  // autostart folder is created (mode 0700) when `createFolder`. The Windows-style line is
+  // split as WinExec would split it, and each word quoted as desktop entries require.
   bool write(const std::string& commandLine) override;
+  // Unlinks the entry (never what a link points to), only from the user's own folder.
   bool remove() override;
   bool exists() override;
 
@@ -36,8 +38,7 @@ class LinuxAutostart : public Autostart {
 // The Exec value for a Windows-style command line (exposed for tests).
 std::string desktopExecLine(const std::string& commandLine);
 
-// The whole desktop entry that write() puts in place for a command line. The installer
-// writes the same text for the installed program (resources/tarnwick95-autostart.desktop.in).
+// The whole desktop entry that write() puts in place for a command line.
 std::string desktopEntryText(const std::string& commandLine);
 
 }  // namespace platform::native

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/OwnFiles.h"
 #include "platform/linux/BlockDevice.h"
+#include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/ProcessStart.h"
 #include "platform/linux/VolumeProbe.h"
 
@@ -35,7 +37,8 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 LinuxDrives::LinuxDrives(Environment& environment)
     : LinuxDrives(DriveSources{"/proc/self/mountinfo",
-                               environment.systemDirectory() + "/drives.map", "/sys"}) {}
+                               environment.systemDirectory() + "/drives.map", "/sys",
+                               machineDriveMapFile()}) {}
 
 LinuxDrives::LinuxDrives(DriveSources sources) : sources_(std::move(sources)) { refresh(); }
 
@@ -51,12 +54,19 @@ void LinuxDrives::refresh() {
   std::vector<MountEntry> table;
   readMountTable(sources_.mountTable, table);
 
+  // The user's own map first; the machine's only when the user has none that counts.
   DriveMap hand;
-  if (!sources_.driveMapFile.empty()) {
-    std::ifstream in(sources_.driveMapFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    hand = parseDriveMapText(text.str());
+  refusals_.clear();
+  const std::pair<const std::string*, Owner> maps[] = {{&sources_.driveMapFile, Owner::UserOrRoot},
+                                                       {&sources_.machineMapFile, Owner::Root}};
+  for (const auto& [file, owner] : maps) {
+    if (file->empty()) continue;
+    const OwnText map = readOwnText(*file, owner);
+    if (map.status == OwnText::Refused)
+      refusals_.push_back(map.refusal + " Přiřazení písmen z něj neplatí.");
+    if (map.status != OwnText::Read) continue;
+    hand = parseDriveMapText(map.text);
+    break;
   }
   if (!hand.empty()) {
     describeHandMap(hand, table);

@@ -3,6 +3,7 @@
 // from statvfs and volume data from libblkid.
 
 #include <string>
+#include <vector>
 
 #include "platform/Drives.h"
 #include "platform/Environment.h"
@@ -13,13 +14,20 @@ namespace platform::native {
 // Where LinuxDrives reads its world; tests point these at fixtures.
 struct DriveSources {
   std::string mountTable = "/proc/self/mountinfo";
-  std::string driveMapFile;  // the hand-written map; missing or empty -> automatic map
+  // The user's hand-written map, read only when it belongs to the user (or root) and no one
+  // else may write to it or its folder; it takes the machine map's place.
+  std::string driveMapFile;
   std::string sysRoot = "/sys";
+  // The machine's map, read only when it and its folder belong to root and no one else may
+  // write to them, and the user has no map of their own. Neither map, or no valid line in
+  // the one that counts -> automatic map.
+  std::string machineMapFile;
 };
 
 class LinuxDrives : public Drives {
  public:
-  // The real mount table, "drives.map" in the environment's system directory, the real /sys.
+  // The real mount table, "drives.map" in the environment's system directory, the machine
+  // map (machineDriveMapFile()), the real /sys.
   explicit LinuxDrives(Environment& environment);
   explicit LinuxDrives(DriveSources sources);
   ~LinuxDrives() override;
@@ -43,6 +51,10 @@ class LinuxDrives : public Drives {
   // The current map (refreshed first when the mount table changed).
   const DriveMap& driveMap();
 
+  // Why a drive-map file was not read at the last refresh (Czech sentences, one per file);
+  // empty when nothing was refused.
+  const std::vector<std::string>& mapRefusals() const { return refusals_; }
+
  private:
   void refresh();
   void refreshIfChanged();
@@ -51,6 +63,7 @@ class LinuxDrives : public Drives {
 
   DriveSources sources_;
   DriveMap map_;
+  std::vector<std::string> refusals_;
   int watch_ = -1;  // open mount table; the kernel flags POLLPRI on it after a change
 };
 

@@ -1,19 +1,17 @@
 #include "platform/linux/LinuxEnvironment.h"
 
 #include <locale.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "platform/OwnFiles.h"
 #include "platform/linux/ProcessStart.h"
-
-#ifndef TARNWICK95_DEFAULT_SYSTEM_DIR
-#define TARNWICK95_DEFAULT_SYSTEM_DIR "/var/lib/tarnwick95"
-#endif
 
 namespace platform::native {
 
@@ -54,8 +52,36 @@ std::string LinuxEnvironment::programPath() {
   return error ? std::string() : path.string();
 }
 
+std::string userHome() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return withoutTrailingSlash(home);
+  const passwd* entry = ::getpwuid(::geteuid());
+  if (entry && entry->pw_dir && entry->pw_dir[0] == '/') return withoutTrailingSlash(entry->pw_dir);
+  return "/nonexistent";
+}
+
+std::string userConfigHome() {
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return withoutTrailingSlash(config);
+  return userHome() + "/.config";
+}
+
+bool systemDirectoryOverridden() {
+  const char* value = std::getenv("TARNWICK95_SYSTEM_DIR");
+  return value && *value;
+}
+
+std::string machineDriveMapFile() {
+  return systemDirectoryOverridden() ? std::string() : std::string("/etc/tarnwick95/drives.map");
+}
+
 std::string LinuxEnvironment::systemDirectory() {
-  return fromVariable("TARNWICK95_SYSTEM_DIR", TARNWICK95_DEFAULT_SYSTEM_DIR);
+  if (systemDirectoryOverridden()) return fromVariable("TARNWICK95_SYSTEM_DIR", "");
+  const std::string directory = userConfigHome() + "/tarnwick95";
+  // Made private when first needed; an existing folder or link is vetted when it is used.
+  createPrivateFolder(directory);
+  return directory;
 }
 
 std::string LinuxEnvironment::tempDirectory() { return fromVariable("TMPDIR", "/tmp"); }

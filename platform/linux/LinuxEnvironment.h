@@ -12,8 +12,9 @@ class LinuxEnvironment : public Environment {
  public:
   // /proc/self/exe resolved.
   std::string programPath() override;
-  // $TARNWICK95_SYSTEM_DIR when set and not empty, else the directory the build chose
-  // (TARNWICK95_DEFAULT_SYSTEM_DIR, normally /var/lib/tarnwick95).
+  // The user's own settings folder: $TARNWICK95_SYSTEM_DIR when set and not empty (the run
+  // script and the tests), else userConfigHome() + "/tarnwick95", which is created with
+  // mode 0700 (and its missing parents likewise) when it does not exist yet.
   std::string systemDirectory() override;
   // $TMPDIR when set and not empty, else /tmp.
   std::string tempDirectory() override;
@@ -30,6 +31,17 @@ class LinuxEnvironment : public Environment {
   // The URL openHelp would open; empty when there are no pages.
   std::string helpPage(int topic);
 };
+
+// $HOME (absolute), else the user's home from the password database.
+std::string userHome();
+// $XDG_CONFIG_HOME when it is absolute, else userHome() + "/.config"; no trailing '/'.
+std::string userConfigHome();
+// True when $TARNWICK95_SYSTEM_DIR names the settings folder: it then holds everything the
+// program keeps (settings, catalogue, drive map, autostart/), and no machine file counts.
+bool systemDirectoryOverridden();
+// The machine-wide drive map "/etc/tarnwick95/drives.map"; empty while
+// systemDirectoryOverridden().
+std::string machineDriveMapFile();
 
 // The help file "index.html" of the first folder that has it; empty when none does.
 std::string findHelpPage(const std::vector<std::string>& folders);

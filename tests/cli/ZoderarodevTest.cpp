@@ -184,16 +184,30 @@ TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
   EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
 }
 
-TEST_F(CliTest, RootNeverDeletesByAnotherUsersSettings) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+// Settings or a drive map that another user could have written never choose what is
+// deleted: a delete is refused, a listing goes on and says why.
+TEST_F(CliTest, NeverDeletesBySettingsOrMapOthersCouldWrite) {
   drive.file("a/one.bak", 1);
   writeSettings("[ZodeRarodev]\nGroup 2 Checked=1\n");
-  ASSERT_EQ(::chown(side.path("system/Quarl95v42.ini").c_str(), 4242, 4242), 0);
+  const std::string map = side.path("system/drives.map").string();
+  ::chmod(map.c_str(), 0666);
   Outcome cli = run({"clean", "C:", "--delete"});
   EXPECT_EQ(cli.status, 2);
-  EXPECT_NE(cli.err.find("belongs to another user"), std::string::npos) << cli.err;
+  EXPECT_NE(cli.err.find("refusing to delete or move: Do souboru " + map +
+                         " mohou zapisovat i jiní uživatelé."),
+            std::string::npos)
+      << cli.err;
   EXPECT_TRUE(fs::exists(drive.path("a/one.bak")));
-  EXPECT_EQ(run({"clean", "C:"}).status, 0) << "listing is harmless";
+  ::chmod(map.c_str(), 0644);
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving the settings file to another user needs root";
+  ASSERT_EQ(::chown(side.path("system/Quarl95v42.ini").c_str(), 4242, 4242), 0);
+  cli = run({"clean", "C:", "--delete"});
+  EXPECT_EQ(cli.status, 2);
+  EXPECT_NE(cli.err.find("Quarl95v42.ini patří jinému uživateli."), std::string::npos) << cli.err;
+  EXPECT_TRUE(fs::exists(drive.path("a/one.bak")));
+  cli = run({"clean", "C:"});
+  EXPECT_NE(cli.err.find("Platí výchozí nastavení."), std::string::npos) << "listing says why";
 }
 
 TEST_F(CliTest, DryRunTouchesNothingAndMoveCreatesTheTarget) {

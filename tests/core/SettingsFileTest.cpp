@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "core/IniValues.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "platform/OwnFiles.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace {
@@ -349,3 +352,41 @@ TEST_F(SettingsFile, RunOnStartUpKeepsTheAutostartEntryInStep) {
 }
 
 }  // namespace
+
+// A settings file that another user could have written steers nothing: every value is the
+// default, the load says why, and the save does not replace their file.
+TEST_F(SettingsFile, FileOthersCouldWriteGivesDefaultsAndAReason) {
+  writeIni("[ZodeRarodev (TempDirs)]\nOther Dirs=C:\\home\\victim\\\n");
+  ::chmod(iniPath().c_str(), 0666);
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.otherDirs, Settings().otherDirs);
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Do souboru " + iniPath() +
+                                          " mohou zapisovat i jiní uživatelé.\n"
+                                          "Platí výchozí nastavení.");
+  EXPECT_EQ(fake.boxes.shown[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the file to another user needs root";
+  ::chmod(iniPath().c_str(), 0644);
+  ASSERT_EQ(::chown(iniPath().c_str(), 4242, 4242), 0);
+  EXPECT_FALSE(core::WriteINIs(context));
+  EXPECT_EQ(fake.boxes.shown.back().text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(readBytes(iniPath()), "[ZodeRarodev (TempDirs)]\nOther Dirs=C:\\home\\victim\\\n");
+}
+
+// A file beyond the readers' limits counts as broken: defaults, and the first save keeps the
+// old file beside as "Quarl95v42.ini.bad" instead of losing it.
+TEST_F(SettingsFile, FileOverTheLimitsGivesDefaultsAndIsKeptOnSave) {
+  const std::string big =
+      "[Config]\nMenu Style=1\n" + std::string(platform::kMaxLineBytes + 1, 'x') + "\n";
+  writeIni(big);
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.menuStyle, Settings().menuStyle);
+  EXPECT_TRUE(fake.boxes.shown.empty());
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_EQ(readBytes(iniPath() + ".bad"), big);
+  EXPECT_EQ(readBytes(iniPath()).find("xxxx"), std::string::npos);
+  core::ReadINIs(context);  // the new file loads as usual
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_EQ(readBytes(iniPath() + ".bad"), big) << "only the first save keeps the old file";
+}

@@ -31,7 +31,7 @@ TEST(LinuxDrives, AutomaticDrivesAreReadyWhileTheirDirectoryExists) {
   const std::string missing = tree.path("b-gone").string();
   std::ofstream(tree.path("mountinfo")) << mountLines(present, missing);
   LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), tree.path("drives.map").string(),
-                                  tree.path("sys").string()});
+                                  tree.path("sys").string(), ""});
 
   EXPECT_EQ(drives.driveType('C'), DRIVE_FIXED);
   EXPECT_EQ(drives.driveType('d'), DRIVE_FIXED);  // lower case is the same drive
@@ -67,7 +67,7 @@ TEST(LinuxDrives, InventoryStartReadsTheMountTableAgain) {
   const std::string first = tree.folder("first").string();
   const std::string second = tree.folder("second").string();
   std::ofstream(tree.path("mountinfo")) << mountLines(first, tree.path("x").string());
-  LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string()});
+  LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string(), ""});
   ASSERT_EQ(drives.rootDirectory('D'), first);
 
   std::ofstream(tree.path("mountinfo")) << mountLines(second, tree.path("x").string());
@@ -84,7 +84,7 @@ TEST(LinuxDrives, HandMapReplacesTheAutomaticMap) {
                                          << "E: " << cd << " cdrom\n"
                                          << "G: " << tree.path("gone").string() << " remote\n";
   LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), tree.path("drives.map").string(),
-                                  tree.path("sys").string()});
+                                  tree.path("sys").string(), ""});
 
   EXPECT_EQ(drives.driveType('C'), DRIVE_NO_ROOT_DIR);  // the automatic C: is not used
   EXPECT_EQ(drives.driveType('D'), DRIVE_FIXED);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/linux/LinuxAutostart.h"
@@ -56,14 +57,39 @@ TEST(LinuxEnvironment, DirectoriesComeFromTheEnvironmentWithoutTrailingSlash) {
   {
     ScopedVariable system("TARNWICK95_SYSTEM_DIR", "");
     ScopedVariable temp("TMPDIR", nullptr);
-    const std::string fallback = environment.systemDirectory();  // the build's default
-    EXPECT_EQ(fallback.front(), '/');
-    EXPECT_NE(fallback.back(), '/');
-    EXPECT_NE(fallback, "/srv/tw");
     EXPECT_EQ(environment.tempDirectory(), "/tmp");
   }
   EXPECT_EQ(environment.programPath().substr(environment.programPath().rfind('/')),
             "/test_platform");
+}
+
+// Without TARNWICK95_SYSTEM_DIR each user has a private settings folder below the user's
+// configuration folder, made with mode 0700 (missing parents likewise) when first asked for.
+TEST(LinuxEnvironment, SettingsFolderIsTheUsersOwnConfigFolder) {
+  testsupport::TempTree tree;
+  LinuxEnvironment environment;
+  ScopedVariable system("TARNWICK95_SYSTEM_DIR", nullptr);
+  {
+    ScopedVariable config("XDG_CONFIG_HOME", tree.path("cfg/").c_str());
+    EXPECT_EQ(environment.systemDirectory(), tree.path("cfg/tarnwick95").string());
+    EXPECT_FALSE(systemDirectoryOverridden());
+    EXPECT_EQ(machineDriveMapFile(), "/etc/tarnwick95/drives.map");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(tree.path("cfg/tarnwick95").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(tree.path("cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  {
+    // A relative XDG_CONFIG_HOME does not count; ~/.config is used.
+    ScopedVariable config("XDG_CONFIG_HOME", "relative");
+    ScopedVariable home("HOME", tree.path("home").c_str());
+    EXPECT_EQ(environment.systemDirectory(), tree.path("home/.config/tarnwick95").string());
+    EXPECT_EQ(LinuxAutostart().entryPath(),
+              tree.path("home/.config/autostart/tarnwick95.desktop").string());
+  }
+  ScopedVariable overridden("TARNWICK95_SYSTEM_DIR", tree.path("sys").c_str());
+  EXPECT_EQ(machineDriveMapFile(), "") << "tests never see the machine's map";
 }
 
 TEST(LinuxEnvironment, HelpOpensTheTopicsSectionOfTheFirstHelpFile) {
@@ -97,7 +123,6 @@ TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
     ScopedVariable system("TARNWICK95_SYSTEM_DIR", tree.root().c_str());
     EXPECT_EQ(LinuxAutostart().entryPath(), tree.path("autostart/tarnwick95.desktop").string());
   }
-  EXPECT_EQ(LinuxAutostart().entryPath().rfind("/etc/xdg/autostart/tarnwick95.desktop", 0), 0u);
 
   LinuxAutostart autostart(tree.path("autostart/tarnwick95.desktop").string(), true);
   EXPECT_FALSE(autostart.exists());
@@ -118,8 +143,27 @@ TEST(LinuxAutostart, WritesQuotesAndRemovesTheEntry) {
   EXPECT_FALSE(std::filesystem::exists(tree.path("xdg")));
 }
 
-// The installer writes the entry into a folder only root may write to; a user's program then
-// finds it as it would write it and needs no write at all.
+// Another user's link or file where the entry goes is an error, never written through.
+TEST(LinuxAutostart, ForeignThingInTheWayFailsTheWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  testsupport::TempTree tree;
+  const auto victim = tree.file("victim.txt");
+  std::ofstream(victim) << "precious\n";
+  const auto link = tree.symlink("autostart/tarnwick95.desktop", victim);
+  ASSERT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
+  LinuxAutostart autostart(link.string(), true);
+  EXPECT_FALSE(autostart.write("/usr/bin/tarnwick95 /m"));
+  EXPECT_EQ(readAll(victim.string()), "precious\n");
+
+  std::filesystem::remove(link);
+  std::ofstream(link) << "theirs\n";
+  ASSERT_EQ(::chown(link.c_str(), 4242, 4242), 0);
+  EXPECT_FALSE(autostart.write("/usr/bin/tarnwick95 /m"));
+  EXPECT_EQ(readAll(link.string()), "theirs\n");
+}
+
+// An entry that already says what the program would write needs no write at all, not even
+// into a folder the user may not write to.
 TEST(LinuxAutostart, AnEntryAlreadyInPlaceNeedsNoWrite) {
   testsupport::TempTree tree;
   const std::string path = tree.path("xdg/tarnwick95.desktop").string();

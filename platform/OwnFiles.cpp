@@ -1,0 +1,337 @@
+#include "platform/OwnFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+namespace platform {
+namespace {
+
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// One sentence about a path. (Built by appending: GCC 12 warns falsely on literal + string.)
+std::string said(const char* before, const std::string& path, const char* after) {
+  std::string text(before);
+  text.append(path).append(after);
+  return text;
+}
+
+bool trusted(uid_t owner, Owner required) {
+  if (owner == 0) return true;
+  return required == Owner::UserOrRoot && owner == ::geteuid();
+}
+
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+enum class FolderUse { Read, Write };
+
+// Opens a folder and vets it; -1 when it cannot be used. `missing` tells a folder that does
+// not exist (no refusal then) from one that was refused.
+int openFolder(const std::string& path, Owner owner, FolderUse use, std::string& refusal,
+               bool& missing) {
+  missing = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (!trusted(link.st_uid, Owner::UserOrRoot)) {
+        refusal = said("Složka ", path, " je symbolický odkaz jiného uživatele.");
+        return -1;
+      }
+      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+  }
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+    } else if (errno == ENOTDIR) {
+      refusal = said("Cesta ", path, " není složka.");
+    } else {
+      refusal = said("Složku ", path, " nelze otevřít.");
+    }
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    refusal = said("Složku ", path, " nelze otevřít.");
+    return -1;
+  }
+  // Files are written only into the user's own folder; reading also trusts root's.
+  const bool ownerOk =
+      use == FolderUse::Write ? info.st_uid == ::geteuid() : trusted(info.st_uid, owner);
+  if (!ownerOk) {
+    refusal = said("Složka ", path, " patří jinému uživateli.");
+  } else if (info.st_mode & kWritableByOthers) {
+    refusal = said("Do složky ", path, " mohou zapisovat i jiní uživatelé.");
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// Reads up to kMaxFileBytes and tells whether more followed. The buffer grows with what is
+// read, so a small file costs little and a large one is read once.
+bool readBounded(int fd, std::size_t sizeHint, std::string& text, bool& overLimit) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  text.clear();
+  text.reserve(std::min(sizeHint, kMaxFileBytes) + kChunk);
+  overLimit = false;
+  for (;;) {
+    const std::size_t filled = text.size();
+    const std::size_t want = std::min(kChunk, kMaxFileBytes + 1 - filled);
+    text.resize(filled + want);
+    const ssize_t got = ::read(fd, text.data() + filled, want);
+    if (got < 0 && errno == EINTR) {
+      text.resize(filled);
+      continue;
+    }
+    if (got < 0) return false;
+    text.resize(filled + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    if (text.size() > kMaxFileBytes) {
+      text.resize(kMaxFileBytes);
+      overLimit = true;
+      break;
+    }
+  }
+  return true;
+}
+
+bool writeAll(int fd, const std::string& content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string temporaryName(const std::string& name) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 10; ++i) suffix += digits[random() % 36];
+  std::string temporary(".");
+  temporary.append(name).append(".").append(suffix);
+  return temporary;
+}
+
+}  // namespace
+
+bool applyTextLimits(std::string& text) {
+  bool cut = false;
+  if (text.size() > kMaxFileBytes) {
+    text.resize(kMaxFileBytes);
+    cut = true;
+  }
+  // One pass that copies each byte at most once: bytes past a line's limit are skipped
+  // up to the line's break.
+  std::size_t out = 0;
+  std::size_t lineLength = 0;
+  for (std::size_t in = 0; in < text.size(); ++in) {
+    const char c = text[in];
+    if (c == '\n' || c == '\r') {
+      lineLength = 0;
+    } else if (++lineLength > kMaxLineBytes) {
+      cut = true;
+      continue;
+    }
+    text[out++] = c;
+  }
+  text.resize(out);
+  return cut;
+}
+
+OwnText readOwnText(const std::string& path, Owner owner) {
+  OwnText result;
+  std::string folder, name;
+  splitPath(path, folder, name);
+  bool missing = false;
+  Descriptor dir(openFolder(folder, owner, FolderUse::Read, result.refusal, missing));
+  if (dir.get() < 0) {
+    result.status = missing ? OwnText::Missing : OwnText::Refused;
+    return result;
+  }
+  // O_NONBLOCK: a FIFO planted in place of the file must not stop the program.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  Descriptor file(::openat(dir.get(), name.c_str(), flags | O_NOFOLLOW));
+  if (file.get() < 0 && errno == ELOOP) {
+    struct stat link {};
+    if (::fstatat(dir.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !trusted(link.st_uid, Owner::UserOrRoot)) {
+      result.status = OwnText::Refused;
+      result.refusal = said("Soubor ", path, " je symbolický odkaz jiného uživatele.");
+      return result;
+    }
+    file.reset(::openat(dir.get(), name.c_str(), flags));
+  }
+  if (file.get() < 0) {
+    if (errno == ENOENT) return result;  // Missing
+    result.status = OwnText::Refused;
+    result.refusal = said("Soubor ", path, " nelze přečíst.");
+    return result;
+  }
+  struct stat info {};
+  result.status = OwnText::Refused;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.refusal = said("Soubor ", path, " není obyčejný soubor.");
+  } else if (!trusted(info.st_uid, owner)) {
+    result.refusal = said("Soubor ", path, " patří jinému uživateli.");
+  } else if (info.st_mode & kWritableByOthers) {
+    result.refusal = said("Do souboru ", path, " mohou zapisovat i jiní uživatelé.");
+  } else if (!readBounded(file.get(), static_cast<std::size_t>(info.st_size), result.text,
+                          result.overLimit)) {
+    result.text.clear();
+    result.refusal = said("Soubor ", path, " nelze přečíst.");
+  } else {
+    result.overLimit = applyTextLimits(result.text) || result.overLimit;
+    result.status = OwnText::Read;
+  }
+  return result;
+}
+
+bool createPrivateFolder(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+    if (!part.empty()) ::mkdir(part.c_str(), 0700);  // an existing one is left as it is
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+bool writeResolved(const std::string& path, const std::string& content, unsigned mode,
+                   std::string& refusal, const std::string& keepOldAs, int depth) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  bool missing = false;
+  Descriptor dir(openFolder(folder, Owner::UserOrRoot, FolderUse::Write, refusal, missing));
+  if (dir.get() < 0) {
+    if (missing) refusal = said("Složka ", folder, " neexistuje.");
+    return false;
+  }
+
+  mode_t newMode = static_cast<mode_t>(mode);
+  struct stat existing {};
+  const bool exists = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists) {
+    if (S_ISLNK(existing.st_mode)) {
+      // The user's own link (a dotfile kept elsewhere) is written through, so it stays.
+      if (!trusted(existing.st_uid, Owner::UserOrRoot) || depth > 0) {
+        refusal = said("Soubor ", path, " je symbolický odkaz jiného uživatele.");
+        return false;
+      }
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (!real) {
+        refusal = said("Soubor ", path, " je odkaz, který nikam nevede.");
+        return false;
+      }
+      const std::string target = real;
+      std::free(real);
+      return writeResolved(target, content, mode, refusal, keepOldAs, depth + 1);
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      refusal = said("Soubor ", path, " není obyčejný soubor.");
+      return false;
+    }
+    if (existing.st_uid != ::geteuid()) {
+      refusal = said("Soubor ", path, " patří jinému uživateli.");
+      return false;
+    }
+    // A read-only file (owner's write bit clear) is never replaced, not even by root.
+    if (!(existing.st_mode & S_IWUSR)) {
+      refusal = said("Soubor ", path, " je jen pro čtení.");
+      return false;
+    }
+    newMode = existing.st_mode & 07777 & ~kWritableByOthers;
+  }
+
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporaryName(name);
+    fd = ::openat(dir.get(), temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    refusal = said("Do složky ", folder, " nelze zapisovat.");
+    return false;
+  }
+  bool written = writeAll(fd, content) && ::fchmod(fd, newMode) == 0 && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  const bool keepOld = exists && !keepOldAs.empty();
+  if (written && keepOld)
+    written = ::renameat(dir.get(), name.c_str(), dir.get(), keepOldAs.c_str()) == 0;
+  if (written && ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
+    if (keepOld) ::renameat(dir.get(), keepOldAs.c_str(), dir.get(), name.c_str());
+    written = false;
+  }
+  if (!written) {
+    ::unlinkat(dir.get(), temporary.c_str(), 0);
+    refusal = said("Soubor ", path, " nelze zapsat.");
+  }
+  return written;
+}
+
+}  // namespace
+
+bool writeOwnFile(const std::string& path, const std::string& content, unsigned mode,
+                  std::string& refusal, const std::string& keepOldAs) {
+  return writeResolved(path, content, mode, refusal, keepOldAs, 0);
+}
+
+bool removeOwnFile(const std::string& path) {
+  std::string folder, name, refusal;
+  splitPath(path, folder, name);
+  bool missing = false;
+  Descriptor dir(openFolder(folder, Owner::UserOrRoot, FolderUse::Write, refusal, missing));
+  if (dir.get() < 0) return missing;
+  return ::unlinkat(dir.get(), name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace platform
