@@ -1,0 +1,111 @@
+// Times one load of a settings file the way the program loads it at start (ReadINIs over the
+// one table of keys), and measures the memory the load adds to the process.
+//
+//   bench_settings_load FOLDER      (FOLDER holds Quarl95v42.ini)
+//
+// Prints the wall time, the process's peak memory, and the peak the load added on top of
+// what the process held before it (both in KiB). settings_load.sh runs it on files of
+// several sizes and prints the ratios.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "core/DriveInventory.h"
+#include "core/SettingsFile.h"
+
+namespace {
+
+class NoDrives : public platform::Drives {
+ public:
+  unsigned driveType(char) override { return platform::DRIVE_NO_ROOT_DIR; }
+  bool diskSize(char, long double&, long double&) override { return false; }
+  bool volumeInformation(char, platform::VolumeInfo&) override { return false; }
+  bool setVolumeLabel(char, const std::string&) override { return false; }
+  std::string rootDirectory(char) override { return {}; }
+};
+
+class CountingBoxes : public platform::MessageBoxes {
+ public:
+  int shown = 0;
+  int messageBox(const std::string&, const std::string&, const std::string&, unsigned) override {
+    ++shown;
+    return platform::IDOK;
+  }
+};
+
+class NoPump : public platform::MessagePump {
+ public:
+  void processMessages() override {}
+};
+
+class NoPrograms : public platform::Programs {
+ public:
+  unsigned winExec(const std::string&, int) override { return 2; }
+  int shellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
+                   int) override {
+    return 2;
+  }
+};
+
+class QuietAutostart : public platform::Autostart {
+ public:
+  bool write(const std::string&) override { return true; }
+  bool remove() override { return true; }
+  bool exists() override { return false; }
+};
+
+class FolderEnvironment : public platform::Environment {
+ public:
+  explicit FolderEnvironment(std::string folder) : folder_(std::move(folder)) {}
+  std::string programPath() override { return "/bench"; }
+  std::string systemDirectory() override { return folder_; }
+  std::string tempDirectory() override { return "/nonexistent"; }
+  std::string currentDirectory() override { return "/"; }
+  std::string shortDateText(std::time_t) override { return {}; }
+  std::string timeText(std::time_t) override { return {}; }
+  void openHelp(int) override {}
+
+ private:
+  std::string folder_;
+};
+
+// A "VmHWM:" or "VmRSS:" figure of this process in KiB.
+long statusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  NoDrives drives;
+  CountingBoxes boxes;
+  NoPump pump;
+  NoPrograms programs;
+  QuietAutostart autostart;
+  FolderEnvironment environment(argv[1]);
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  core::Settings settings;
+  core::DriveInventory inventory;
+  bool firstLoadDone = false;
+  core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\"};
+
+  const long before = statusKb("VmRSS:");
+  const auto start = std::chrono::steady_clock::now();
+  core::ReadINIs(context);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long peak = statusKb("VmHWM:");
+  std::printf("seconds %.4f  peak_kb %ld  load_peak_kb %ld  boxes %d\n", seconds, peak,
+              peak - before, boxes.shown);
+  return 0;
+}
