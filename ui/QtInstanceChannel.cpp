@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QPointer>
+#include <cstdlib>
 
-namespace {
-constexpr char kWindowClass[] = "TMainForm";
-constexpr char kWindowTitle[] = "Finwold's Tarnwick95 v4.23";
-}  // namespace
+#include "platform/linux/InstanceSocket.h"
 
 QtInstanceChannel::QtInstanceChannel(QString serverName, QObject* parent)
     : QObject(parent), serverName_(std::move(serverName)) {}
@@ -16,13 +15,14 @@ QtInstanceChannel::QtInstanceChannel(QString serverName, QObject* parent)
 QtInstanceChannel::~QtInstanceChannel() = default;
 
 QString QtInstanceChannel::defaultServerName() {
-  QString name = QStringLiteral("%1-%2").arg(kWindowClass, kWindowTitle);
-  for (QChar& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '.' || c == '-';
-    if (!plain) c = '_';
-  }
-  return name + QStringLiteral("-%1").arg(static_cast<qulonglong>(getuid()));
+  using namespace platform::native;
+  const uid_t user = ::geteuid();
+  const std::string folder = instanceSocketFolder(std::getenv("XDG_RUNTIME_DIR"), user);
+  if (folder.empty()) return {};
+  const std::string display =
+      instanceDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                      QGuiApplication::platformName().toStdString());
+  return QString::fromStdString(instanceSocketPath(folder, display, user));
 }
 
 bool QtInstanceChannel::findRunningInstance() { return send("find\n"); }
@@ -30,6 +30,7 @@ bool QtInstanceChannel::sendRestore() { return send("restore\n"); }
 bool QtInstanceChannel::sendClose() { return send("close\n"); }
 
 bool QtInstanceChannel::send(const QByteArray& message) {
+  if (serverName_.isEmpty()) return false;  // no single instance for this start
   QLocalSocket socket;
   socket.connectToServer(serverName_);
   if (!socket.waitForConnected(timeoutMs)) return false;
@@ -45,6 +46,7 @@ bool QtInstanceChannel::send(const QByteArray& message) {
 bool QtInstanceChannel::listen(std::function<void()> onRestore, std::function<void()> onClose) {
   onRestore_ = std::move(onRestore);
   onClose_ = std::move(onClose);
+  if (serverName_.isEmpty()) return false;
   if (!server_) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);

@@ -1,6 +1,7 @@
 #pragma once
-// The single-instance channel: a local socket named after the main window's class and title
-// and the user, so each user's running program is found by a second start of it. The
+// The single-instance channel: a local socket named after the main window's class and title,
+// the user and the display, in the user's runtime folder (platform/linux/InstanceSocket.h),
+// so a second start of the same user on the same display finds the running program. The
 // running instance listens; a later start connects, sends one line ("restore" or "close")
 // and waits until the running instance has handled it and answered "ok".
 
@@ -15,12 +16,14 @@ class QtInstanceChannel : public QObject, public platform::InstanceChannel {
   Q_OBJECT
 
  public:
-  // `serverName` is the socket name; defaultServerName() is the program's own.
+  // `serverName` is the socket's name or full path; defaultServerName() is the program's own.
+  // An empty name is a channel that finds no instance and never listens.
   explicit QtInstanceChannel(QString serverName = defaultServerName(), QObject* parent = nullptr);
   ~QtInstanceChannel() override;
 
-  // "TMainForm-Finwold_s_Tarnwick95_v4.23-<user id>": class and title with every character
-  // that is not a letter, digit, "." or "-" replaced by "_".
+  // The full path of this user's socket for the current display; empty when the user has no
+  // safe folder for it (the single-instance rule is then skipped). Needs the application
+  // object (the platform name stands in for a display when there is none).
   static QString defaultServerName();
 
   // Client side. Each call opens its own connection; false when no instance answers in time.

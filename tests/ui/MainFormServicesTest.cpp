@@ -1,6 +1,7 @@
 // The Qt services behind the platform interfaces: message-box styles and answers with
 // Czech buttons, and the single-instance channel between two "programs".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,11 +11,11 @@
 #include <atomic>
 #include <thread>
 
+#include "support/QtApplication.h"
 #include "ui/MainFormEntry.h"
 #include "ui/QtInstanceChannel.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/WindowRegistry.h"
-#include "support/QtApplication.h"
 
 namespace {
 
@@ -39,14 +40,26 @@ TEST(QtMessageBoxesLayout, StyleNumbersGiveButtonsIconAndDefault) {
       {platform::MB_OK, {B::Ok}, QMessageBox::NoIcon, B::Ok, IDOK},
       {platform::MB_OK | platform::MB_ICONSTOP, {B::Ok}, QMessageBox::Critical, B::Ok, IDOK},
       {platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
-       {B::Yes, B::No}, QMessageBox::Question, B::No, IDNO},
+       {B::Yes, B::No},
+       QMessageBox::Question,
+       B::No,
+       IDNO},
       {platform::MB_ABORTRETRYIGNORE | platform::MB_ICONWARNING | platform::MB_DEFBUTTON3,
-       {B::Abort, B::Retry, B::Ignore}, QMessageBox::Warning, B::Ignore, IDABORT},
-      {platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION, {B::Yes, B::No, B::Cancel},
-       QMessageBox::Information, B::Yes, IDCANCEL},
+       {B::Abort, B::Retry, B::Ignore},
+       QMessageBox::Warning,
+       B::Ignore,
+       IDABORT},
+      {platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION,
+       {B::Yes, B::No, B::Cancel},
+       QMessageBox::Information,
+       B::Yes,
+       IDCANCEL},
       // A default-button number beyond the buttons falls back to the first button.
-      {platform::MB_OKCANCEL | platform::MB_DEFBUTTON3, {B::Ok, B::Cancel}, QMessageBox::NoIcon,
-       B::Ok, IDCANCEL},
+      {platform::MB_OKCANCEL | platform::MB_DEFBUTTON3,
+       {B::Ok, B::Cancel},
+       QMessageBox::NoIcon,
+       B::Ok,
+       IDCANCEL},
   };
   for (const Case& c : cases) {
     const auto layout = QtMessageBoxes::layoutOf(c.style);
@@ -107,7 +120,8 @@ TEST(QtInstanceChannel, SecondStartReachesTheRunningOneAndWaitsForIt) {
   });
   QElapsedTimer clock;
   clock.start();
-  while (!done && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!done && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   second.join();
   EXPECT_EQ(results, 7);
   EXPECT_EQ(restores, 1);
@@ -123,11 +137,20 @@ TEST(QtInstanceChannel, SecondStartReachesTheRunningOneAndWaitsForIt) {
   EXPECT_FALSE(nobody.sendRestore());
 }
 
-TEST(QtInstanceChannel, DefaultNameIsSafeAndPerUser) {
+TEST(QtInstanceChannel, DefaultNameIsAPathPerUserAndDisplay) {
+  EnsureApplication();
   const QString name = QtInstanceChannel::defaultServerName();
-  EXPECT_TRUE(name.startsWith("TMainForm-Finwold_s_Tarnwick95_v4.23-")) << name.toStdString();
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_TRUE(name.startsWith('/')) << name.toStdString();
+  EXPECT_TRUE(name.contains(QStringLiteral("/TMainForm-Finwold_s_Tarnwick95_v4.23-%1-")
+                                .arg(static_cast<qulonglong>(::geteuid()))))
+      << name.toStdString();
   EXPECT_FALSE(name.contains(' '));
-  EXPECT_FALSE(name.contains('/'));
+
+  // Without a safe folder there is no channel: it finds nobody and does not listen.
+  QtInstanceChannel none{QString()};
+  EXPECT_FALSE(none.findRunningInstance());
+  EXPECT_FALSE(none.listen([] {}, [] {}));
 }
 
 }  // namespace
