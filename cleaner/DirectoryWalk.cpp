@@ -21,6 +21,7 @@ FileIdentity identityOf(const struct stat& st) {
 std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
                                        std::u32string& scratch) {
   std::vector<std::string> names;
+  std::uint64_t files = 0;
   const bool listing = options.listMasks && options.listed;
   const ListOptions listOptions{options.ownedOnly, options.owner};
   ListedFile file;
@@ -40,7 +41,14 @@ std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOp
     if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
       options.listed->push_back(file);
     if (options.visitor) options.visitor->file(fd, index, name, type);
+    ++files;
   });
+  if (options.progress) {
+    WalkCounts& counts = options.progress->counts;
+    ++counts.foldersDone;
+    counts.foldersFound += names.size();
+    counts.filesFound += files;
+  }
   return names;
 }
 
@@ -75,8 +83,10 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   if (options.pump) options.pump->processMessages();
   if (stopped()) return;
   std::uint32_t root = list.addRoot(drivePath, resolved.get(), identityOf(st));
+  if (options.progress) ++options.progress->counts.foldersFound;
   std::vector<Frame> stack;
   stack.push_back({root, resolved.get(), identityOf(st), readDirectory(rootFd, root, options, scratch)});
+  if (options.progress) options.progress->folderWalked(options.progress->counts, stack.back().realPath);
 
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -87,14 +97,19 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     const std::string& name = top.children[top.next++];
     std::string childReal = JoinNative(top.realPath, name);
     int fd = chain.openChild(top.realPath, top.identity, name, childReal, st);
-    if (fd < 0 || deviceOf(childReal, st) != rootDevice) continue;
-    if (options.ownedOnly && st.st_uid != options.owner) continue;
+    if (fd < 0 || deviceOf(childReal, st) != rootDevice ||
+        (options.ownedOnly && st.st_uid != options.owner)) {
+      if (options.progress) --options.progress->counts.foldersFound;  // never to be read
+      continue;
+    }
 
     if (options.pump) options.pump->processMessages();
     if (stopped()) return;
     std::uint32_t index = list.addChild(top.entry, name, identityOf(st));
     std::vector<std::string> children = readDirectory(fd, index, options, scratch);
     stack.push_back({index, std::move(childReal), identityOf(st), std::move(children)});
+    if (options.progress)
+      options.progress->folderWalked(options.progress->counts, stack.back().realPath);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "cleaner/DirList.h"
 #include "cleaner/DirectoryMask.h"
 #include "cleaner/ListedFile.h"
+#include "cleaner/WalkProgress.h"
 #include "platform/MessagePump.h"
 
 namespace cleaner {
@@ -60,6 +61,9 @@ struct WalkOptions {
   // When set, sees every directory and every non-directory entry of the walk (see above),
   // besides any listing by `listMasks`.
   WalkVisitor* visitor = nullptr;
+  // When set, its counts grow with every folder read and it is told of each (a search
+  // passes its progress box here).
+  WalkProgress* progress = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each

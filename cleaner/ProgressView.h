@@ -2,13 +2,17 @@
 // The progress box of the ZodeRarodev searches (TInfoBox) as the searches see it. The window
 // implements it; tests record the calls. The abort button and its confirmation question are
 // the window's business: a confirmed abort sets the caller's `abortRequested` flag, which
-// the searches poll.
+// the searches poll. A search passes the box to its walk as the walk's progress, so a box that
+// wants running counts (the command line's progress line) gets them; the window's box shows
+// only the texts.
 
 #include <string>
 
+#include "cleaner/WalkProgress.h"
+
 namespace cleaner {
 
-class ProgressView {
+class ProgressView : public WalkProgress {
  public:
   virtual ~ProgressView() = default;
 

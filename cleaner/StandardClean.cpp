@@ -139,6 +139,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   walk.pump = &platform.pump;
   WalkOptions searchWalk = walk;
   searchWalk.stopRequested = &abortRequested;
+  searchWalk.progress = &progress;
+  progress.counts = {};
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &listed;

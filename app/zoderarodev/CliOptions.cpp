@@ -58,6 +58,8 @@ std::string UsageText() {
          "  --delete         delete every row found\n"
          "  --move DIR       move every row found into DIR (created when missing)\n"
          "  --dry-run        with --delete or --move: only say what would be done\n"
+         "  --quiet, -q      no progress line (it is shown on standard error only while\n"
+         "                   that is a terminal)\n"
          "  --help           print this text\n"
          "\n"
          "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage,\n"
@@ -131,6 +133,8 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       options.action = Action::Move;
     } else if (word == "--dry-run") {
       options.dryRun = true;
+    } else if (word == "--quiet" || word == "-q") {
+      options.quiet = true;
     } else if (auto letter = DriveLetterOf(word)) {
       if (std::find(options.drives.begin(), options.drives.end(), *letter) ==
           options.drives.end())

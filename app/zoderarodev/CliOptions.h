@@ -23,6 +23,7 @@ struct Options {
   Action action = Action::List;
   std::string moveTarget;  // --move DIR
   bool dryRun = false;
+  bool quiet = false;  // --quiet: no progress line on the terminal
 };
 
 struct ParseResult {

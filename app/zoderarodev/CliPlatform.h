@@ -1,12 +1,11 @@
 #pragma once
 // The platform pieces of the command-line tool: nobody answers message boxes, no window
-// exists, Ctrl+C stands in for the progress box's abort button, and the progress box is a
-// line on a terminal.
+// exists, and Ctrl+C stands in for the progress box's abort button. The progress box, a line
+// on a terminal, is TerminalProgress.h.
 
 #include <csignal>
 #include <string>
 
-#include "cleaner/ProgressView.h"
 #include "platform/Autostart.h"
 #include "platform/MessageBoxes.h"
 #include "platform/MessagePump.h"
@@ -54,33 +53,6 @@ class UntouchedAutostart : public platform::Autostart {
   bool write(const std::string&) override { return true; }
   bool remove() override { return true; }
   bool exists() override { return false; }
-};
-
-// The progress box as one line on standard error, shown only while it is a terminal and
-// redrawn at most ten times a second.
-class TerminalProgress : public cleaner::ProgressView {
- public:
-  TerminalProgress();
-  ~TerminalProgress() override;
-  void setCaption(const std::string&) override {}
-  void setLabel1(const std::string& text) override;
-  void setLabel2(const std::string& text) override;
-  void setLabel2Visible(bool visible) override;
-  void setProgressVisible(bool) override {}
-  void setProgressMaximum(int) override {}
-  void setProgressPosition(int) override {}
-  void setAbortEnabled(bool) override {}
-  void setAnimationVisible(bool) override {}
-  void showBox() override;
-  void hideBox() override;
-
- private:
-  void draw(bool force);
-  bool enabled_;
-  bool shown_ = false;
-  bool label2Visible_ = true;
-  std::string label1_, label2_;
-  long long lastDrawMs_ = 0;
 };
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 #include "app/zoderarodev/CliOptions.h"
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
+#include "app/zoderarodev/TerminalProgress.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/StandardClean.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   request.extraNegativeMasks = options.extraNegativeMasks;
   request.tempDir = cleaner::ComputeTempDir(services);
 
-  cli::TerminalProgress progress;
+  cli::TerminalProgress progress(options.quiet);
   cleaner::DiskCleanResult result =
       cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
   progress.hideBox();

@@ -1,0 +1,32 @@
+#pragma once
+// How far a directory walk has come, for a progress display that wants more than the
+// phase texts: the folders read of the folders found so far, the files seen in them, and the
+// folder just read. The counts add up over every walk that shares one WalkProgress, so a
+// search over several drives shows one running total.
+
+#include <cstdint>
+#include <string>
+
+namespace cleaner {
+
+struct WalkCounts {
+  std::uint64_t foldersDone = 0;   // folders read
+  std::uint64_t foldersFound = 0;  // folders read or still to read (grows as the walk goes)
+  std::uint64_t filesFound = 0;    // entries of the folders read that are not folders
+};
+
+class WalkProgress {
+ public:
+  virtual ~WalkProgress() = default;
+
+  // Called by the walk after it has read a folder (`realPath`), with `counts` already
+  // including that folder. Called once per folder: keep it cheap (no drawing more often
+  // than the display needs).
+  virtual void folderWalked(const WalkCounts& counts, const std::string& realPath) {
+    (void)counts, (void)realPath;
+  }
+
+  WalkCounts counts;  // kept up to date by the walk
+};
+
+}  // namespace cleaner
