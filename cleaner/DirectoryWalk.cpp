@@ -86,7 +86,8 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   if (options.progress) ++options.progress->counts.foldersFound;
   std::vector<Frame> stack;
   stack.push_back({root, resolved.get(), identityOf(st), readDirectory(rootFd, root, options, scratch)});
-  if (options.progress) options.progress->folderWalked(options.progress->counts, stack.back().realPath);
+  if (options.progress)
+    options.progress->folderWalked(options.progress->counts, stack.back().realPath);
 
   while (!stack.empty()) {
     Frame& top = stack.back();
