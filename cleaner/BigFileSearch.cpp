@@ -164,6 +164,8 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   walk.pump = &platform.pump;
   walk.stopRequested = &abortRequested;
   walk.visitor = &collector;
+  walk.progress = &progress;
+  progress.counts = {};
   DrivePathMap map(platform.drives);
   auto collect = [&](const std::string& drivePath) {
     if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
