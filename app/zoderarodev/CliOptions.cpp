@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/zoderarodev/BigCommand.h"
 #include "platform/AsciiCase.h"
 
 namespace cli {
@@ -41,6 +42,9 @@ bool LooksLikeDrive(const std::string& word) {
 
 std::string UsageText() {
   return "usage: zoderarodev clean [DRIVE: ...] [--dir PATH] [options]\n"
+         "       zoderarodev big [DRIVE: ...] [--dir PATH]\n"
+         "                       [--above SIZE | --largest N | --all-sorted [--floor KB]]\n"
+         "                       [options]\n"
          "\n"
          "Finds junk files with the groups and folders of the settings file and prints one row\n"
          "per file: name, folder, size in bytes, date of last change, real path.\n"
@@ -61,6 +65,8 @@ std::string UsageText() {
          "  --quiet, -q      no progress line (it is shown on standard error only while\n"
          "                   that is a terminal)\n"
          "  --help           print this text\n"
+         "\n" +
+         BigUsageText() +
          "\n"
          "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage,\n"
          "3 nothing found. The settings file is only read, never written.\n";
@@ -74,15 +80,17 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
     return result;
   }
   if (arguments.empty()) {
-    result.error = "missing command (clean)";
+    result.error = "missing command (clean or big)";
     return result;
   }
-  if (arguments[0] != "clean") {
+  Options options;
+  if (arguments[0] == "big") {
+    options.command = Command::Big;
+  } else if (arguments[0] != "clean") {
     result.error = "unknown command: " + arguments[0];
     return result;
   }
 
-  Options options;
   bool sawDelete = false;
   bool sawMove = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -96,6 +104,15 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       into = arguments[++i];
       return true;
     };
+    if (options.command == Command::Big) {
+      if (IsCleanOnlyOption(word)) {
+        result.error = word + " does not apply to big";
+        return result;
+      }
+      const OptionTaken taken = ParseBigOption(arguments, i, options, result.error);
+      if (taken == OptionTaken::Error) return result;
+      if (taken == OptionTaken::Yes) continue;
+    }
     if (word == "--help" || word == "-h") {
       options.help = true;
     } else if (word == "--dir") {
@@ -154,6 +171,10 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
   if (options.dryRun && options.action == Action::List) {
     result.error = "--dry-run goes with --delete or --move";
     return result;
+  }
+  if (options.command == Command::Big) {
+    result.error = CheckBigOptions(options);
+    if (!result.error.empty()) return result;
   }
   result.options = options;
   return result;

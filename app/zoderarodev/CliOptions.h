@@ -3,6 +3,7 @@
 // them. Parsing never touches the disk; main.cpp checks drives and folders afterwards.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 namespace cli {
 
 enum class Action { List, Delete, Move };
+enum class Command { Clean, Big };
 
 struct Options {
+  Command command = Command::Clean;
   bool help = false;
   std::vector<char> drives;  // upper-case letters in the order given, without repeats
   std::string dir;           // --dir: one folder (native path) instead of drives
@@ -24,6 +27,12 @@ struct Options {
   std::string moveTarget;  // --move DIR
   bool dryRun = false;
   bool quiet = false;  // --quiet: no progress line on the terminal
+  // big (BigCommand.h): the style given (0 --above, 1 --largest, 2 --all-sorted) with its
+  // number, and --floor; unset ones come from the settings file.
+  std::optional<int> bigStyle;
+  std::int64_t aboveBytes = 0;
+  std::uint64_t largestCount = 0;
+  std::optional<std::int64_t> floorKB;
 };
 
 struct ParseResult {
@@ -31,7 +40,7 @@ struct ParseResult {
   std::string error;               // one line, without the program name
 };
 
-// Parses argv[1..]. The first word must be "clean" (or --help / -h alone).
+// Parses argv[1..]. The first word must be "clean" or "big" (or --help / -h alone).
 ParseResult ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, ending in a line break.

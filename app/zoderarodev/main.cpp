@@ -1,6 +1,6 @@
-// zoderarodev: ZodeRarodev's standard clean without windows, for scripts, scheduled
-// cleaning and remote shells. Same engine, settings file and drive map as the window
-// program; the settings file is only read.
+// zoderarodev: ZodeRarodev's standard clean and big-file search without windows, for
+// scripts, scheduled cleaning and remote shells. Same engines, settings file and drive map
+// as the window program; the settings file is only read.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/zoderarodev/BigCommand.h"
 #include "app/zoderarodev/CliOptions.h"
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
@@ -164,7 +165,9 @@ int main(int argc, char** argv) {
 
   cli::TerminalProgress progress(options.quiet);
   cleaner::DiskCleanResult result =
-      cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
+      options.command == cli::Command::Big
+          ? cli::RunBigSearch(services, settings, options, request, progress, abortRequested)
+          : cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
   progress.hideBox();
   if (result.outcome == cleaner::DiskCleanOutcome::Aborted || cli::interrupted) return kStopped;
 

@@ -2,94 +2,22 @@
 // window's search, its options change one run only, and it deletes and moves exactly what it
 // listed.
 
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "CliFixture.h"
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
 #include "core/SettingsFile.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TempTree.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A drive C: mapped onto a temporary tree, a system directory for the settings file, and a
-// temporary directory outside every drive so the emptying of it finds nothing by default.
-class CliTest : public ::testing::Test {
- protected:
-  testsupport::TempTree drive;
-  testsupport::TempTree side;  // system directory, temporary directory, move targets, output
-
-  void SetUp() override {
-    side.folder("system");
-    side.folder("tmp");
-    std::ofstream(side.path("system/drives.map")) << "C: " << drive.root().string() << " fixed\n";
-  }
-
-  void writeSettings(const std::string& text) {
-    std::ofstream(side.path("system/Quarl95v42.ini")) << text;
-  }
-
-  Outcome run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), ZODERARODEV_PATH);
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + side.path("system").string(),
-                                       "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
-    std::vector<char*> envp;
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    const std::string outFile = side.path("out").string(), errFile = side.path("err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Outcome result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
-    return result;
-  }
-
-  std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-  }
-};
+using clitest::CliTest;
+using clitest::Outcome;
+using clitest::ReadAll;
 
 TEST_F(CliTest, RowsEqualTheWindowSearch) {
   drive.file("a/X.BAK", 3);
