@@ -2,8 +2,11 @@
 // like a used disk to the standard clean: mixed-case names, about 1.4 % of the files matching
 // the factory masks, dot-files and dot-directories, read-only files and symbolic links.
 //
-//   gen_tree TREE [files=500000] [directories=50000] [seed=95]
+//   gen_tree TREE [files=500000] [directories=50000] [seed=95] [sized=0]
 //
+// With sized=1 the files get lengths as on a used disk (most small, about 3 % above 1 MB, a
+// few of several GB) without taking room: each is only extended (sparse). The names, folders
+// and kinds stay those of the same seed without sizes.
 // TREE must not exist yet. Prints what it made.
 
 #include <fcntl.h>
@@ -43,7 +46,11 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   const long files = argc > 2 ? std::atol(argv[2]) : 500000;
   const long directories = argc > 3 ? std::atol(argv[3]) : 50000;
-  std::mt19937_64 rng(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 95);
+  const unsigned long long seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 95;
+  std::mt19937_64 rng(seed);
+  const bool sized = argc > 5 && std::atoi(argv[5]) != 0;
+  std::mt19937_64 sizeRng(seed + 1);  // a stream of its own, so the tree itself is unchanged
+  long large = 0;
 
   if (mkdir(root.c_str(), 0755) != 0) {
     std::perror(root.c_str());
@@ -94,11 +101,26 @@ int main(int argc, char** argv) {
       std::perror(path.c_str());
       return 1;
     }
+    if (sized) {
+      // Lengths from a few bytes to several GB, most of them small.
+      const unsigned long long magnitude = sizeRng() % 1000;
+      const int bits = magnitude < 700   ? 4 + static_cast<int>(sizeRng() % 12)   // up to 64 kB
+                       : magnitude < 970 ? 16 + static_cast<int>(sizeRng() % 4)   // up to 1 MB
+                       : magnitude < 999 ? 20 + static_cast<int>(sizeRng() % 8)   // up to 128 MB
+                                         : 30 + static_cast<int>(sizeRng() % 3);  // up to 4 GB
+      const off_t length = static_cast<off_t>(sizeRng() % (1ULL << bits));
+      if (ftruncate(fd, length) != 0) {
+        std::perror(path.c_str());
+        return 1;
+      }
+      large += length > (1 << 20);
+    }
     close(fd);
     readOnly += ro;
   }
   std::printf("%s: %ld directories (%ld dot-directories), %ld entries: %ld junk, %ld dot-files, "
               "%ld read-only, %ld symbolic links\n",
               root.c_str(), directories, dotDirs, files, junk, dotFiles, readOnly, links);
+  if (sized) std::printf("%ld files above 1 MB\n", large);
   return 0;
 }
