@@ -52,13 +52,17 @@ TEST_F(BigCommand, EachStyleListsItsRowsLargestFirstWithTheTotal) {
     std::vector<std::string> rows;
     const char* total;
   } cases[] = {
-      // Equal sizes come in the order the sorting leaves them, here the later found first.
+      // Equal sizes come in the order the sorting leaves them (c.dat is found before e.dat).
       {{"--above", "1.5K"}, {"a.iso " + five, "e.dat 1537", "c.dat 1537"}, "Celkem 3: 5,120 MB"},
       {{"--above", "1.5k"}, {"a.iso " + five, "e.dat 1537", "c.dat 1537"}, "Celkem 3: 5,120 MB"},
       {{"--above", "0.0001M"},  // 104.8576 bytes, truncated to 104
        {"a.iso " + five, "e.dat 1537", "c.dat 1537", "b.dat 1536"},
        "Celkem 4: 5,120 MB"},
       {{"--above", "4G"}, {"a.iso " + five}, "Celkem 1: 5,120 MB"},
+      {{"--above", "0.001t"}, {"a.iso " + five}, "Celkem 1: 5,120 MB"},
+      {{"--above", "0"},
+       {"a.iso " + five, "c.dat 1537", "e.dat 1537", "b.dat 1536", "small.txt 10"},
+       "Celkem 5: 5,120 MB"},
       // e.dat takes the slot of b.dat, the smallest of the first three.
       {{"--largest", "3"}, {"a.iso " + five, "c.dat 1537", "e.dat 1537"}, "Celkem 3: 5,120 MB"},
       {{"--all-sorted", "--floor", "0"},
