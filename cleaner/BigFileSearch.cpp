@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
 #include "cleaner/DirectoryWalk.h"
@@ -127,11 +126,13 @@ bool CheckBigFileStart(platform::MessageBoxes& boxes, bool anyDriveSelected) {
 }
 
 std::string ThresholdText(std::int64_t aboveBytes) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(aboveBytes) / 1048576.0);
-  std::string result = text;
-  core::SetDots(result);
-  return result;
+  // In whole hundredths of a MB, halves rounded up (128 kB reads 0.13), computed exactly.
+  const unsigned __int128 bytes = aboveBytes > 0 ? static_cast<unsigned __int128>(aboveBytes) : 0;
+  const auto hundredths = static_cast<std::uint64_t>((bytes * 100 + 524288) / 1048576);
+  std::string text = std::to_string(hundredths / 100);
+  core::SetDots(text);
+  const unsigned cents = static_cast<unsigned>(hundredths % 100);
+  return text + "." + static_cast<char>('0' + cents / 10) + static_cast<char>('0' + cents % 10);
 }
 
 BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings& settings,

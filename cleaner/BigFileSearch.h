@@ -79,8 +79,8 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
 // metadata cannot be read gets size 0 and type 0 (no identity).
 bool ReadBigFileEntry(int dirFd, const char* name, unsigned char type, EntryFacts& facts);
 
-// The threshold as the progress box shows it: bytes / 1,048,576 with two decimals and
-// thousands separators ("5.50" for 5 MB 512 kB).
+// The threshold as the progress box shows it: bytes / 1,048,576 with two decimals (halves
+// rounded up) and thousands separators ("5.50" for 5 MB 512 kB, "0.13" for 128 kB).
 std::string ThresholdText(std::int64_t aboveBytes);
 
 }  // namespace cleaner
