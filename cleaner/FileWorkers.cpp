@@ -1,6 +1,7 @@
 #include "cleaner/FileWorkers.h"
 
 #include "cleaner/FileActions.h"
+#include "cleaner/GroupSelection.h"
 #include "cleaner/ProgressView.h"
 #include "cleaner/ResultSelection.h"
 #include "platform/DrivePaths.h"
@@ -235,6 +236,11 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
   if (context.platform.boxes.messageBox(
           kResultOwner, "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?",
           "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return action;
+  // Twin rows: deleting every copy of a file is asked about once more. Moving keeps them.
+  if (SelectionHoldsWholeGroup(table, selected) &&
+      context.platform.boxes.messageBox(kResultOwner, kWholeGroupQuestion, "Potvrzení",
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
     return action;
 
   // Every selected row leaves the list before any file is touched, whatever becomes of it.

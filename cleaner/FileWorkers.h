@@ -81,7 +81,9 @@ struct ResultAction {
 
 // Delete of the selected rows (button "&Smazat vybrané"): the "Nejsou vybrané žádné
 // položky..." box when nothing is selected; the question "Opravdu si přejete smazat N
-// vybraných souborů ?"; every selected row leaves the table before any file is touched;
+// vybraných souborů ?"; when the selection holds every remaining row of some twin group,
+// once more kWholeGroupQuestion (No deletes nothing); every selected row leaves the table
+// before any file is touched;
 // CleanUp; then RemoveEmptySubDirs over the standard clean's `subDirsToRemove` (also after
 // Cancel or Abort); the progress box is hidden at the end.
 ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,

@@ -38,6 +38,7 @@ struct FoundFile {
   bool hasDate = false;   // false for the big-file search
   double date = 0;        // FileDates: days since 1899-12-30, the fraction the time of day
   std::string realPath;   // native path of the file itself (a symbolic link stays a link)
+  int group = 0;          // twin search: the row's group, numbered from 1; 0 elsewhere
 
   // Where and what the search found (see the top of this file).
   std::shared_ptr<const DirList> tree;

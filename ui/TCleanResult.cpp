@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "cleaner/FileFacts.h"
 #include "cleaner/ResultSelection.h"
@@ -62,9 +63,11 @@ void TCleanResult::buildList() {
 
   ListView1 = new QTreeWidget(this);
   ListView1->move(8, 22);
-  ListView1->setColumnCount(4);
+  // "Skupina", the twin search's group number, is shown only for rows that have one.
+  ListView1->setColumnCount(5);
   ListView1->setHeaderLabels({QStringLiteral("Soubor"), QStringLiteral("Umístění"),
-                              QStringLiteral("Velikost"), QStringLiteral("Změněn")});
+                              QStringLiteral("Velikost"), QStringLiteral("Změněn"),
+                              QStringLiteral("Skupina")});
   ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   ListView1->setRootIsDecorated(false);
   ListView1->setItemsExpandable(false);
@@ -77,6 +80,9 @@ void TCleanResult::buildList() {
   ListView1->header()->setStretchLastSection(false);
   const int widths[4] = {90, 150, 70, 65};
   for (int c = 0; c < 4; ++c) ListView1->setColumnWidth(c, widths[c]);
+  ListView1->setColumnWidth(4, 55);
+  ListView1->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+  ListView1->setColumnHidden(4, true);
   // The selection stays as visible when the list loses the focus.
   QPalette palette = ListView1->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -188,6 +194,9 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront)
 
 void TCleanResult::fillRows() {
   ListView1->clear();
+  const bool grouped = std::any_of(table_.rows.begin(), table_.rows.end(),
+                                   [](const cleaner::FoundFile& row) { return row.group > 0; });
+  ListView1->setColumnHidden(4, !grouped);
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(table_.rows.size()));
   for (const cleaner::FoundFile& row : table_.rows) {
@@ -197,8 +206,10 @@ void TCleanResult::fillRows() {
     if (row.hasDate) dateText = app_.platform.environment.shortDateText(cleaner::NoonOfDay(row.date));
     auto* item = new QTreeWidgetItem(
         {QString::fromStdString(row.name), QString::fromStdString(row.directory),
-         QString::fromStdString(sizeText), QString::fromStdString(dateText)});
+         QString::fromStdString(sizeText), QString::fromStdString(dateText),
+         row.group > 0 ? QString::number(row.group) : QString()});
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     items.append(item);
   }
   ListView1->addTopLevelItems(items);
@@ -221,7 +232,7 @@ void TCleanResult::applySelection(const std::vector<bool>& flags) {
   QAbstractItemModel* model = ListView1->model();
   for (int row = 0; row < ListView1->topLevelItemCount(); ++row)
     if (row < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(row)])
-      selection.select(model->index(row, 0), model->index(row, 3));
+      selection.select(model->index(row, 0), model->index(row, ListView1->columnCount() - 1));
   ListView1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 

@@ -310,10 +310,6 @@ void TDiskClean::SpinEdit1Click() { RadioButton3->setChecked(true); }
 void TDiskClean::SpinEdit2Click() { RadioButton4->setChecked(true); }
 void TDiskClean::Label4Click() { RadioButton5->setChecked(true); }
 
-void TDiskClean::StartDuplicatesClick() {
-  // The twin search arrives later; the page already keeps its settings.
-}
-
 bool TDiskClean::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto owner = [watched](QWidget* w) {

@@ -3,6 +3,7 @@
 //   TDiskClean.cpp          layout, the bound controls, showing and closing, drive selection
 //   TDiskCleanStandard.cpp  the standard clean of the selected drives or of one folder
 //   TDiskCleanBigFiles.cpp  the big-file search of the selected drives (page "Velké soubory")
+//   TDiskCleanTwins.cpp     the twin search of the selected drives
 // The pages "Velké soubory" and "Dvojníci" hold their searches' settings. A search hides the
 // dialog, which also ends its modal showing, so the dialog can be opened again afterwards.
 // The controls are bound to core::Settings: a change writes its member at once, and

@@ -45,6 +45,7 @@ std::string UsageText() {
          "       zoderarodev big [DRIVE: ...] [--dir PATH]\n"
          "                       [--above SIZE | --largest N | --all-sorted [--floor KB]]\n"
          "                       [options]\n"
+         "       zoderarodev twins [DRIVE: ...] [--dir PATH] [twin options]\n"
          "\n"
          "Finds junk files with the groups and folders of the settings file and prints one row\n"
          "per file: name, folder, size in bytes, date of last change, real path.\n"
@@ -68,6 +69,18 @@ std::string UsageText() {
          "\n" +
          BigUsageText() +
          "\n"
+         "twins finds files of the same name (\"dvojníci\") and prints them group after group,\n"
+         "each row with a sixth field, its group number from 1:\n"
+         "\n"
+         "  --case           names must match in case too\n"
+         "  --size           twins must have the same length\n"
+         "  --date           twins must have the same date of last change\n"
+         "  --any-drive      twins may lie on different drives\n"
+         "  --json           print one JSON array; each row has its \"group\"\n"
+         "With none of the four choices given, those of the settings file hold; with any given,\n"
+         "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
+         "because a run over every row would remove every copy of a file.\n"
+         "\n"
          "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage,\n"
          "3 nothing found. The settings file is only read, never written.\n";
 }
@@ -80,17 +93,20 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
     return result;
   }
   if (arguments.empty()) {
-    result.error = "missing command (clean or big)";
+    result.error = "missing command (clean, big or twins)";
     return result;
   }
   Options options;
   if (arguments[0] == "big") {
     options.command = Command::Big;
+  } else if (arguments[0] == "twins") {
+    options.command = Command::Twins;
   } else if (arguments[0] != "clean") {
     result.error = "unknown command: " + arguments[0];
     return result;
   }
 
+  const bool twins = options.command == Command::Twins;
   bool sawDelete = false;
   bool sawMove = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -113,8 +129,29 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       if (taken == OptionTaken::Error) return result;
       if (taken == OptionTaken::Yes) continue;
     }
+    if (twins && (word == "--delete" || word == "--move")) {
+      result.error = word + " is refused for twins: it would remove every copy of a file";
+      return result;
+    }
+    if (twins && (IsCleanOnlyOption(word) || word == "--dry-run")) {
+      result.error = word + " does not apply to twins";
+      return result;
+    }
+    if (!twins &&
+        (word == "--case" || word == "--size" || word == "--date" || word == "--any-drive")) {
+      result.error = word + " belongs to twins";
+      return result;
+    }
     if (word == "--help" || word == "-h") {
       options.help = true;
+    } else if (word == "--case") {
+      options.twins.caseSensitive = true;
+    } else if (word == "--size") {
+      options.twins.size = true;
+    } else if (word == "--date") {
+      options.twins.date = true;
+    } else if (word == "--any-drive") {
+      options.twins.anyDrive = true;
     } else if (word == "--dir") {
       if (!value(options.dir)) return result;
       if (options.dir.empty()) {

@@ -11,11 +11,21 @@
 namespace cli {
 
 enum class Action { List, Delete, Move };
-enum class Command { Clean, Big };
+enum class Command { Clean, Big, Twins };
+
+// The twin search's choices given on the command line.
+struct TwinChoices {
+  bool caseSensitive = false;  // --case
+  bool size = false;           // --size
+  bool date = false;           // --date
+  bool anyDrive = false;       // --any-drive
+  bool any() const { return caseSensitive || size || date || anyDrive; }
+};
 
 struct Options {
   Command command = Command::Clean;
   bool help = false;
+  TwinChoices twins;         // twins only; with none given the settings file's choices hold
   std::vector<char> drives;  // upper-case letters in the order given, without repeats
   std::string dir;           // --dir: one folder (native path) instead of drives
   std::optional<std::array<bool, 7>> groups;  // --groups: which of the seven boxes are on
@@ -40,7 +50,9 @@ struct ParseResult {
   std::string error;               // one line, without the program name
 };
 
-// Parses argv[1..]. The first word must be "clean" or "big" (or --help / -h alone).
+// Parses argv[1..]. The first word must be "clean", "big" or "twins" (or --help / -h
+// alone). The twin search only lists: --delete and --move are refused for it, as they would
+// remove every copy of a file.
 ParseResult ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, ending in a line break.

@@ -95,8 +95,9 @@ std::string JsonString(const std::string& text) {
 void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table) {
   for (const cleaner::FoundFile& row : table.rows) {
     out << TsvField(row.name) << '\t' << TsvField(row.directory) << '\t' << row.size << '\t'
-        << (row.hasDate ? DateText(row.date) : std::string()) << '\t' << TsvField(row.realPath)
-        << '\n';
+        << (row.hasDate ? DateText(row.date) : std::string()) << '\t' << TsvField(row.realPath);
+    if (row.group > 0) out << '\t' << row.group;
+    out << '\n';
   }
 }
 
@@ -106,10 +107,12 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
   for (const cleaner::FoundFile& row : table.rows) {
     out << (first ? "\n  " : ",\n  ");
     first = false;
-    out << "{\"name\": " << JsonString(row.name) << ", \"directory\": "
-        << JsonString(row.directory) << ", \"size\": " << row.size << ", \"date\": "
-        << (row.hasDate ? JsonString(DateText(row.date)) : std::string("null"))
-        << ", \"path\": " << JsonString(row.realPath) << '}';
+    out << "{\"name\": " << JsonString(row.name) << ", \"directory\": " << JsonString(row.directory)
+        << ", \"size\": " << row.size
+        << ", \"date\": " << (row.hasDate ? JsonString(DateText(row.date)) : std::string("null"))
+        << ", \"path\": " << JsonString(row.realPath);
+    if (row.group > 0) out << ", \"group\": " << row.group;
+    out << '}';
   }
   out << (first ? "]\n" : "\n]\n");
 }

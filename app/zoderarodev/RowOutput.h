@@ -19,6 +19,8 @@ std::string TsvField(const std::string& text);
 // \udcff (one per byte), so no byte of a name is lost.
 std::string JsonString(const std::string& text);
 
+// Rows of the twin search (group > 0) carry their group number as a sixth field, and as
+// "group" in JSON; other rows have five fields.
 void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table);
 void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table);
 

@@ -1,6 +1,6 @@
-// zoderarodev: ZodeRarodev's standard clean and big-file search without windows, for
-// scripts, scheduled cleaning and remote shells. Same engines, settings file and drive map
-// as the window program; the settings file is only read.
+// zoderarodev: ZodeRarodev's standard clean, big-file search and twin search without
+// windows, for scripts, scheduled cleaning and remote shells. Same engines, settings file and
+// drive map as the window program; the settings file is only read.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
+#include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/StandardClean.h"
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
   } else if (letters.empty()) {
     return UsageError("no drive to search");
   }
+
+  if (options.command == cli::Command::Twins)
+    return cli::RunTwins(services, settings, options, letters, request.customFolder,
+                         abortRequested);
 
   // Overrides for this run only; the file is never written.
   if (options.groups) settings.groupChecked = *options.groups;

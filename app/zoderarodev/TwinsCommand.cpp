@@ -1,0 +1,41 @@
+#include "app/zoderarodev/TwinsCommand.h"
+
+#include <iostream>
+
+#include "app/zoderarodev/CliPlatform.h"
+#include "app/zoderarodev/TerminalProgress.h"
+#include "app/zoderarodev/RowOutput.h"
+#include "cleaner/ResultSelection.h"
+#include "cleaner/TwinSearch.h"
+
+namespace cli {
+
+int RunTwins(platform::Platform& services, core::Settings settings, const Options& options,
+             const std::vector<char>& letters, const std::string& folder, bool& abortRequested) {
+  // For this run only; the file is never written.
+  if (options.twins.any()) {
+    settings.twinsCaseSensitive = options.twins.caseSensitive;
+    settings.twinsCheckLength = options.twins.size;
+    settings.twinsCheckDate = options.twins.date;
+    settings.twinsOnDifferentDrives = options.twins.anyDrive;
+  }
+  cleaner::TwinRequest request;
+  request.driveLetters = letters;
+  request.folder = folder;
+
+  TerminalProgress progress(options.quiet);
+  cleaner::TwinResult result =
+      cleaner::StartDuplicates(services, settings, request, progress, abortRequested);
+  progress.hideBox();
+  if (result.outcome == cleaner::TwinOutcome::Aborted || interrupted) return 130;
+
+  if (options.json)
+    WriteJson(std::cout, result.table);
+  else
+    WriteTsv(std::cout, result.table);
+  std::cout.flush();
+  std::cerr << cleaner::FillStatusBar(result.table, {}, -1)[2] << '\n';
+  return result.table.rows.empty() ? 3 : 0;
+}
+
+}  // namespace cli

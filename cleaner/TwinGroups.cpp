@@ -1,0 +1,143 @@
+#include "cleaner/TwinGroups.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace cleaner {
+namespace {
+
+inline unsigned char fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Folded comparison of two names, each followed by an end mark that sorts just before "*":
+// below every byte from "*" up, above every byte below it. So "a" sorts where "a*..." would
+// for the bytes a real name holds, and all files of one name stay together.
+int compareFolded(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = fold(static_cast<unsigned char>(a[i]));
+    const unsigned char y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  // One name ended; the other goes on with `next`.
+  const unsigned char next =
+      a.size() < b.size() ? static_cast<unsigned char>(b[n]) : static_cast<unsigned char>(a[n]);
+  const bool endFirst = fold(next) >= '*';
+  return (a.size() < b.size()) == endFirst ? -1 : 1;
+}
+
+int compareBytes(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::uint64_t prefixOf(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = (key << 8) | (i < name.size() ? fold(static_cast<unsigned char>(name[i])) : 0);
+  return key;
+}
+
+}  // namespace
+
+void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
+  TwinRecord r;
+  r.prefix = prefixOf(name);
+  // Names are at most 255 bytes on every Linux file system; the length field holds 65535.
+  const std::size_t length = std::min<std::size_t>(name.size(), 0xffff);
+  r.nameRef = (static_cast<std::uint64_t>(names_.size()) << 16) | length;
+  r.dir = dir;
+  r.drive = static_cast<unsigned char>(drive);
+  names_.append(name.data(), length);
+  records.push_back(r);
+}
+
+bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive) {
+  if (a.size() != b.size()) return false;
+  if (caseSensitive) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+void SortTwins(TwinFiles& files, bool caseSensitive) {
+  auto less = [&](const TwinRecord& a, const TwinRecord& b) {
+    // Most names differ in their first bytes: settle those without reading the name store.
+    // The prefixes decide only where both names still have bytes.
+    if (a.prefix != b.prefix) {
+      const unsigned at = static_cast<unsigned>(std::countl_zero(a.prefix ^ b.prefix)) / 8;
+      if (at < (a.nameRef & 0xffff) && at < (b.nameRef & 0xffff)) return a.prefix < b.prefix;
+    }
+    const std::string_view na = files.name(a), nb = files.name(b);
+    if (const int c = compareFolded(na, nb); c != 0) return c < 0;
+    if (caseSensitive)
+      if (const int c = compareBytes(na, nb); c != 0) return c < 0;
+    if (a.dir != b.dir) return a.dir < b.dir;
+    return compareBytes(na, nb) < 0;
+  };
+  std::sort(files.records.begin(), files.records.end(), less);
+}
+
+void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
+                         const std::vector<std::uint32_t>& dirRank) {
+  const auto first = files.records.begin() + static_cast<std::ptrdiff_t>(run.begin);
+  const auto last = files.records.begin() + static_cast<std::ptrdiff_t>(run.end);
+  std::sort(first, last, [&](const TwinRecord& a, const TwinRecord& b) {
+    if (a.dir != b.dir) return dirRank[a.dir] < dirRank[b.dir];
+    return compareBytes(files.name(a), files.name(b)) < 0;
+  });
+}
+
+std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<TwinRun>& runs) {
+  std::vector<TwinRun> parts;
+  const auto& r = files.records;
+  for (const TwinRun& run : runs) {
+    std::size_t begin = run.begin;
+    for (std::size_t i = run.begin + 1; i <= run.end; ++i) {
+      if (i < run.end && r[i].drive == r[begin].drive) continue;
+      if (i - begin >= 2) parts.push_back({begin, i});
+      begin = i;
+    }
+  }
+  return parts;
+}
+
+std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
+                                                const std::vector<TwinFacts>& facts,
+                                                const TwinRules& rules) {
+  std::vector<std::vector<std::size_t>> groups;
+  std::vector<std::size_t> members;
+  for (const TwinRun& run : runs) {
+    members.clear();
+    for (std::size_t i = run.begin; i < run.end; ++i)
+      if (facts[i].present) members.push_back(i);
+    if (members.size() < 2) continue;
+    if (!rules.checkLength && !rules.checkDate) {
+      groups.push_back(members);
+      continue;
+    }
+    // Files of equal value side by side, list order kept among equals; then each set of two
+    // or more is a group, the sets in the order of their first files.
+    auto key = [&](std::size_t i) {
+      return std::pair(rules.checkLength ? facts[i].size : 0,
+                       rules.checkDate ? facts[i].date : 0.0);
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
+    const std::size_t firstGroup = groups.size();
+    for (std::size_t s = 0; s < members.size();) {
+      std::size_t e = s + 1;
+      while (e < members.size() && key(members[e]) == key(members[s])) ++e;
+      if (e - s >= 2) groups.emplace_back(members.begin() + s, members.begin() + e);
+      s = e;
+    }
+    std::sort(groups.begin() + static_cast<std::ptrdiff_t>(firstGroup), groups.end(),
+              [](const auto& x, const auto& y) { return x.front() < y.front(); });
+  }
+  return groups;
+}
+
+}  // namespace cleaner

@@ -1,0 +1,112 @@
+#pragma once
+// The in-memory part of the twin search: one compact record per file met by the walk, the
+// one sort of those records, and the grouping of the sorted list into twins. Nothing here
+// touches the disk; TwinSearch.cpp reads the directories and asks for sizes and dates.
+//
+// Order of the list: by name compared without regard to the case of A to Z (other bytes,
+// Czech letters included, as they are), then by the directory's drive-letter path compared
+// the same way, ties by the real path's bytes. When case counts, names equal without regard
+// to case still stand together, ordered by the exact name's bytes, so equal exact names are
+// neighbours. A name is compared as if a "*" followed it that sorts before a real "*", so a
+// name holding "*" never lands between two files of another name.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cleaner {
+
+// One file: 24 bytes plus its name in the shared name store.
+struct TwinRecord {
+  std::uint64_t prefix = 0;   // the first 8 bytes of the folded name, big-endian, 0-padded
+  std::uint64_t nameRef = 0;  // offset in the name store (high 48 bits), length (low 16)
+  std::uint32_t dir = 0;      // index into the search's DirList
+  std::uint32_t drive = 0;    // drive letter of the walk's root ('C'..'Z')
+};
+
+class TwinFiles {
+ public:
+  void add(std::uint32_t dir, char drive, std::string_view name);
+  std::size_t size() const { return records.size(); }
+  std::string_view name(const TwinRecord& r) const {
+    return std::string_view(names_).substr(r.nameRef >> 16, r.nameRef & 0xffff);
+  }
+
+  std::vector<TwinRecord> records;
+
+ private:
+  std::string names_;  // every name, one after another
+};
+
+// How files are compared.
+struct TwinRules {
+  bool caseSensitive = false;  // "Rozlišovat velká/malá písmena"
+  bool sameDriveOnly = true;   // "Pouze na jednom disku"
+  bool checkLength = false;    // "Délku souboru"
+  bool checkDate = false;      // "Datum a čas poslední změny souboru"
+};
+
+// Sorts the records by name (as described above; when case counts, the exact name's bytes
+// next), then by directory index. The directory order proper is put in afterwards, only
+// where it matters: inside runs of equal names (OrderRunByDirectory).
+void SortTwins(TwinFiles& files, bool caseSensitive);
+
+// A run [begin, end) of sorted records.
+struct TwinRun {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The runs of two or more neighbours with equal names under the case rule: the only files
+// that can be twins. Calls `poll` now and then; when it returns true the search is stopped
+// and the runs found so far come back.
+template <class Poll>
+std::vector<TwinRun> NameRuns(const TwinFiles& files, bool caseSensitive, Poll&& poll);
+
+// Orders one run by its directories' rank (`dirRank[d]`: the position of directory d in
+// the order of the directories' folded drive-letter paths, ties by real path), then by the
+// exact name's bytes.
+void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
+                         const std::vector<std::uint32_t>& dirRank);
+
+// With the drive rule: each run split into its parts on one drive, parts of two or more
+// files only. The parts are contiguous, as the directory order starts with the drive letter.
+std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<TwinRun>& runs);
+
+// Size and date of one file, once asked.
+struct TwinFacts {
+  bool present = false;  // false: the file vanished or is no longer a file
+  std::int64_t size = 0;
+  double date = 0;  // as FileDateOf gives it
+};
+
+// Splits each run into groups: sets of two or more files whose facts are present and equal
+// in every checked respect (length, date). Groups come in the order of their first files in
+// the list; inside a group, files keep list order. `facts` holds one entry per record.
+// Returns the record indices of every group, one vector per group.
+std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
+                                                const std::vector<TwinFacts>& facts,
+                                                const TwinRules& rules);
+
+// Name equality of the name phase: exact bytes when case counts, otherwise equal after
+// folding A to Z only.
+bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive);
+
+template <class Poll>
+std::vector<TwinRun> NameRuns(const TwinFiles& files, bool caseSensitive, Poll&& poll) {
+  std::vector<TwinRun> runs;
+  const auto& r = files.records;
+  std::size_t begin = 0;
+  for (std::size_t i = 1; i <= r.size(); ++i) {
+    if ((i & 0xfff) == 0 && poll()) return runs;
+    if (i < r.size() && SameTwinName(files.name(r[i]), files.name(r[begin]), caseSensitive))
+      continue;
+    if (i - begin >= 2) runs.push_back({begin, i});
+    begin = i;
+  }
+  return runs;
+}
+
+}  // namespace cleaner

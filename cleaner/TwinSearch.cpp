@@ -1,0 +1,306 @@
+#include "cleaner/TwinSearch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "cleaner/DirectoryChain.h"
+#include "cleaner/DirectoryWalk.h"
+#include "cleaner/DrivePathMap.h"
+#include "cleaner/FileFacts.h"
+#include "cleaner/TwinGroups.h"
+#include "platform/AsciiCase.h"
+
+namespace cleaner {
+namespace {
+
+const char* const kOwner = "TDiskClean";
+
+int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
+
+// A file in the walk's sense: a regular file, or a symbolic link to anything but a directory
+// (a broken link too), measured as itself.
+bool isListedFile(int dirFd, const char* name, unsigned char type) {
+  if (type == DT_REG) return true;
+  if (type != DT_LNK) return false;
+  struct stat target;
+  return !(fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
+}
+
+// Keeps one record per file the walk meets. Between directories the walk pumps messages;
+// inside a huge directory the visitor does so now and then, so the window stays alive.
+class TwinCollector : public WalkVisitor {
+ public:
+  TwinCollector(TwinFiles& files, platform::MessagePump& pump, bool pumpAtPolls)
+      : files_(files), pump_(pump), pumpAtPolls_(pumpAtPolls) {}
+  char drive = 'C';
+
+  void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
+    if (!isListedFile(fd, name, type)) return;
+    files_.add(dir, drive, name);
+    if (pumpAtPolls_ && (files_.size() & 0xfff) == 0) pump_.processMessages();
+  }
+
+ private:
+  TwinFiles& files_;
+  platform::MessagePump& pump_;
+  bool pumpAtPolls_;
+};
+
+// The poll point of the later phases, taken every few thousand steps so that it stays cheap
+// next to the work: messages first, then the abort request.
+class Poll {
+ public:
+  Poll(platform::MessagePump& pump, bool pumpAtPolls, const bool& abortRequested)
+      : pump_(pump), pumpAtPolls_(pumpAtPolls), abort_(abortRequested) {}
+  bool now() {
+    if (pumpAtPolls_) pump_.processMessages();
+    return abort_;
+  }
+
+ private:
+  platform::MessagePump& pump_;
+  bool pumpAtPolls_;
+  const bool& abort_;
+};
+
+// Ranks of the directories that hold candidates, in the order of their folded drive-letter
+// paths, ties by real path. Other entries stay 0; nothing reads them.
+std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles& files,
+                                           const std::vector<TwinRun>& runs) {
+  std::vector<std::uint32_t> used;
+  for (const TwinRun& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i) used.push_back(files.records[i].dir);
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  struct Key {
+    std::string folded;
+    std::string real;
+    std::uint32_t dir;
+  };
+  std::vector<Key> keys;
+  keys.reserve(used.size());
+  for (std::uint32_t d : used)
+    keys.push_back({platform::LowerAscii(dirs.path(d)), dirs.realPath(d), d});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.folded != b.folded) return a.folded < b.folded;
+    return a.real < b.real;
+  });
+  std::vector<std::uint32_t> rank(dirs.size(), 0);
+  for (std::size_t k = 0; k < keys.size(); ++k) rank[keys[k].dir] = static_cast<std::uint32_t>(k);
+  return rank;
+}
+
+// Size and date of every candidate, read once, relative to its directory opened again as the
+// walk saw it (a directory replaced since then gives no facts, so its files drop out).
+template <class Tick>
+std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
+                                 const std::vector<TwinRun>& runs, Tick&& tick) {
+  std::vector<TwinFacts> facts(files.size());
+  std::vector<std::size_t> order;
+  for (const TwinRun& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i) order.push_back(i);
+  // Directory by directory, in walk order, so the chain reopens each one once.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return files.records[a].dir < files.records[b].dir;
+  });
+  DirectoryChain chain;
+  std::uint32_t openDir = 0;
+  int fd = -1;
+  std::string name;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (!tick(k)) break;
+    const TwinRecord& r = files.records[order[k]];
+    if (k == 0 || r.dir != openDir) {
+      openDir = r.dir;
+      const FileIdentity identity = dirs.identity(r.dir);
+      fd = chain.open(dirs.realPath(r.dir), &identity);
+    }
+    if (fd < 0) continue;
+    name.assign(files.name(r));
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const unsigned char type = S_ISREG(st.st_mode)   ? DT_REG
+                               : S_ISLNK(st.st_mode) ? DT_LNK
+                                                     : DT_UNKNOWN;
+    if (!isListedFile(fd, name.c_str(), type)) continue;
+    TwinFacts& f = facts[order[k]];
+    f.present = true;
+    f.size = static_cast<std::int64_t>(st.st_size);
+    f.date = DateTimeOf(st.st_mtim.tv_sec);
+  }
+  return facts;
+}
+
+std::string phaseText(int phase, int phases) {
+  return "Fáze " + std::to_string(phase) + " ze " + std::to_string(phases);
+}
+
+}  // namespace
+
+TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& settings,
+                           const TwinRequest& request, ProgressView& progress,
+                           bool& abortRequested) {
+  TwinResult result;
+  const bool pumpAtPolls = !settings.optimizeForSpeed;
+  TwinRules rules;
+  rules.caseSensitive = settings.twinsCaseSensitive;
+  rules.sameDriveOnly = !settings.twinsOnDifferentDrives;
+  rules.checkLength = settings.twinsCheckLength;
+  rules.checkDate = settings.twinsCheckDate;
+  const int phases = 1 + (rules.checkLength ? 1 : 0) + (rules.checkDate ? 1 : 0);
+  int phase = 1;
+  abortRequested = false;
+  Poll poll(platform.pump, pumpAtPolls, abortRequested);
+
+  auto aborted = [&] {
+    progress.hideBox();
+    result = {};
+    result.outcome = TwinOutcome::Aborted;
+    return result;
+  };
+  auto nothingFound = [&] {
+    progress.hideBox();
+    platform.boxes.messageBox(kOwner, "Nebyly nalezeny žádné soubory...", "Informace...",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    result = {};
+    result.outcome = TwinOutcome::NothingFound;
+    return result;
+  };
+
+  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
+  progress.setLabel2Visible(false);
+  progress.setProgressVisible(false);
+  progress.setCaption("ZodeRarodev - dvojníci...");
+  // The walk reads every file name, so it is the long part: the user may abort it.
+  progress.setAbortEnabled(true);
+  progress.showBox();
+
+  // The walk: one record per file, each directory read once.
+  DirList dirs;
+  TwinFiles files;
+  TwinCollector collector(files, platform.pump, pumpAtPolls);
+  WalkOptions walk;
+  walk.pump = &platform.pump;
+  walk.stopRequested = &abortRequested;
+  walk.visitor = &collector;
+  DrivePathMap map(platform.drives);
+  auto collect = [&](const std::string& drivePath) {
+    collector.drive = platform::UpperAsciiLetter(drivePath[0]);
+    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
+  };
+  if (!request.folder.empty()) {
+    std::string folder = request.folder;
+    if (folder.back() != '\\') folder += '\\';
+    collect(folder);
+  } else {
+    for (char letter : request.driveLetters)
+      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
+  }
+  if (abortRequested) return aborted();
+
+  progress.setLabel1("Načítám soubory, hledám dvojníky");
+  progress.setLabel2Visible(true);
+  progress.setProgressVisible(true);
+  progress.setProgressMaximum(clampToInt(dirs.size() > 0 ? dirs.size() - 1 : 0));
+  progress.setAbortEnabled(true);
+  for (std::uint32_t i = 0; i < dirs.size(); ++i) {
+    progress.setProgressPosition(clampToInt(i));
+    progress.setLabel2(dirs.path(i));
+    if (poll.now()) return aborted();
+  }
+
+  // One sort of the compact records.
+  progress.setLabel1("Zpracovávám nalzené soubory...");
+  progress.setLabel2Visible(false);
+  const int lastEntry = clampToInt(files.size() > 0 ? files.size() - 1 : 0);
+  progress.setProgressMaximum(lastEntry);
+  progress.setProgressPosition(0);
+  SortTwins(files, rules.caseSensitive);
+  progress.setProgressPosition(lastEntry);
+  if (poll.now()) return aborted();
+
+  // Name phase: runs of equal names, put in directory order, split by drive when asked.
+  progress.setLabel1("Vybírám dvojníky...");
+  progress.setLabel2Visible(true);
+  progress.setLabel2(phaseText(phase, phases));
+  progress.setProgressPosition(0);
+  std::size_t step = 0;
+  std::vector<TwinRun> runs = NameRuns(files, rules.caseSensitive, [&] {
+    step += 0x1000;
+    progress.setProgressPosition(clampToInt(step));
+    return poll.now();
+  });
+  if (abortRequested) return aborted();
+  const std::vector<std::uint32_t> rank = rankDirectories(dirs, files, runs);
+  for (const TwinRun& run : runs) OrderRunByDirectory(files, run, rank);
+  if (rules.sameDriveOnly) runs = SplitByDrive(files, runs);
+  progress.setProgressPosition(lastEntry);
+  if (runs.empty()) return nothingFound();
+
+  // Length and date phases: the facts of the candidates, read once, then the groups.
+  if (rules.checkLength || rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
+  std::size_t candidates = 0;
+  for (const TwinRun& run : runs) candidates += run.end - run.begin;
+  progress.setProgressMaximum(clampToInt(candidates));
+  progress.setProgressPosition(0);
+  const std::vector<TwinFacts> facts = readFacts(dirs, files, runs, [&](std::size_t k) {
+    if ((k & 0xfff) != 0) return true;
+    progress.setProgressPosition(clampToInt(k));
+    return !poll.now();
+  });
+  if (abortRequested) return aborted();
+  if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
+  const std::vector<std::vector<std::size_t>> groups = GroupRuns(runs, facts, rules);
+  progress.setProgressPosition(clampToInt(candidates));
+  if (groups.empty()) return nothingFound();
+
+  // The rows, group after group.
+  result.table.TotalSize = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (std::size_t i : groups[g]) {
+      const TwinRecord& r = files.records[i];
+      FoundFile row;
+      row.name.assign(files.name(r));
+      row.directory = dirs.path(r.dir);
+      row.size = facts[i].size;
+      row.hasDate = true;
+      row.date = facts[i].date;
+      row.realPath = JoinNative(dirs.realPath(r.dir), row.name);
+      row.group = static_cast<int>(g + 1);
+      result.table.TotalSize += static_cast<long double>(row.size);
+      result.table.rows.push_back(std::move(row));
+    }
+  }
+  progress.hideBox();
+  result.outcome = TwinOutcome::Found;
+  return result;
+}
+
+TwinStartCheck CheckTwinsStart(platform::MessageBoxes& boxes, bool anyDriveSelected,
+                               const core::Settings& settings) {
+  if (!anyDriveSelected) {
+    boxes.messageBox(kOwner,
+                     "Nejsou vybrány žádné jednotky. Vyberte jednotky, na kterých chcete "
+                     "vyhledávat dvojníky a opakujte volbu.",
+                     "Chyba", platform::MB_OK | platform::MB_ICONSTOP);
+    return TwinStartCheck::NoDriveSelected;
+  }
+  if (!settings.twinsCheckLength && !settings.twinsCheckDate && !settings.twinsCaseSensitive) {
+    const int answer = boxes.messageBox(
+        kOwner,
+        "Pravděpodobnost, že se na discích nalézají dva soubory se stejným jménem, aniž by se "
+        "jednalo o identické kopie je vysoká.\r\n"
+        "Jelikož jste vybrali rozlišování dvojníků pouze podle jména, je velice pravděpodobné, "
+        "že budou takto nalezeny soubory, které budou shodné ve jméně, ale nikoliv svým "
+        "obsahem.\r\n\n"
+        "Přejete si i přes to pokračovat ?",
+        "Potvrzení", platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::IDYES) return TwinStartCheck::Declined;
+  }
+  return TwinStartCheck::Ok;
+}
+
+}  // namespace cleaner

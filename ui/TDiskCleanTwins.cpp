@@ -1,0 +1,55 @@
+// The twin search started from ZodeRarodev's page "Dvojníci" ("Start hledání dvojníků"). The
+// search itself is cleaner/TwinSearch.h; this file saves the settings, checks the start,
+// hands the selected drives over and shows the outcome.
+
+#include <QListWidget>
+
+#include "cleaner/TwinSearch.h"
+#include "ui/TCleanResult.h"
+#include "ui/TDiskClean.h"
+#include "ui/TInfoBox.h"
+#include "ui/TMainForm.h"
+
+// The settings are saved before the checks, so a declined search keeps the choices too.
+// Hiding this dialog ends its modal showing, so the main window can open it again later.
+void TDiskClean::StartDuplicatesClick() {
+  if (!app_.infoBox) return;
+  app_.abortRequested = false;
+  if (app_.mainForm) app_.mainForm->WriteINIs();
+  switch (cleaner::CheckTwinsStart(app_.platform.boxes, !selectedLines().empty(), app_.settings)) {
+    case cleaner::TwinStartCheck::NoDriveSelected:
+      ListBox1->setFocus();
+      return;
+    case cleaner::TwinStartCheck::Declined:
+      return;
+    case cleaner::TwinStartCheck::Ok:
+      break;
+  }
+  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  hide();
+
+  cleaner::TwinRequest request;
+  request.driveLetters = selectedLetters();
+  cleaner::TwinResult result = cleaner::StartDuplicates(app_.platform, app_.settings, request,
+                                                        *app_.infoBox, app_.abortRequested);
+
+  switch (result.outcome) {
+    case cleaner::TwinOutcome::Found:
+      if (app_.cleanResult) {
+        app_.cleanResult->clearRows();
+        app_.cleanResult->showResults(std::move(result.table), false);
+        break;
+      }
+      [[fallthrough]];
+    case cleaner::TwinOutcome::NothingFound:
+      if (app_.mainForm) {
+        app_.mainForm->setEnabled(true);
+        app_.mainForm->raise();
+        app_.mainForm->activateWindow();
+      }
+      break;
+    case cleaner::TwinOutcome::Aborted:
+      if (app_.mainForm) app_.mainForm->setEnabled(true);
+      break;
+  }
+}
