@@ -10,6 +10,8 @@
 // neighbours. A name is compared as if a "*" followed it that sorts before a real "*", so a
 // name holding "*" never lands between two files of another name.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,11 +77,12 @@ void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
 // files only. The parts are contiguous, as the directory order starts with the drive letter.
 std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<TwinRun>& runs);
 
-// Size and date of one file, once asked.
+// Size, date and identity of one file, once asked.
 struct TwinFacts {
   bool present = false;  // false: the file vanished or is no longer a file
   std::int64_t size = 0;
-  double date = 0;  // as FileDateOf gives it
+  double date = 0;    // as FileDateOf gives it
+  struct stat st {};  // what was read, for the row's identity
 };
 
 // Splits each run into groups: sets of two or more files whose facts are present and equal

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <numeric>
+#include <memory>
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
@@ -130,6 +130,7 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
     f.present = true;
     f.size = static_cast<std::int64_t>(st.st_size);
     f.date = DateTimeOf(st.st_mtim.tv_sec);
+    f.st = st;
   }
   return facts;
 }
@@ -179,7 +180,9 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   progress.showBox();
 
   // The walk: one record per file, each directory read once.
-  DirList dirs;
+  // Shared with the rows, which find their folders again through it.
+  auto tree = std::make_shared<DirList>();
+  DirList& dirs = *tree;
   TwinFiles files;
   TwinCollector collector(files, platform.pump, pumpAtPolls);
   WalkOptions walk;
@@ -262,13 +265,10 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (std::size_t i : groups[g]) {
       const TwinRecord& r = files.records[i];
-      FoundFile row;
+      // Names and folders as found, case kept: twins differ in it.
+      FoundFile row = MakeFoundFile(tree, r.dir, std::string(files.name(r)), &facts[i].st);
       row.name.assign(files.name(r));
       row.directory = dirs.path(r.dir);
-      row.size = facts[i].size;
-      row.hasDate = true;
-      row.date = facts[i].date;
-      row.realPath = JoinNative(dirs.realPath(r.dir), row.name);
       row.group = static_cast<int>(g + 1);
       result.table.TotalSize += static_cast<long double>(row.size);
       result.table.rows.push_back(std::move(row));

@@ -220,3 +220,68 @@ TEST_F(CliTest, AwkwardNamesStayOneLineAndExactInJson) {
 }
 
 }  // namespace
+
+// twins: groups by name, by name and size, by name and date; the settings file's choices
+// when none is given, exactly the given ones otherwise.
+TEST_F(CliTest, TwinsPrintGroupsByTheChosenRespects) {
+  const time_t t = 1'700'000'000;
+  auto make = [&](const std::string& relative, std::size_t size, time_t when) {
+    const fs::path p = drive.file(relative, size);
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, p.c_str(), times, 0);
+  };
+  make("a/Čaj.txt", 3, t);
+  make("b/Čaj.txt", 3, t + 100);
+  make("c/Čaj.txt", 5, t);
+  make("d/čaj.txt", 3, t);  // "Č" and "č" are different letters here
+  auto rows = [&](const std::vector<std::string>& arguments) {
+    Outcome cli = run(arguments);
+    EXPECT_EQ(cli.status, 0) << cli.err;
+    std::vector<std::string> shown;
+    for (const std::string& line : lines(cli.out)) {
+      // name, folder, size, date, real path, group
+      std::vector<std::string> fields;
+      std::stringstream in(line);
+      for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+      EXPECT_EQ(fields.size(), 6u) << line;
+      if (fields.size() == 6) shown.push_back(fields[1] + fields[0] + " " + fields[5]);
+    }
+    return shown;
+  };
+  using Rows = std::vector<std::string>;
+  writeSettings("[ZodeRarodev (Twins)]\nCheck File Length=0\n");
+  EXPECT_EQ(rows({"twins", "C:"}),
+            (Rows{"C:\\a\\Čaj.txt 1", "C:\\b\\Čaj.txt 1", "C:\\c\\Čaj.txt 1"}));
+  EXPECT_EQ(rows({"twins", "C:", "--size"}), (Rows{"C:\\a\\Čaj.txt 1", "C:\\b\\Čaj.txt 1"}));
+  EXPECT_EQ(rows({"twins", "C:", "--date"}), (Rows{"C:\\a\\Čaj.txt 1", "C:\\c\\Čaj.txt 1"}));
+  writeSettings("[ZodeRarodev (Twins)]\nCheck File Length=1\nCheck File Date=1\n");
+  EXPECT_EQ(run({"twins", "C:"}).status, 3);              // no two files agree in length and date
+  EXPECT_EQ(rows({"twins", "C:", "--size"}).size(), 2u);  // only --size is on now
+
+  Outcome json = run({"twins", "--dir", drive.path("a").string(), "--json"});
+  EXPECT_EQ(json.status, 3);
+  json = run({"twins", "C:", "--size", "--json"});
+  EXPECT_NE(json.out.find("\"name\": \"Čaj.txt\", \"directory\": \"C:\\\\a\\\\\", \"size\": 3"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"group\": 1}"), std::string::npos) << json.out;
+}
+
+TEST_F(CliTest, TwinsRefuseDeleteAndMove) {
+  drive.file("a/x.txt");
+  drive.file("b/x.txt");
+  const std::vector<std::vector<std::string>> cases{
+      {"twins", "C:", "--delete"},      {"twins", "C:", "--move", side.path("t").string()},
+      {"twins", "C:", "--groups", "1"}, {"twins", "C:", "--dry-run"},
+      {"clean", "C:", "--size"},        {"twins", "Q:"},
+  };
+  for (const auto& arguments : cases) {
+    Outcome cli = run(arguments);
+    EXPECT_EQ(cli.status, 2) << testing::PrintToString(arguments);
+    EXPECT_EQ(cli.err.rfind("zoderarodev: ", 0), 0u) << cli.err;
+  }
+  EXPECT_TRUE(fs::exists(drive.path("a/x.txt")));
+  EXPECT_TRUE(fs::exists(drive.path("b/x.txt")));
+  const std::string help = run({"--help"}).out;
+  EXPECT_NE(help.find("--delete and --move are refused"), std::string::npos);
+}
