@@ -8,10 +8,9 @@
 #include <memory>
 
 #include "cleaner/DirectoryWalk.h"
-#include "cleaner/DrivePathMap.h"
 #include "cleaner/HugeFileOrder.h"
+#include "cleaner/SearchRoots.h"
 #include "core/SizeTexts.h"
-#include "platform/AsciiCase.h"
 
 namespace cleaner {
 namespace {
@@ -147,14 +146,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
     return result;
   };
 
-  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
-  progress.setLabel2Visible(false);
-  progress.setProgressVisible(false);
-  progress.setCaption("ZodeRarodev - velké soubory...");
-  // The walk reads every size as it goes, so it is the long part of the search: the user
-  // may abort it too.
-  progress.setAbortEnabled(true);
-  progress.showBox();
+  ShowWalkProgress(progress, "ZodeRarodev - velké soubory...");
 
   // The walk: every directory of the drives (or of the one folder), each entry offered to
   // the style's table while its directory is open.
@@ -167,18 +159,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   walk.visitor = &collector;
   walk.progress = &progress;
   progress.counts = {};
-  DrivePathMap map(platform.drives);
-  auto collect = [&](const std::string& drivePath) {
-    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
-  };
-  if (!request.folder.empty()) {
-    std::string folder = request.folder;
-    if (folder.back() != '\\') folder += '\\';
-    collect(folder);
-  } else {
-    for (char letter : request.driveLetters)
-      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
-  }
+  WalkSearchRoots(platform.drives, request.folder, request.driveLetters, dirs, walk);
   if (abortRequested) return aborted();
 
   // The pass over the directories, with the bar and a poll point after each.

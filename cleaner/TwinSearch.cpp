@@ -8,8 +8,8 @@
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
-#include "cleaner/DrivePathMap.h"
 #include "cleaner/FileFacts.h"
+#include "cleaner/SearchRoots.h"
 #include "cleaner/TwinGroups.h"
 #include "platform/AsciiCase.h"
 
@@ -171,16 +171,10 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
     return result;
   };
 
-  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
-  progress.setLabel2Visible(false);
-  progress.setProgressVisible(false);
-  progress.setCaption("ZodeRarodev - dvojníci...");
-  // The walk reads every file name, so it is the long part: the user may abort it.
-  progress.setAbortEnabled(true);
-  progress.showBox();
+  ShowWalkProgress(progress, "ZodeRarodev - dvojníci...");
 
-  // The walk: one record per file, each directory read once.
-  // Shared with the rows, which find their folders again through it.
+  // The walk: one record per file, each directory read once. The tree is shared with the
+  // rows, which find their folders again through it.
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
   TwinFiles files;
@@ -189,19 +183,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   walk.pump = &platform.pump;
   walk.stopRequested = &abortRequested;
   walk.visitor = &collector;
-  DrivePathMap map(platform.drives);
-  auto collect = [&](const std::string& drivePath) {
-    collector.drive = platform::UpperAsciiLetter(drivePath[0]);
-    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
-  };
-  if (!request.folder.empty()) {
-    std::string folder = request.folder;
-    if (folder.back() != '\\') folder += '\\';
-    collect(folder);
-  } else {
-    for (char letter : request.driveLetters)
-      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
-  }
+  WalkSearchRoots(platform.drives, request.folder, request.driveLetters, dirs, walk,
+                  [&](char letter) { collector.drive = letter; });
   if (abortRequested) return aborted();
 
   progress.setLabel1("Načítám soubory, hledám dvojníky");
