@@ -183,6 +183,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   walk.pump = &platform.pump;
   walk.stopRequested = &abortRequested;
   walk.visitor = &collector;
+  walk.progress = &progress;
+  progress.counts = {};
   WalkSearchRoots(platform.drives, request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });
   if (abortRequested) return aborted();
