@@ -16,7 +16,11 @@ deb=$(ls "$PWD"/build/tarnwick95_*_amd64.deb)
 dpkg-deb --info "$deb"
 
 echo "== lintian"
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges'
+status=0
+report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+((status == 0)) || { echo "lintian reports errors" >&2; exit 1; }
+echo "lintian: no errors"
 
 echo "== contents that must not be there"
 if dpkg-deb --contents "$deb" | grep -E '^d.......w. |/etc/xdg/autostart/'; then
@@ -35,13 +39,19 @@ done <"$listed" >"$files"
 
 echo "== desktop-file-validate and appstreamcli on the installed files"
 desktop-file-validate /usr/share/applications/tarnwick95.desktop
+echo "desktop-file-validate: no errors, no warnings"
 appstreamcli validate --no-net /usr/share/metainfo/*tarnwick95*.metainfo.xml
-man -l /usr/share/man/man1/zoderarodev.1.gz >/dev/null
-man -l /usr/share/man/man1/tarnwick95.1.gz >/dev/null
+for page in tarnwick95 zoderarodev; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || { echo "$page.1: $warnings" >&2; exit 1; }
+done
+echo "manual pages: format without warnings"
 
 home=$(mktemp -d)
-export HOME=$home XDG_CONFIG_HOME=$home/config TARNWICK95_SYSTEM_DIR=$home/system
-mkdir -p "$TARNWICK95_SYSTEM_DIR"
+# A user of its own: the installed program keeps its settings in that user's config folder.
+unset TARNWICK95_SYSTEM_DIR
+export HOME=$home XDG_CONFIG_HOME=$home/config
+settings=$XDG_CONFIG_HOME/tarnwick95/Quarl95v42.ini
 
 echo "== zoderarodev --help"
 /usr/bin/zoderarodev --help | head -3
@@ -57,8 +67,10 @@ for _ in $(seq 150); do
 done
 xwininfo -root -tree | grep "Tarnwick95" | head -3
 kill -TERM "$program"
-wait "$program" || { echo "tarnwick95 ended with status $? on SIGTERM" >&2; exit 1; }
-test -s "$TARNWICK95_SYSTEM_DIR/Quarl95v42.ini"
+status=0
+wait "$program" || status=$?
+((status == 0)) || { echo "tarnwick95 ended with status $status on SIGTERM" >&2; exit 1; }
+test -s "$settings" || { echo "no settings saved in $settings" >&2; exit 1; }
 echo "window shown, ended on SIGTERM, settings saved"
 
 echo "== purge"
@@ -67,9 +79,12 @@ left=0
 while read -r path; do
   if [[ -e $path || -L $path ]]; then echo "left behind: $path" >&2; left=1; fi
 done <"$files"
-# A folder may stay only while other packages' files are in it.
+# A folder may stay only while it holds other files or belongs to another package too.
 while read -r path; do
-  if [[ -d $path && -z $(ls -A "$path") ]]; then echo "empty folder left: $path" >&2; left=1; fi
+  if [[ -d $path && -z $(ls -A "$path") ]] && ! dpkg -S "$path" >/dev/null 2>&1; then
+    echo "empty folder left: $path" >&2
+    left=1
+  fi
 done <"$listed"
 ((left == 0))
 echo "purged: all $(wc -l <"$files") files of the package are gone"

@@ -17,7 +17,10 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
+#include "ui/FlatButtonStyle.h"
+#include "ui/MenuBarFit.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -91,6 +94,14 @@ void TMainForm::buildWidgets() {
   RxSpeedButton3 = bigButton(Client, "Procházet", 163, 113, 104, 25);
   RxSpeedButton4 = bigButton(Client, "Detailní informace", 163, 146, 104, 25);
   RxSpeedButton5 = bigButton(Client, "Obnovit informace", 163, 181, 104, 25);
+  // Flat, the buttons still show a frame under the pointer.
+  auto* flatStyle = new FlatButtonStyle;
+  flatStyle->setParent(this);
+  for (QPushButton* b :
+       {RxSpeedButton1, RxSpeedButton2, RxSpeedButton3, RxSpeedButton4, RxSpeedButton5}) {
+    b->setStyle(flatStyle);
+    b->setAttribute(Qt::WA_Hover);
+  }
 
   GroupBox1 = new QGroupBox(QString::fromUtf8(" Velikost zobrazovat v "), Client);
   // 12 pixels wider than the classic frame so that the desktop fonts of today fit the four
@@ -134,13 +145,19 @@ void TMainForm::buildWidgets() {
 
 void TMainForm::setClientHeight(int height) {
   clientHeight_ = height;
-  // The menu bar may need two rows at this width; the client area comes below it.
+  // The classic width, wider only where the fonts need it for every menu title to show: Qt's
+  // menu bar hides the titles that do not fit behind an overflow button instead of
+  // wrapping them. The client area comes below the bar.
+  const int width = std::max(kClientWidth, MenuBarWidthForAllTitles(menuBar()));
   int menuHeight = 0;
   if (menuBar()->isVisibleTo(this) || !isVisible()) {
-    menuHeight = menuBar()->heightForWidth(kClientWidth);
+    menuHeight = menuBar()->heightForWidth(width);
     if (menuHeight <= 0) menuHeight = menuBar()->sizeHint().height();
   }
-  setFixedSize(kClientWidth, menuHeight + clientHeight_);
+  setFixedSize(width, menuHeight + clientHeight_);
+  // The tool bar and the line below it span the window.
+  SpeedBar1->resize(width, SpeedBar1->height());
+  Bevel2->resize(width, Bevel2->height());
 }
 
 void TMainForm::setStatusBarShown(bool shown) {
