@@ -32,12 +32,17 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-TEST(MainFormFit, EveryMenuShowsAtTheDefaultSizeAndWithALargerFont) {
-  testsupport::EnsureApplication();
+class MainFormFit : public ::testing::Test {
+ protected:
+  void SetUp() override { form.finishStartUp(0, QString()); }
+
+  bool application = (testsupport::EnsureApplication(), true);
   platform::fake::FakePlatform fake;
   AppContext app{fake.services()};
-  TMainForm form(app);
-  form.finishStartUp(0, QString());
+  TMainForm form{app};
+};
+
+TEST_F(MainFormFit, EveryMenuShowsAtTheDefaultSizeAndWithALargerFont) {
   form.show();
   EXPECT_TRUE(AllMenusShown(form));
   EXPECT_GE(form.width(), 276) << "never narrower than the classic window";
@@ -69,12 +74,7 @@ bool HasVisiblePixels(const QImage& image) {
   return false;
 }
 
-TEST(MainFormFit, FlatButtonsShowAFrameOnlyUnderThePointer) {
-  testsupport::EnsureApplication();
-  platform::fake::FakePlatform fake;
-  AppContext app{fake.services()};
-  TMainForm form(app);
-  form.finishStartUp(0, QString());
+TEST_F(MainFormFit, FlatButtonsShowAFrameOnlyUnderThePointer) {
   if (!app.settings.flatButtons) form.FlatButtonsClick();
   QPushButton* button = form.RxSpeedButton1;
   ASSERT_TRUE(button->isFlat());
