@@ -31,6 +31,19 @@ std::vector<std::uint32_t> DirList::chainOf(std::size_t index) const {
   }
 }
 
+std::string_view DirList::name(std::size_t index) const {
+  const Node& node = nodes_[index];
+  if (node.parent == kRoot) return roots_[node.nameOffset].realPath;
+  return std::string_view(names_).substr(node.nameOffset, node.nameLength);
+}
+
+std::vector<FileIdentity> DirList::rootIdentities() const {
+  std::vector<FileIdentity> identities;
+  for (const Node& node : nodes_)
+    if (node.parent == kRoot) identities.push_back(node.identity);
+  return identities;
+}
+
 std::string DirList::path(std::size_t index) const {
   std::vector<std::uint32_t> chain = chainOf(index);
   std::string text = roots_[nodes_[chain.back()].nameOffset].drivePath;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cleaner/DirectoryChain.h"
@@ -37,6 +38,14 @@ class DirList {
   std::string path(std::size_t index) const;
   std::string realPath(std::size_t index) const;
   const FileIdentity& identity(std::size_t index) const { return nodes_[index].identity; }
+  // The tree itself, for reaching an entry again one folder at a time: whether `index` is a
+  // walk's root, its parent's index (not for a root) and its own name (for a root: its
+  // native path).
+  bool isRoot(std::size_t index) const { return nodes_[index].parent == kRoot; }
+  std::uint32_t parent(std::size_t index) const { return nodes_[index].parent; }
+  std::string_view name(std::size_t index) const;
+  // Identities of every walk's root.
+  std::vector<FileIdentity> rootIdentities() const;
   DirListEntry operator[](std::size_t index) const {
     return {path(index), realPath(index), identity(index)};
   }
@@ -52,7 +61,10 @@ class DirList {
     using reference = DirListEntry;
     Iterator(const DirList* list, std::size_t index) : list_(list), index_(index) {}
     DirListEntry operator*() const { return (*list_)[index_]; }
-    Iterator& operator++() { ++index_; return *this; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
     bool operator==(const Iterator& other) const { return index_ == other.index_; }
 
    private:

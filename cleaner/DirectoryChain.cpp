@@ -60,7 +60,8 @@ DirectoryChain::Entry* DirectoryChain::reach(const std::string& path,
     // Walk the rest of the path from the deepest open ancestor (or from "/") in pieces short
     // enough for one call; each piece's end is an ancestor worth keeping open.
     int baseFd = stack_.empty() ? -1 : stack_.back().fd;
-    std::size_t pos = stack_.empty() || stack_.back().path == "/" ? 1 : stack_.back().path.size() + 1;
+    std::size_t pos =
+        stack_.empty() || stack_.back().path == "/" ? 1 : stack_.back().path.size() + 1;
     if (path == "/") {
       int fd = ::open("/", kDirFlags);
       if (fd < 0) return nullptr;
@@ -101,6 +102,14 @@ int DirectoryChain::open(const std::string& path, const FileIdentity* expected) 
   if (entry->handedOut) lseek(entry->fd, 0, SEEK_SET);
   entry->handedOut = true;
   return entry->fd;
+}
+
+int DirectoryChain::adopt(const std::string& path, int fd) {
+  for (auto& e : stack_) ::close(e.fd);
+  stack_.clear();
+  Entry& entry = push(path, fd);
+  entry.handedOut = true;
+  return fd;
 }
 
 int DirectoryChain::openChild(const std::string& parentPath, const FileIdentity& parent,

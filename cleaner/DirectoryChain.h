@@ -35,10 +35,14 @@ class DirectoryChain {
   // it stays valid until the next call. -1 when the directory cannot be opened.
   int open(const std::string& path, const FileIdentity* expected = nullptr);
 
+  // Takes over `fd`, a directory already open at the absolute native path `path` (reached
+  // by the caller in its own safe way), as the chain's only directory, and returns it.
+  int adopt(const std::string& path, int fd);
+
   // Opens `name` inside `parent` (reached as by open()), never following a symbolic link,
   // and fills `st` with its status. -1 when it cannot be opened or is not a directory.
-  int openChild(const std::string& parentPath, const FileIdentity& parent,
-                const std::string& name, const std::string& childPath, struct stat& st);
+  int openChild(const std::string& parentPath, const FileIdentity& parent, const std::string& name,
+                const std::string& childPath, struct stat& st);
 
   // Descriptors held now; never more than maxOpen.
   std::size_t openCount() const { return stack_.size(); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cleaner/DrivePathMap.h"
+#include "cleaner/TrustedPath.h"
 
 namespace cleaner {
 namespace {
@@ -64,10 +65,24 @@ struct Frame {
 
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options) {
-  std::unique_ptr<char, decltype(&free)> resolved(realpath(realRoot.c_str(), nullptr), &free);
-  if (!resolved) return;
   DirectoryChain chain(options.maxOpen);
-  int rootFd = chain.open(resolved.get(), options.rootIdentity);
+  std::string resolved;
+  int rootFd = -1;
+  if (options.trustedRoot) {
+    TrustedDirectory root = OpenTrustedDirectory(realRoot, {options.owner, false, true});
+    if (!root.ok()) return;
+    resolved = root.resolved;
+    rootFd = chain.adopt(resolved, root.fd.release());
+    const FileIdentity identity = IdentityOf(rootFd);
+    if (options.rootIdentity && (identity.device != options.rootIdentity->device ||
+                                 identity.inode != options.rootIdentity->inode))
+      return;
+  } else {
+    std::unique_ptr<char, decltype(&free)> real(realpath(realRoot.c_str(), nullptr), &free);
+    if (!real) return;
+    resolved = real.get();
+    rootFd = chain.open(resolved, options.rootIdentity);
+  }
   if (rootFd < 0) return;
 
   struct stat st;
@@ -76,16 +91,16 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     auto dev = static_cast<std::uint64_t>(s.st_dev);
     return options.deviceOf ? options.deviceOf(path, dev) : dev;
   };
-  const std::uint64_t rootDevice = deviceOf(resolved.get(), st);
+  const std::uint64_t rootDevice = deviceOf(resolved, st);
 
   std::u32string scratch;
   auto stopped = [&] { return options.stopRequested && *options.stopRequested; };
   if (options.pump) options.pump->processMessages();
   if (stopped()) return;
-  std::uint32_t root = list.addRoot(drivePath, resolved.get(), identityOf(st));
+  std::uint32_t root = list.addRoot(drivePath, resolved, identityOf(st));
   if (options.progress) ++options.progress->counts.foldersFound;
   std::vector<Frame> stack;
-  stack.push_back({root, resolved.get(), identityOf(st), readDirectory(rootFd, root, options, scratch)});
+  stack.push_back({root, resolved, identityOf(st), readDirectory(rootFd, root, options, scratch)});
   if (options.progress)
     options.progress->folderWalked(options.progress->counts, stack.back().realPath);
 
@@ -96,6 +111,10 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
       continue;
     }
     const std::string& name = top.children[top.next++];
+    if (options.skipBelowRoot && top.entry == root && options.skipBelowRoot(name)) {
+      if (options.progress) --options.progress->counts.foldersFound;  // never to be read
+      continue;
+    }
     std::string childReal = JoinNative(top.realPath, name);
     int fd = chain.openChild(top.realPath, top.identity, name, childReal, st);
     if (fd < 0 || deviceOf(childReal, st) != rootDevice ||

@@ -58,6 +58,13 @@ struct WalkOptions {
   // When set, the root must still be this directory when the walk opens it; otherwise the
   // walk adds nothing. Closes the gap between a caller's check of the root and the walk.
   const FileIdentity* rootIdentity = nullptr;
+  // A folder to empty: the root is reached with OpenTrustedDirectory for `owner` (another
+  // user's symbolic link on the way is not followed, and the root must belong to `owner` or
+  // root) instead of being resolved as it stands. A root that fails adds nothing.
+  bool trustedRoot = false;
+  // Subdirectories directly below the root whose names this returns true for are neither
+  // entered nor added (the temporary folder's private folders of services and users).
+  bool (*skipBelowRoot)(const std::string& name) = nullptr;
   // When set, sees every directory and every non-directory entry of the walk (see above),
   // besides any listing by `listMasks`.
   WalkVisitor* visitor = nullptr;

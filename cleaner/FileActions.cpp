@@ -7,42 +7,18 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <vector>
+
+#include "cleaner/UniqueFd.h"
 
 namespace cleaner {
 
 namespace {
 
-// Owns one file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
+using Fd = UniqueFd;
 
 FileActionResult failure(FileActionError error, int systemError = 0) {
   return FileActionResult{error, systemError};
@@ -118,10 +94,9 @@ Fd openParentNoFollow(const std::string& path, std::string& leaf, FileActionResu
     Fd next(::openat(dir.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next) {
       // Swapped between the check and the open: a link now stands there, or it vanished.
-      result = errno == ENOENT ? failure(FileActionError::NotFound, errno)
-               : errno == ENOTDIR || errno == ELOOP
-                   ? failure(FileActionError::LinkInPath, errno)
-                   : failure(FileActionError::System, errno);
+      result = errno == ENOENT                      ? failure(FileActionError::NotFound, errno)
+               : errno == ENOTDIR || errno == ELOOP ? failure(FileActionError::LinkInPath, errno)
+                                                    : failure(FileActionError::System, errno);
       return Fd();
     }
     dir = std::move(next);
@@ -254,13 +229,18 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
 }
 
 // A move to another file system: copy under a temporary name, put the copy in place without
-// replacing anything, then remove the source. Whatever fails, at most one copy remains.
+// replacing anything, then remove the source. Whatever fails, at most one copy remains, and a
+// source replaced meanwhile stays where it is.
 FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, const struct stat& st,
-                                       int targetFd, const std::string& newName) {
+                                       int targetFd, const std::string& newName,
+                                       const std::function<void()>* afterCopy) {
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
   int error = 0;
   const std::string temporary = writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, error);
-  if (temporary.empty()) return failure(FileActionError::System, error);
+  if (temporary.empty())
+    return error == EAGAIN ? failure(FileActionError::Changed)
+                           : failure(FileActionError::System, error);
+  if (afterCopy && *afterCopy) (*afterCopy)();
 
   FileActionResult placed = placeWithoutReplacing(targetFd, temporary, newName);
   if (!placed.ok()) {
@@ -269,14 +249,105 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
   }
   // Remove the source only while it is still the file that was copied.
   struct stat now {};
-  errno = 0;
-  if (::fstatat(parentFd, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st) ||
-      ::unlinkat(parentFd, leaf.c_str(), 0) != 0) {
-    const int cause = errno ? errno : EAGAIN;
+  if (::fstatat(parentFd, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st)) {
+    ::unlinkat(targetFd, newName.c_str(), 0);
+    return failure(FileActionError::Changed);
+  }
+  if (::unlinkat(parentFd, leaf.c_str(), 0) != 0) {
+    const int cause = errno;
     ::unlinkat(targetFd, newName.c_str(), 0);
     return failure(FileActionError::System, cause);
   }
   return {};
+}
+
+// Moves `leaf` of `parentFd` (described by `st`) into `targetFd` as `newName`, never
+// replacing a file there.
+FileActionResult moveFrom(int parentFd, const std::string& leaf, const struct stat& st,
+                          int targetFd, const std::string& newName,
+                          const std::function<void()>* afterCopy) {
+  if (::renameat2(parentFd, leaf.c_str(), targetFd, newName.c_str(), RENAME_NOREPLACE) == 0)
+    return {};
+  const int error = errno;
+  if (error == EXDEV)
+    return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, afterCopy);
+  if (error != EINVAL && error != ENOSYS) return fromErrno(error);
+  // A file system without "no replace" renames: check first, then rename.
+  if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
+  if (::renameat(parentFd, leaf.c_str(), targetFd, newName.c_str()) == 0) return {};
+  if (errno == EXDEV)
+    return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, afterCopy);
+  return fromErrno(errno);
+}
+
+// Gives the regular file `leaf` of `parentFd` its owner write bit back, when it is the file
+// `expected` (any file when null). `previousMode` receives its mode before the change.
+bool clearReadOnlyIn(int parentFd, const std::string& leaf, const struct stat* expected,
+                     mode_t* previousMode) {
+  // An O_PATH handle pins the file itself (a link stays a link), whatever happens to its name.
+  Fd file(::openat(parentFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (expected && !sameFile(st, *expected)) return false;
+  if (previousMode) *previousMode = st.st_mode & 07777;
+  if ((st.st_mode & S_IWUSR) != 0) return true;
+  const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+  // Change the mode through the handle: /proc resolves it to the very file checked above.
+  const std::string handlePath = "/proc/self/fd/" + std::to_string(file.get());
+  if (::chmod(handlePath.c_str(), mode) == 0) return true;
+  // Without /proc: open the file for reading (never through a link) and check it again.
+  Fd readable(::openat(parentFd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat again {};
+  return readable && ::fstat(readable.get(), &again) == 0 && sameFile(again, st) &&
+         ::fchmod(readable.get(), mode) == 0;
+}
+
+// The name a row's file has on disk in its folder: the last part of its real path.
+std::string leafOf(const FoundFile& row) {
+  return row.realPath.substr(row.realPath.rfind('/') + 1);
+}
+
+// Reaches the folder of `row` and checks that its file is still the one the search found.
+// On success `parentFd` is the folder (owned by `reach`), `leaf` the file's name there and
+// `st` its status.
+FileActionResult reachRowFile(TreeReach& reach, const FoundFile& row, int& parentFd,
+                              std::string& leaf, struct stat& st) {
+  if (!row.hasIdentity()) return failure(FileActionError::NoIdentity);
+  const TreeReach::Result folder = reach.open(row.tree, row.dir);
+  switch (folder.outcome) {
+    case TreeReach::Outcome::Reached:
+      break;
+    case TreeReach::Outcome::Gone:
+      return failure(FileActionError::NotFound, ENOENT);
+    case TreeReach::Outcome::Changed:
+      return failure(FileActionError::Changed);
+    case TreeReach::Outcome::Failed:
+      return failure(FileActionError::System, folder.systemError);
+  }
+  parentFd = folder.fd;
+  leaf = leafOf(row);
+  if (!isSingleComponent(leaf)) return failure(FileActionError::BadPath);
+  if (::fstatat(parentFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? failure(FileActionError::NotFound, errno)
+                           : failure(FileActionError::System, errno);
+  if (static_cast<std::uint64_t>(st.st_dev) != row.identity.device ||
+      static_cast<std::uint64_t>(st.st_ino) != row.identity.inode ||
+      static_cast<std::uint32_t>(st.st_mode & S_IFMT) != row.type)
+    return failure(FileActionError::Changed);
+  return {};
+}
+
+// The row's file, reached and fit for a delete or move (see checkActionable); a read-only
+// file passes when `readOnlyCleared` says the run would have cleared it.
+FileActionResult reachActionableRow(TreeReach& reach, const FoundFile& row,
+                                    const RowActionOptions& options, int& parentFd,
+                                    std::string& leaf, struct stat& st) {
+  FileActionResult result = reachRowFile(reach, row, parentFd, leaf, st);
+  if (!result.ok()) return result;
+  struct stat judged = st;
+  if (options.dryRun && options.readOnlyCleared && S_ISREG(judged.st_mode))
+    judged.st_mode |= S_IWUSR;
+  return checkActionable(judged);
 }
 
 }  // namespace
@@ -296,20 +367,7 @@ bool ClearReadOnlyAttribute(const std::string& path) {
   FileActionResult result;
   Fd parent = openParentNoFollow(path, leaf, result);
   if (!parent) return false;
-  // An O_PATH handle pins the file itself (a link stays a link), whatever happens to its name.
-  Fd file(::openat(parent.get(), leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st {};
-  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & S_IWUSR) != 0) return true;
-  const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
-  // Change the mode through the handle: /proc resolves it to the very file checked above.
-  const std::string handlePath = "/proc/self/fd/" + std::to_string(file.get());
-  if (::chmod(handlePath.c_str(), mode) == 0) return true;
-  // Without /proc: open the file for reading (never through a link) and check it again.
-  Fd readable(::openat(parent.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat again {};
-  return readable && ::fstat(readable.get(), &again) == 0 && sameFile(again, st) &&
-         ::fchmod(readable.get(), mode) == 0;
+  return clearReadOnlyIn(parent.get(), leaf, nullptr, nullptr);
 }
 
 FileActionResult DeleteFileAt(const std::string& path) {
@@ -335,18 +393,7 @@ FileActionResult MoveFileInto(const std::string& path, const std::string& target
 
   Fd target(::open(targetDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!target) return fromErrno(errno);
-
-  if (::renameat2(parent.get(), leaf.c_str(), target.get(), newName.c_str(), RENAME_NOREPLACE) ==
-      0)
-    return {};
-  const int error = errno;
-  if (error == EXDEV) return moveAcrossFileSystems(parent.get(), leaf, st, target.get(), newName);
-  if (error != EINVAL && error != ENOSYS) return fromErrno(error);
-  // A file system without "no replace" renames: check first, then rename.
-  if (nameTaken(target.get(), newName)) return failure(FileActionError::AlreadyExists, EEXIST);
-  if (::renameat(parent.get(), leaf.c_str(), target.get(), newName.c_str()) == 0) return {};
-  if (errno == EXDEV) return moveAcrossFileSystems(parent.get(), leaf, st, target.get(), newName);
-  return fromErrno(errno);
+  return moveFrom(parent.get(), leaf, st, target.get(), newName, nullptr);
 }
 
 bool CreateFolderWithParents(const std::string& directory) {
@@ -354,6 +401,75 @@ bool CreateFolderWithParents(const std::string& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   return std::filesystem::is_directory(directory, error);
+}
+
+RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row) {
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  const FileActionResult result = reachRowFile(reach, row, parentFd, leaf, st);
+  if (result.ok()) return RowPresence::Present;
+  return result.error == FileActionError::NotFound ? RowPresence::Gone : RowPresence::Unsure;
+}
+
+std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFile& row) {
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  if (!reachRowFile(reach, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode) ||
+      (st.st_mode & S_IWUSR) != 0)
+    return std::nullopt;
+  mode_t before = 0;
+  if (!clearReadOnlyIn(parentFd, leaf, &st, &before)) return std::nullopt;
+  return before;
+}
+
+void RestoreRowMode(TreeReach& reach, const FoundFile& row, mode_t mode) {
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  if (!reachRowFile(reach, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode)) return;
+  Fd file(::openat(parentFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat now {};
+  if (!file || ::fstat(file.get(), &now) != 0 || !sameFile(now, st)) return;
+  const std::string handlePath = "/proc/self/fd/" + std::to_string(file.get());
+  ::chmod(handlePath.c_str(), mode);
+}
+
+FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,
+                           const RowActionOptions& options) {
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  FileActionResult result = reachActionableRow(reach, row, options, parentFd, leaf, st);
+  if (!result.ok() || options.dryRun) return result;
+  if (::unlinkat(parentFd, leaf.c_str(), 0) != 0) return fromErrno(errno);
+  return {};
+}
+
+FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetFd,
+                             const std::string& newName, const RowActionOptions& options) {
+  if (!isSingleComponent(newName)) return failure(FileActionError::BadPath);
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  FileActionResult result = reachActionableRow(reach, row, options, parentFd, leaf, st);
+  if (!result.ok()) return result;
+  if (targetFd >= 0 && nameTaken(targetFd, newName))
+    return failure(FileActionError::AlreadyExists, EEXIST);
+  if (options.dryRun) return {};
+  if (targetFd < 0) return failure(FileActionError::BadPath);
+  result = moveFrom(parentFd, leaf, st, targetFd, newName, options.afterCopy);
+  if (!result.ok()) return result;
+  // The name was checked just before the rename; should another file have taken its place in
+  // between, it goes back where it was and the move counts as failed.
+  struct stat moved {};
+  if (::fstatat(targetFd, newName.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+      moved.st_dev == st.st_dev && moved.st_ino != st.st_ino) {
+    ::renameat2(targetFd, newName.c_str(), parentFd, leaf.c_str(), RENAME_NOREPLACE);
+    return failure(FileActionError::Changed);
+  }
+  return {};
 }
 
 }  // namespace cleaner

@@ -16,7 +16,14 @@
 //    or moved as itself and its target is never touched; a directory, device, pipe or socket
 //    is refused.
 
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "cleaner/FoundFiles.h"
+#include "cleaner/TreeReach.h"
 
 namespace cleaner {
 
@@ -29,6 +36,8 @@ enum class FileActionError {
   AlreadyExists,  // a move target of that name exists
   LinkInPath,     // a directory on the way was replaced by a symbolic link
   BadPath,        // not absolute, or contains "." or ".." components, or ends in "/"
+  Changed,        // the file, or a folder on its way, is no longer the one the search found
+  NoIdentity,     // the row keeps no identity, so nothing may be done to its file
   System,         // any other failure; `systemError` holds the errno
 };
 
@@ -63,5 +72,43 @@ FileActionResult MoveFileInto(const std::string& path, const std::string& target
 // Creates the directory and every missing parent (native, absolute). True when it exists as a
 // directory afterwards; false for an empty path.
 bool CreateFolderWithParents(const std::string& directory);
+
+// Acting on the rows of a search. Every call reaches the row's folder through `reach` (from
+// the search root, no links, every folder's identity checked) and acts relative to it only
+// while the file there still has the row's identity (FoundFiles.h): a row without identity
+// fails with NoIdentity, a file or folder that changed with Changed, a file or folder that
+// is gone with NotFound; nothing is touched in these cases.
+
+enum class RowPresence {
+  Present,  // the file is there and is the one the search found
+  Gone,     // the file, or a folder on its way, no longer exists
+  Unsure,   // anything else (changed, unreadable, no identity): acting on it will fail
+};
+RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row);
+
+// Gives a read-only regular file its owner write bit back. Returns the mode it had when this
+// call changed it; nothing when it changed nothing.
+std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFile& row);
+// Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file.
+void RestoreRowMode(TreeReach& reach, const FoundFile& row, mode_t mode);
+
+struct RowActionOptions {
+  // Every check, but not the final unlink or rename.
+  bool dryRun = false;
+  // With dryRun: a read-only file counts as cleared, as the real run would clear it first.
+  bool readOnlyCleared = false;
+  // Called in a move to another file system once the data are copied, before the copy is
+  // put in place and the source removed. Lets a test change the source at that moment.
+  const std::function<void()>* afterCopy = nullptr;
+};
+
+FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,
+                           const RowActionOptions& options = {});
+
+// Moves the row's file into the folder open as `targetFd` under `newName` (one component),
+// never replacing an existing file; across file systems as MoveFileInto. In a dry run
+// `targetFd` may be -1 (a folder not made yet).
+FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetFd,
+                             const std::string& newName, const RowActionOptions& options = {});
 
 }  // namespace cleaner

@@ -1,9 +1,13 @@
 #include "cleaner/FileWorkers.h"
 
+#include <optional>
+
 #include "cleaner/FileActions.h"
 #include "cleaner/GroupSelection.h"
+#include "cleaner/MoveTarget.h"
 #include "cleaner/ProgressView.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/TreeReach.h"
 #include "platform/DrivePaths.h"
 
 namespace cleaner {
@@ -47,7 +51,6 @@ const ActionTexts kMoveTexts{
 
 const char* const kNoSelection = "Nejsou vybrané žádné položky...";
 const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
-const char* const kMoveDirFailed = "Adresář pro přesun souborů nelze vytvořit:";
 
 // The last component of a native path: the name the file keeps in the target folder (its
 // real case, not the lower-cased column text).
@@ -59,8 +62,8 @@ std::string baseName(const std::string& path) {
 // The target folder as a native directory: a drive-letter path through the drive map, a
 // native absolute path as it is. Empty when it names no mapped drive.
 std::string nativeFolder(Drives& drives, const std::string& folder) {
-  std::string native = !folder.empty() && folder.front() == '/' ? folder
-                                                                : toNativePath(drives, folder);
+  std::string native =
+      !folder.empty() && folder.front() == '/' ? folder : toNativePath(drives, folder);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
 }
@@ -87,14 +90,16 @@ void endBrokenRun(FileRunContext& context) {
   context.windows.hideDiskClean();
 }
 
-// The one algorithm of both workers. `targetFolder` is the native target for a move, empty
-// for a delete.
+// The one algorithm of both workers. For a move, `targetFd` is the checked target folder
+// (-1 only in a dry run whose folder is not made yet).
 RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runList,
-                    const ActionTexts& texts, const std::string& targetFolder) {
+                    const ActionTexts& texts, bool moving, int targetFd) {
   const core::Settings& settings = context.settings;
   MessageBoxes& boxes = context.platform.boxes;
   ProgressView& progress = context.progress;
-  const bool moving = !targetFolder.empty();
+  TreeReach reach;
+  RowActionOptions actionOptions;
+  actionOptions.dryRun = context.dryRun;
 
   RunOutcome outcome;
   const int total = static_cast<int>(runList.size());
@@ -133,26 +138,42 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
 
     bool handled = false;
     bool abort = false;
+    // The mode the file had before its read-only bit was cleared, to put back when the
+    // action fails: a file that stays where it was keeps its protection.
+    bool cleared = false;
+    mode_t modeBefore = 0;
     for (;;) {
       progress.setLabel2(shown);
-      // Only a file the user has not declined loses its read-only protection.
-      if (goAhead && settings.destroyReadOnlyAttribute) ClearReadOnlyAttribute(file.realPath);
-      if (!FileStillExists(file.realPath)) goAhead = false;
+      // Only a file the user has not declined loses its read-only protection; a dry run
+      // changes nothing and judges the file as if it had.
+      actionOptions.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
+      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared) {
+        if (const std::optional<mode_t> before = ClearRowReadOnly(reach, file)) {
+          cleared = true;
+          modeBefore = *before;
+        }
+      }
+      if (RowFilePresence(reach, file) == RowPresence::Gone) goAhead = false;
       bool succeeded = false;
       if (goAhead) {
-        succeeded = moving ? MoveFileInto(file.realPath, targetFolder, baseName(file.realPath)).ok()
-                           : DeleteFileAt(file.realPath).ok();
+        succeeded =
+            moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions).ok()
+                   : DeleteRow(reach, file, actionOptions).ok();
+        if (succeeded && context.acted) context.acted(file);
       }
       handled = succeeded || !goAhead;
+      if (!succeeded && cleared) {
+        RestoreRowMode(reach, file, modeBefore);
+        cleared = false;
+      }
 
       int answer = IDIGNORE;
       if (!handled && !settings.skipUndeletableFiles) {
-        answer = boxes.messageBox(kWorkerOwner,
-                                  "Soubor \r\n" + shown + "\r\n" + texts.failureLine +
-                                      "\r\n\r" +
-                                      "Tlačítkem 'Ignorovat' se bude pokračovat na další soubor",
-                                  texts.errorCaption,
-                                  MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON3);
+        answer =
+            boxes.messageBox(kWorkerOwner,
+                             "Soubor \r\n" + shown + "\r\n" + texts.failureLine + "\r\n\r" +
+                                 "Tlačítkem 'Ignorovat' se bude pokračovat na další soubor",
+                             texts.errorCaption, MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON3);
       }
       if (position < total) progress.setProgressPosition(++position);
       if (answer == IDRETRY) continue;
@@ -183,22 +204,24 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   return outcome;
 }
 
-// Resolves and creates the move target. Shows the error box and returns empty when there is
-// no usable folder.
-std::string prepareMoveTarget(FileRunContext& context, const std::string& targetFolder,
-                              const char* owner) {
+// Checks the move target and, unless `create` is false or the run is a dry run, makes it.
+// Shows the error box and returns a refused target when there is no usable folder.
+MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetFolder,
+                             const std::vector<FoundFile>& rows, bool create, const char* owner) {
   MessageBoxes& boxes = context.platform.boxes;
   if (targetFolder.empty()) {
     boxes.messageBox(owner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
-    return {};
+    MoveTarget none;
+    none.refusal = MoveTargetRefusal::CannotCreate;
+    return none;
   }
   const std::string native = nativeFolder(context.platform.drives, targetFolder);
-  if (native.empty() || !CreateFolderWithParents(native)) {
-    boxes.messageBox(owner, std::string(kMoveDirFailed) + "\r\n" + targetFolder, "Chyba",
+  MoveTarget target = OpenMoveTarget(context.platform.drives, native, SearchedRoots(rows),
+                                     create && !context.dryRun);
+  if (!target.ok())
+    boxes.messageBox(owner, MoveTargetRefusalText(target.refusal, targetFolder), "Chyba",
                      MB_OK | MB_ICONSTOP);
-    return {};
-  }
-  return native;
+  return target;
 }
 
 bool anySelected(FileRunContext& context, const FoundFileTable& table,
@@ -212,19 +235,19 @@ bool anySelected(FileRunContext& context, const FoundFileTable& table,
 }  // namespace
 
 RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList) {
-  return runFiles(context, runList, kDeleteTexts, {});
+  return runFiles(context, runList, kDeleteTexts, false, -1);
 }
 
 RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
                   const std::string& targetFolder) {
-  const std::string native = prepareMoveTarget(context, targetFolder, kWorkerOwner);
-  if (native.empty()) {
+  const MoveTarget target = prepareMoveTarget(context, targetFolder, runList, true, kWorkerOwner);
+  if (!target.ok()) {
     RunOutcome outcome;
     outcome.end = RunEnd::NoTarget;
     outcome.failures = displayPaths(runList);
     return outcome;
   }
-  return runFiles(context, runList, kMoveTexts, native);
+  return runFiles(context, runList, kMoveTexts, true, target.fd.get());
 }
 
 ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
@@ -234,7 +257,8 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
   int count = 0;
   if (!anySelected(context, table, selected, count)) return action;
   if (context.platform.boxes.messageBox(
-          kResultOwner, "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?",
+          kResultOwner,
+          "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?",
           "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return action;
   // Twin rows: deleting every copy of a file is asked about once more. Moving keeps them.
@@ -263,19 +287,26 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
     context.platform.boxes.messageBox(kResultOwner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
     return action;
   }
+  // A folder that may not take the files is refused before the question.
+  std::vector<FoundFile> rows;
+  for (std::size_t i = 0; i < table.rows.size() && i < selected.size(); ++i)
+    if (selected[i]) rows.push_back(table.rows[i]);
+  if (!prepareMoveTarget(context, withSeparator(targetFolder), rows, false, kResultOwner).ok())
+    return action;
   if (context.platform.boxes.messageBox(kResultOwner,
                                         "Opravdu si přejete přesunout " + std::to_string(count) +
                                             " vybraných souborů do složky\n" + targetFolder,
                                         "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return action;
-  // The folder is made before any row leaves the list, so a folder that cannot be made
-  // keeps the rows in place.
+  // The folder is checked and made before any row leaves the list, so a refused folder or
+  // one that cannot be made keeps the rows in place.
   const std::string target = withSeparator(targetFolder);
-  if (prepareMoveTarget(context, target, kResultOwner).empty()) return action;
+  MoveTarget folder = prepareMoveTarget(context, target, rows, true, kResultOwner);
+  if (!folder.ok()) return action;
 
   const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
   action.ran = true;
-  action.run = MoveUp(context, runList, target);
+  action.run = runFiles(context, runList, kMoveTexts, true, folder.fd.get());
   context.progress.hideBox();
   action.rowsRemain = !table.rows.empty();
   return action;

@@ -45,6 +45,12 @@ struct FileRunContext {
   // Asked before each file; true ends the run there as an abort does (the command-line tool's
   // Ctrl+C). Empty in the windows, where the error box's "Přerušit" is the way out.
   std::function<bool()> stopRequested = {};
+  // A dry run goes through every check of a real run (the file and its folders are still
+  // the ones found, read-only, a name taken at the target, the target folder itself) and
+  // reports the same failures, but deletes, moves, clears and creates nothing.
+  bool dryRun = false;
+  // Told of each file the run deleted or moved (in a dry run: would have).
+  std::function<void(const FoundFile&)> acted = {};
 };
 
 enum class RunEnd {
@@ -63,11 +69,15 @@ struct RunOutcome {
   bool failureListShown = false;
 };
 
-// The workers. `runList` is the rows taken out of the result list; each file is acted on by
-// its realPath only. MoveUp's `targetFolder` is a drive-letter path ("C:\dir\", a final "\"
-// optional) or a native absolute path; it is created with its parents before the loop. When
-// it is empty or cannot be created, an error box says so and nothing is moved: end NoTarget,
-// every file of the run list in `failures`, no closing question.
+// The workers. `runList` is the rows taken out of the result list; each file is acted on
+// through its row's identity only (FoundFiles.h, FileActions.h): a file that vanished counts
+// as handled, a file or folder that changed since the search, or a row without identity, is
+// a failure like any other. When a delete or move fails after the read-only bit was cleared,
+// the bit is put back. MoveUp's `targetFolder` is a drive-letter path ("C:\dir\", a final
+// "\" optional) or a native absolute path; it is checked (MoveTarget.h) and created with its
+// parents before the loop. When it is empty, refused or cannot be created, an error box says
+// so and nothing is moved: end NoTarget, every file of the run list in `failures`, no closing
+// question.
 RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList);
 RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
                   const std::string& targetFolder);
@@ -92,8 +102,9 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
 
 // Move of the selected rows to `targetFolder` ("Default move dir" or a chosen folder; "\" is
 // appended when missing). As DeleteSelected, with the question naming the folder. An empty
-// target shows "Není nastaven adresář pro přesun souborů." and a target that cannot be created
-// an error box, both before any row leaves the table.
+// target shows "Není nastaven adresář pro přesun souborů." and a refused target (MoveTarget.h)
+// its error box before the question; a target that cannot be created an error box after it;
+// all before any row leaves the table.
 ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
                           std::vector<bool>& selected, const std::string& targetFolder);
 

@@ -13,6 +13,7 @@
 #include "cleaner/FileFacts.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/TempDir.h"
 #include "platform/AsciiCase.h"
 
 namespace cleaner {
@@ -31,9 +32,7 @@ std::string parentOf(const std::string& realPath) {
   return slash == 0 ? std::string("/") : realPath.substr(0, slash);
 }
 
-std::string nameOf(const std::string& realPath) {
-  return realPath.substr(realPath.rfind('/') + 1);
-}
+std::string nameOf(const std::string& realPath) { return realPath.substr(realPath.rfind('/') + 1); }
 
 std::string homeDirectoryOf(const DiskCleanRequest& request) {
   if (!request.homeDirectory.empty()) return request.homeDirectory;
@@ -45,15 +44,9 @@ std::string homeDirectoryOf(const DiskCleanRequest& request) {
 // "\"; anything else ("{Not defined}", "\" alone, a text without the final "\") finds
 // nothing rather than standing for some other directory.
 bool namesDirectory(const std::string& entry) {
-  return entry.size() >= 3 && ((entry[0] >= 'A' && entry[0] <= 'Z') ||
-                               (entry[0] >= 'a' && entry[0] <= 'z')) &&
+  return entry.size() >= 3 &&
+         ((entry[0] >= 'A' && entry[0] <= 'Z') || (entry[0] >= 'a' && entry[0] <= 'z')) &&
          entry[1] == ':' && entry[2] == '\\' && entry.back() == '\\';
-}
-
-// Directly in the shared temporary directory live other users' and services' private
-// folders; they are never removed, even when empty and our own.
-bool isProtectedTempChild(const std::string& name) {
-  return !name.empty() && (name[0] == '.' || name.rfind("systemd-private-", 0) == 0);
 }
 
 // A recycle bin is emptied only when it is this user's own directory, not a symbolic link,
@@ -74,7 +67,7 @@ std::optional<FileIdentity> ownRecycleBin(const std::string& native,
 struct Candidate {
   std::string realPath;
   const std::shared_ptr<DirList>* list;  // the list `file` was listed from
-  const ListedFile* file;  // a listing with the size and date (an include hit)
+  const ListedFile* file;                // a listing with the size and date (an include hit)
   int include;
   int negative;
 };
@@ -146,7 +139,8 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     searchWalk.listed = &listed;
   }
   auto collect = [&](const std::string& drivePath, DirList& into, const WalkOptions& options) {
-    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, into, options);
+    if (auto native = map.toNative(drivePath))
+      CollectDirectories(drivePath, *native, into, options);
   };
   if (customFolder) {
     std::string folder = request.customFolder;
@@ -230,24 +224,28 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   const MaskSet everyFile({"*.*"}, {});
   std::vector<ListedFile> emptied;
   WalkOptions ownWalk = walk;
+  ownWalk.trustedRoot = true;
   ownWalk.ownedOnly = true;
   ownWalk.owner = me;
   ownWalk.listMasks = &everyFile;
   ownWalk.listed = &emptied;
+  const std::string tempReal = namesDirectory(request.tempDir)
+                                   ? resolvedPath(map.toNative(request.tempDir).value_or(""))
+                                   : std::string();
   for (const auto& entry : tempDirList) {
     if (!namesDirectory(entry)) continue;
     WalkOptions entryWalk = ownWalk;
     for (const auto& [bin, identity] : binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;
+    // The temporary directory, also when "Other Dirs" names it.
+    if (!tempReal.empty() && resolvedPath(map.toNative(entry).value_or("")) == tempReal)
+      entryWalk.skipBelowRoot = IsProtectedTempChild;
     collect(entry, tempDirs, entryWalk);
   }
-  const std::string tempReal = namesDirectory(request.tempDir)
-                                   ? resolvedPath(map.toNative(request.tempDir).value_or(""))
-                                   : std::string();
   for (const DirListEntry d : tempDirs) {
     bool isRoot = std::find(tempDirList.begin(), tempDirList.end(), d.path) != tempDirList.end();
     bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
-                       isProtectedTempChild(nameOf(d.realPath));
+                       IsProtectedTempChild(nameOf(d.realPath));
     if (!isRoot && !isProtected)
       result.SubDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
   }
@@ -324,9 +322,10 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
 
   progress.hideBox();
 
-  std::sort(result.SubDirsToRemove.begin(), result.SubDirsToRemove.end(),
-            [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
-  RemoveEmptySubDirs(result.SubDirsToRemove);
+  std::sort(
+      result.SubDirsToRemove.begin(), result.SubDirsToRemove.end(),
+      [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
+  if (request.removeEmptyFolders) RemoveEmptySubDirs(result.SubDirsToRemove);
 
   if (result.table.rows.empty()) {
     platform.boxes.messageBox(kOwner, "Nebyly nalezeny žádné soubory...", "Informace...",

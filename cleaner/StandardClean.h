@@ -20,9 +20,9 @@
 // the drives (or the one folder) into DirList, testing every include and negative mask
 // against each directory's names as it is read; go through DirList with the progress (poll
 // point and abort per directory); walk the directories to empty, listing every file there
-// that the user owns; take away one found entry per negative hit and
-// the duplicates; sort; remove the empty subdirectories below the emptied directories; hand
-// back the rows.
+// that the user owns (each reached by OpenTrustedDirectory, see TrustedPath.h); take away one found
+// entry per negative hit and the duplicates; sort; remove the empty subdirectories below the
+// emptied directories (only when the request asks for it); hand back the rows.
 
 #include <optional>
 #include <string>
@@ -51,6 +51,10 @@ struct DiskCleanRequest {
   // tool's --mask and --not); same syntax as a group's masks. Empty in the window.
   std::string extraIncludeMasks;
   std::string extraNegativeMasks;
+  // The window's search removes the empty subdirectories below the emptied directories at
+  // its end. A listing (the command-line tool without --delete, or with --dry-run) changes
+  // nothing and sets this to false; SubDirsToRemove still lists them.
+  bool removeEmptyFolders = true;
 };
 
 enum class DiskCleanOutcome {

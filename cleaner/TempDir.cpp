@@ -12,4 +12,8 @@ std::string ComputeTempDir(platform::Platform& platform) {
   return drivePath ? *drivePath : std::string(kTempDirNotDefined);
 }
 
+bool IsProtectedTempChild(const std::string& name) {
+  return !name.empty() && (name[0] == '.' || name.rfind("systemd-private-", 0) == 0);
+}
+
 }  // namespace cleaner

@@ -14,4 +14,9 @@ inline constexpr const char* kTempDirNotDefined = "{Not defined}";
 // directory or lies on no mapped drive (the latter cannot be written as a drive path).
 std::string ComputeTempDir(platform::Platform& platform);
 
+// Directly in the shared temporary directory live other users' and services' private
+// folders ("." folders such as .X11-unix, and systemd-private-*). The standard clean never
+// enters them and never removes them, even when they are empty or its own.
+bool IsProtectedTempChild(const std::string& name);
+
 }  // namespace cleaner

@@ -3,6 +3,7 @@
 // the progress box and the windows a delete or move run touches.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileWorkers.h"
+#include "cleaner/FoundFiles.h"
 #include "cleaner/ProgressView.h"
 #include "core/Settings.h"
 #include "platform/fake/FakePlatform.h"
@@ -90,17 +93,21 @@ class WorkerTest : public ::testing::Test {
     fake.drives.set('C', drive);
   }
 
-  // A result row for a file of the tree, the way a search lists it.
-  cleaner::FoundFile rowFor(const std::string& relative, std::int64_t size = 0) {
-    cleaner::FoundFile row;
-    std::filesystem::path rel(relative);
-    row.name = lowerAscii(rel.filename().string());
-    std::string dir = "c:\\";
-    for (const auto& part : rel.parent_path()) dir += lowerAscii(part.string()) + "\\";
-    row.directory = dir;
-    row.size = size;
-    row.realPath = tree.path(relative).string();
-    return row;
+  // A result row for a file of the tree, the way a search lists it: from a walk of the
+  // tree, with the file's identity as it is now (none when it does not exist).
+  cleaner::FoundFile rowFor(const std::string& relative) {
+    auto dirs = std::make_shared<cleaner::DirList>();
+    cleaner::CollectDirectories("C:\\", tree.root().string(), *dirs);
+    const std::filesystem::path full = tree.path(relative);
+    const std::string folder = full.parent_path().string();
+    for (std::uint32_t i = 0; i < dirs->size(); ++i) {
+      if (dirs->realPath(i) != folder) continue;
+      struct stat st {};
+      const bool known = ::lstat(full.c_str(), &st) == 0;
+      return cleaner::MakeFoundFile(dirs, i, full.filename().string(), known ? &st : nullptr);
+    }
+    ADD_FAILURE() << "no folder for " << relative;
+    return {};
   }
 
   cleaner::FoundFileTable tableOf(const std::vector<std::string>& relatives) {

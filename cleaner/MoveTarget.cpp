@@ -1,0 +1,119 @@
+#include "cleaner/MoveTarget.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "cleaner/DrivePathMap.h"
+#include "cleaner/TrustedPath.h"
+
+namespace cleaner {
+namespace {
+
+bool same(const FileIdentity& a, const struct stat& st) {
+  return a.device == static_cast<std::uint64_t>(st.st_dev) &&
+         a.inode == static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool isDriveRoot(platform::Drives& drives, const struct stat& folder) {
+  DrivePathMap map(drives);
+  std::vector<std::string> roots{"/"};
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    if (!map.root(letter).empty()) roots.push_back(map.root(letter));
+  for (const std::string& root : roots) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The longest part of `native` that exists, for checking a folder not made yet.
+std::string existingPart(const std::string& native) {
+  std::string part = native;
+  struct stat st {};
+  while (part.size() > 1 && ::lstat(part.c_str(), &st) != 0) {
+    const std::size_t slash = part.rfind('/');
+    part = slash == 0 ? "/" : part.substr(0, slash);
+  }
+  return part;
+}
+
+}  // namespace
+
+std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows) {
+  std::set<const DirList*> seen;
+  std::vector<FileIdentity> roots;
+  for (const FoundFile& row : rows) {
+    if (!row.tree || !seen.insert(row.tree.get()).second) continue;
+    for (const FileIdentity& root : row.tree->rootIdentities()) roots.push_back(root);
+  }
+  return roots;
+}
+
+MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
+                          const std::vector<FileIdentity>& searchedRoots, bool create) {
+  MoveTarget target;
+  if (native.empty() || native[0] != '/') {
+    target.refusal = MoveTargetRefusal::CannotCreate;
+    return target;
+  }
+  const bool exists = create || existingPart(native) == native;
+  TrustedDirectory folder =
+      OpenTrustedDirectory(exists ? native : existingPart(native), {::geteuid(), create, false});
+  switch (folder.error) {
+    case TrustedPathError::None:
+      break;
+    case TrustedPathError::ForeignLink:
+      target.refusal = MoveTargetRefusal::ForeignLink;
+      return target;
+    case TrustedPathError::ForeignOwner:
+      // Only the folder itself must be the user's; a folder above it that is not made yet
+      // may well lie in someone else's folder the user may write to.
+      if (exists) {
+        target.refusal = MoveTargetRefusal::ForeignOwner;
+        return target;
+      }
+      return target;
+    default:
+      target.refusal = MoveTargetRefusal::CannotCreate;
+      return target;
+  }
+  if (!exists) return target;
+  if (isDriveRoot(drives, folder.status)) {
+    target.refusal = MoveTargetRefusal::DriveRoot;
+    return target;
+  }
+  for (const FileIdentity& root : searchedRoots) {
+    if (same(root, folder.status)) {
+      target.refusal = MoveTargetRefusal::SearchedFolder;
+      return target;
+    }
+  }
+  target.fd = std::move(folder.fd);
+  return target;
+}
+
+std::string MoveTargetRefusalText(MoveTargetRefusal refusal, const std::string& folder) {
+  const char* reason = "Adresář pro přesun souborů nelze vytvořit:";
+  switch (refusal) {
+    case MoveTargetRefusal::ForeignLink:
+      reason = "Cesta k adresáři pro přesun souborů vede přes symbolický odkaz jiného uživatele:";
+      break;
+    case MoveTargetRefusal::ForeignOwner:
+      reason = "Adresář pro přesun souborů patří jinému uživateli:";
+      break;
+    case MoveTargetRefusal::DriveRoot:
+      reason = "Do kořenového adresáře jednotky se soubory nepřesouvají:";
+      break;
+    case MoveTargetRefusal::SearchedFolder:
+      reason = "Do prohledávaného adresáře se soubory nepřesouvají:";
+      break;
+    default:
+      break;
+  }
+  return std::string(reason) + "\r\n" + folder;
+}
+
+}  // namespace cleaner
