@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/zoderarodev/BigCommand.h"
+#include "app/zoderarodev/CliMoveTarget.h"
 #include "app/zoderarodev/CliOptions.h"
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
@@ -156,9 +157,21 @@ int main(int argc, char** argv) {
     return UsageError("no drive to search");
   }
 
+  // A refused move folder stops the run before the search.
+  std::string moveTarget;
+  if (options.action == cli::Action::Move) {
+    moveTarget = cli::NativeMoveTarget(drives, options.moveTarget);
+    const std::string refusal = cli::MoveTargetRefusal(drives, moveTarget, options.dir);
+    if (!refusal.empty()) {
+      std::cerr << "zoderarodev: " << refusal << '\n';
+      return kBadUsage;
+    }
+  }
   if (options.command == cli::Command::Twins)
     return cli::RunTwins(services, settings, options, letters, request.customFolder,
                          abortRequested);
+  // A listing changes nothing, not even empty folders; a delete removes them after the files.
+  request.removeEmptyFolders = false;
 
   // Overrides for this run only; the file is never written.
   if (options.groups) settings.groupChecked = *options.groups;
@@ -186,39 +199,34 @@ int main(int argc, char** argv) {
   if (result.table.rows.empty()) return kNothingFound;
   if (options.action == cli::Action::List) return kDone;
 
-  if (options.dryRun) {
-    for (const cleaner::FoundFile& row : result.table.rows) {
-      if (options.action == cli::Action::Delete)
-        std::cerr << "would delete: " << cli::TsvField(row.realPath) << '\n';
-      else
-        std::cerr << "would move: " << cli::TsvField(row.realPath) << " -> "
-                  << cli::TsvField(options.moveTarget) << '\n';
-    }
-    return kDone;
-  }
-
-  // The workers, unattended: no confirmation, failures skipped without a box.
+  // The workers, unattended: no confirmation, failures skipped without a box. A dry run
+  // makes every check of the real run and says what it would do.
   settings.confirmEveryFile = false;
   settings.skipUndeletableFiles = true;
   NoWindows windows;
   cleaner::FileRunContext run{services, settings, progress, windows,
                               [] { return cli::interrupted != 0; }};
+  run.dryRun = options.dryRun;
+  if (options.dryRun) {
+    run.acted = [&](const cleaner::FoundFile& row) {
+      if (options.action == cli::Action::Delete)
+        std::cerr << "would delete: " << cli::TsvField(row.realPath) << '\n';
+      else
+        std::cerr << "would move: " << cli::TsvField(row.realPath) << " -> "
+                  << cli::TsvField(options.moveTarget) << '\n';
+    };
+  }
   cleaner::RunOutcome outcome;
   if (options.action == cli::Action::Delete) {
     outcome = cleaner::CleanUp(run, result.table.rows);
-    cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
+    if (!options.dryRun) cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
   } else {
-    std::string target = options.moveTarget;
-    if (target.front() != '/' && !(target.size() >= 2 && target[1] == ':')) {
-      char* cwd = getcwd(nullptr, 0);
-      target = std::string(cwd ? cwd : ".") + "/" + target;
-      free(cwd);
-    }
-    outcome = cleaner::MoveUp(run, result.table.rows, target);
+    outcome = cleaner::MoveUp(run, result.table.rows, moveTarget);
+    if (outcome.end == cleaner::RunEnd::NoTarget) return kBadUsage;
   }
   progress.hideBox();
   for (const std::string& failure : outcome.failures)
-    std::cerr << "failed: " << cli::TsvField(failure) << '\n';
+    std::cerr << (options.dryRun ? "would fail: " : "failed: ") << cli::TsvField(failure) << '\n';
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
   return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
                                                                               : kSomeFailed;
