@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <tuple>
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
@@ -135,6 +137,35 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
   return facts;
 }
 
+// A drive map may name a folder inside another drive, so one folder can be walked twice and
+// its files met twice. Such a second meeting is not a copy of the file but the file itself:
+// deleting "the other copy" would delete the only one. Within each run, every entry after
+// the first with the same folder (by identity) and the same name drops out.
+void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
+                         const std::vector<TwinRun>& runs, std::vector<TwinFacts>& facts) {
+  struct Seen {
+    FileIdentity folder;
+    std::string_view name;
+    std::size_t index;
+  };
+  std::vector<Seen> seen;
+  for (const TwinRun& run : runs) {
+    seen.clear();
+    for (std::size_t i = run.begin; i < run.end; ++i)
+      if (facts[i].present)
+        seen.push_back({dirs.identity(files.records[i].dir), files.name(files.records[i]), i});
+    auto key = [](const Seen& s) {
+      return std::tie(s.folder.device, s.folder.inode, s.name, s.index);
+    };
+    std::sort(seen.begin(), seen.end(),
+              [&](const Seen& a, const Seen& b) { return key(a) < key(b); });
+    for (std::size_t k = 1; k < seen.size(); ++k)
+      if (seen[k].folder.device == seen[k - 1].folder.device &&
+          seen[k].folder.inode == seen[k - 1].folder.inode && seen[k].name == seen[k - 1].name)
+        facts[seen[k].index].present = false;
+  }
+}
+
 std::string phaseText(int phase, int phases) {
   return "Fáze " + std::to_string(phase) + " ze " + std::to_string(phases);
 }
@@ -234,12 +265,13 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(clampToInt(candidates));
   progress.setProgressPosition(0);
-  const std::vector<TwinFacts> facts = readFacts(dirs, files, runs, [&](std::size_t k) {
+  std::vector<TwinFacts> facts = readFacts(dirs, files, runs, [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
     progress.setProgressPosition(clampToInt(k));
     return !poll.now();
   });
   if (abortRequested) return aborted();
+  dropRepeatedEntries(dirs, files, runs, facts);
   if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
   const std::vector<std::vector<std::size_t>> groups = GroupRuns(runs, facts, rules);
   progress.setProgressPosition(clampToInt(candidates));

@@ -355,6 +355,20 @@ TEST_F(TwinSearchTest, ManyFilesOfOneName) {
   for (const auto& row : result.table.rows) EXPECT_EQ(row.group, 1);
 }
 
+// A drive map may give a folder of C: a letter of its own: its files are then met twice, but
+// a file is never its own twin.
+TEST_F(TwinSearchTest, AFileMetThroughTwoDrivesIsNoTwinOfItself) {
+  platform::fake::FakeDrive inner;
+  inner.directory = roots['C'] + "/sub";
+  fp.drives.set('E', inner);
+  request.driveLetters = {'C', 'E'};
+  file("C:\\sub\\x.txt");
+  rules(false, false, false, true);
+  EXPECT_EQ(run().outcome, TwinOutcome::NothingFound);
+  file("C:\\other\\x.txt");
+  EXPECT_EQ(shown(run()), (Rows{"C:\\other\\x.txt 1", "C:\\sub\\x.txt 1"}));
+}
+
 TEST_F(TwinSearchTest, OneFolderInsteadOfTheDrives) {
   file("C:\\in\\a\\x");
   file("C:\\in\\b\\x");
