@@ -108,6 +108,9 @@ TEST_F(StandardCleanTest, OtherDirsAreEmptiedWithTheirSubdirectories) {
 TEST_F(StandardCleanTest, SharedTempDirKeepsOtherUsersAndPrivateFolders) {
   for (const char* name : {".X11-unix", "systemd-private-abc", "gone/deeper", "kept"}) folder(t, name);
   file(t, "kept/f.txt");
+  // The private folders are not even entered: what lies in them is never listed.
+  file(t, ".X11-unix/X0");
+  file(t, "systemd-private-abc/tmp/secret.txt");
   if (geteuid() == 0) {
     file(t, "theirs.txt");
     file(t, "foreign/inside.txt");

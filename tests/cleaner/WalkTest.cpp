@@ -10,6 +10,7 @@
 
 #include "ListingFixture.h"
 #include "cleaner/DirectoryWalk.h"
+#include "cleaner/FileActions.h"
 #include "cleaner/FileListing.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempTree.h"
@@ -184,6 +185,17 @@ TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
   EXPECT_EQ(found[0].dir, std::uint32_t(depth));
   EXPECT_EQ(found[0].name, "Deep.BAK");
   EXPECT_LE(opener.openCount(), 17u);
+
+  // The delete reaches the file again from the root, folder by folder, just as frugally.
+  auto shared = std::make_shared<DirList>(std::move(dirs));
+  const cleaner::FoundFile row = cleaner::MakeFoundFile(
+      shared, found[0].dir, found[0].name,
+      cleaner::EntryFacts{found[0].identity, found[0].type, found[0].size, found[0].modified});
+  cleaner::TreeReach reach(16);
+  before = openDescriptors();
+  EXPECT_TRUE(cleaner::DeleteRow(reach, row).ok());
+  EXPECT_LE(openDescriptors() - before, 16);
+  EXPECT_EQ(cleaner::RowFilePresence(reach, row), cleaner::RowPresence::Gone);
 }
 
 TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {

@@ -205,6 +205,21 @@ TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   EXPECT_FALSE(fs::exists(a));
 }
 
+TEST_F(CleanResult, MoveElsewhereRefusesADriveRootInAnErrorBox) {
+  const fs::path a = file("x.bak");
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  cleanResult->chooseFolder = [&] { return QString::fromStdString(driveC); };
+  fake.boxes.shown.clear();
+  cleanResult->Button5Click();
+  ASSERT_EQ(fake.boxes.shown.size(), 2u);
+  EXPECT_EQ(fake.boxes.shown[1].text,
+            "Do kořenového adresáře jednotky se soubory nepřesouvají:\r\nC:\\");
+  EXPECT_EQ(fake.boxes.shown[1].caption, "Chyba");
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 1);
+}
+
 TEST_F(CleanResult, OpenCommandsUseTheFocusedRowAndReportAFailedStart) {
   showRows({"one.txt", "two.txt"});
   cleanResult->ListView1->setCurrentItem(cleanResult->ListView1->topLevelItem(1));
