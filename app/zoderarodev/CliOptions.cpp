@@ -85,7 +85,9 @@ std::string UsageText() {
          "3 nothing found. The settings file is only read, never written.\n";
 }
 
-ParseResult ParseArguments(const std::vector<std::string>& arguments) {
+namespace {
+
+ParseResult Parse(const std::vector<std::string>& arguments) {
   ParseResult result;
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     result.options = Options{};
@@ -214,6 +216,18 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
     if (!result.error.empty()) return result;
   }
   result.options = options;
+  return result;
+}
+
+}  // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& arguments) {
+  ParseResult result = Parse(arguments);
+  // The error quotes the words it is about, as the user typed them; a line break or another
+  // control character there would break the one-line message (or move the terminal's
+  // cursor), so each is shown as "?", as the rows show them.
+  for (char& c : result.error)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return result;
 }
 
