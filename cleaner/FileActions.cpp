@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string_view>
-#include <vector>
 
 #include "cleaner/UniqueFd.h"
 
@@ -42,69 +40,6 @@ bool isSingleComponent(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-// Opens the directory that holds the last component of `path`, one component at a time from
-// "/", refusing every symbolic link on the way. `leaf` receives the last component.
-Fd openParentNoFollow(const std::string& path, std::string& leaf, FileActionResult& result) {
-  result = {};
-  if (path.empty() || path.front() != '/' || path.back() == '/') {
-    result = failure(FileActionError::BadPath);
-    return Fd();
-  }
-  std::vector<std::string_view> parts;
-  std::string_view rest(path);
-  while (!rest.empty()) {
-    std::size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    if (!part.empty()) {
-      if (part == "." || part == "..") {
-        result = failure(FileActionError::BadPath);
-        return Fd();
-      }
-      parts.push_back(part);
-    }
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
-  if (parts.empty()) {
-    result = failure(FileActionError::BadPath);
-    return Fd();
-  }
-
-  Fd dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir) {
-    result = failure(FileActionError::System, errno);
-    return Fd();
-  }
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::string name(parts[i]);
-    struct stat st {};
-    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      result = errno == ENOENT || errno == ENOTDIR ? failure(FileActionError::NotFound, errno)
-                                                   : failure(FileActionError::System, errno);
-      return Fd();
-    }
-    if (S_ISLNK(st.st_mode)) {
-      result = failure(FileActionError::LinkInPath);
-      return Fd();
-    }
-    if (!S_ISDIR(st.st_mode)) {  // a directory above the file became a file: the file is gone
-      result = failure(FileActionError::NotFound, ENOTDIR);
-      return Fd();
-    }
-    Fd next(::openat(dir.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next) {
-      // Swapped between the check and the open: a link now stands there, or it vanished.
-      result = errno == ENOENT                      ? failure(FileActionError::NotFound, errno)
-               : errno == ENOTDIR || errno == ELOOP ? failure(FileActionError::LinkInPath, errno)
-                                                    : failure(FileActionError::System, errno);
-      return Fd();
-    }
-    dir = std::move(next);
-  }
-  leaf = std::string(parts.back());
-  return dir;
-}
-
 // The last component must be a regular file or a link; a read-only regular file is refused
 // the way Windows refuses it.
 FileActionResult checkActionable(const struct stat& st) {
@@ -113,21 +48,6 @@ FileActionResult checkActionable(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return failure(FileActionError::NotAFile);
   if ((st.st_mode & S_IWUSR) == 0) return failure(FileActionError::ReadOnly, EACCES);
   return {};
-}
-
-// The parent directory of a file the delete and move may act on (see checkActionable), with
-// the file's name in it and its facts; an empty handle, with the reason in `result`, otherwise.
-Fd openActionableParent(const std::string& path, std::string& leaf, struct stat& st,
-                        FileActionResult& result) {
-  Fd parent = openParentNoFollow(path, leaf, result);
-  if (!parent) return parent;
-  if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    result = fromErrno(errno);
-    return Fd();
-  }
-  result = checkActionable(st);
-  if (!result.ok()) return Fd();
-  return parent;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -351,57 +271,6 @@ FileActionResult reachActionableRow(TreeReach& reach, const FoundFile& row,
 }
 
 }  // namespace
-
-bool FileStillExists(const std::string& path) {
-  std::string leaf;
-  FileActionResult result;
-  Fd parent = openParentNoFollow(path, leaf, result);
-  if (!parent) return result.error != FileActionError::NotFound;
-  struct stat st {};
-  if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  return errno != ENOENT && errno != ENOTDIR;
-}
-
-bool ClearReadOnlyAttribute(const std::string& path) {
-  std::string leaf;
-  FileActionResult result;
-  Fd parent = openParentNoFollow(path, leaf, result);
-  if (!parent) return false;
-  return clearReadOnlyIn(parent.get(), leaf, nullptr, nullptr);
-}
-
-FileActionResult DeleteFileAt(const std::string& path) {
-  std::string leaf;
-  struct stat st {};
-  FileActionResult result;
-  Fd parent = openActionableParent(path, leaf, st, result);
-  if (!parent) return result;
-  // Without AT_REMOVEDIR the call refuses a directory that appeared under the name meanwhile.
-  if (::unlinkat(parent.get(), leaf.c_str(), 0) != 0) return fromErrno(errno);
-  return {};
-}
-
-FileActionResult MoveFileInto(const std::string& path, const std::string& targetDirectory,
-                              const std::string& newName) {
-  if (!isSingleComponent(newName) || targetDirectory.empty())
-    return failure(FileActionError::BadPath);
-  std::string leaf;
-  struct stat st {};
-  FileActionResult result;
-  Fd parent = openActionableParent(path, leaf, st, result);
-  if (!parent) return result;
-
-  Fd target(::open(targetDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!target) return fromErrno(errno);
-  return moveFrom(parent.get(), leaf, st, target.get(), newName, nullptr);
-}
-
-bool CreateFolderWithParents(const std::string& directory) {
-  if (directory.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  return std::filesystem::is_directory(directory, error);
-}
 
 RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row) {
   int parentFd = -1;

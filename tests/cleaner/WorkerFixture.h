@@ -85,6 +85,23 @@ inline void writeAll(const std::filesystem::path& path, const std::string& conte
   out << content;
 }
 
+// A result row for a file of `tree`, the way a search lists it: from a walk of the tree, with
+// the file's identity as it is now (none when it does not exist).
+inline cleaner::FoundFile RowFor(const testsupport::TempTree& tree, const std::string& relative) {
+  auto dirs = std::make_shared<cleaner::DirList>();
+  cleaner::CollectDirectories("C:\\", tree.root().string(), *dirs);
+  const std::filesystem::path full = tree.path(relative);
+  const std::string folder = full.parent_path().string();
+  for (std::uint32_t i = 0; i < dirs->size(); ++i) {
+    if (dirs->realPath(i) != folder) continue;
+    struct stat st {};
+    const bool known = ::lstat(full.c_str(), &st) == 0;
+    return cleaner::MakeFoundFile(dirs, i, full.filename().string(), known ? &st : nullptr);
+  }
+  ADD_FAILURE() << "no folder for " << relative;
+  return {};
+}
+
 class WorkerTest : public ::testing::Test {
  protected:
   WorkerTest() {
@@ -93,22 +110,7 @@ class WorkerTest : public ::testing::Test {
     fake.drives.set('C', drive);
   }
 
-  // A result row for a file of the tree, the way a search lists it: from a walk of the
-  // tree, with the file's identity as it is now (none when it does not exist).
-  cleaner::FoundFile rowFor(const std::string& relative) {
-    auto dirs = std::make_shared<cleaner::DirList>();
-    cleaner::CollectDirectories("C:\\", tree.root().string(), *dirs);
-    const std::filesystem::path full = tree.path(relative);
-    const std::string folder = full.parent_path().string();
-    for (std::uint32_t i = 0; i < dirs->size(); ++i) {
-      if (dirs->realPath(i) != folder) continue;
-      struct stat st {};
-      const bool known = ::lstat(full.c_str(), &st) == 0;
-      return cleaner::MakeFoundFile(dirs, i, full.filename().string(), known ? &st : nullptr);
-    }
-    ADD_FAILURE() << "no folder for " << relative;
-    return {};
-  }
+  cleaner::FoundFile rowFor(const std::string& relative) { return RowFor(tree, relative); }
 
   cleaner::FoundFileTable tableOf(const std::vector<std::string>& relatives) {
     cleaner::FoundFileTable table;
