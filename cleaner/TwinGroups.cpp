@@ -105,6 +105,20 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
   return parts;
 }
 
+void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
+  std::vector<TwinRecord> kept;
+  std::size_t count = 0;
+  for (const TwinRun& run : runs) count += run.end - run.begin;
+  kept.reserve(count);
+  for (TwinRun& run : runs) {
+    const std::size_t begin = kept.size();
+    kept.insert(kept.end(), files.records.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                files.records.begin() + static_cast<std::ptrdiff_t>(run.end));
+    run = {begin, kept.size()};
+  }
+  files.records.swap(kept);
+}
+
 std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
                                                 const std::vector<TwinFacts>& facts,
                                                 const TwinRules& rules) {
@@ -122,7 +136,7 @@ std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs
     // Files of equal value side by side, list order kept among equals; then each set of two
     // or more is a group, the sets in the order of their first files.
     auto key = [&](std::size_t i) {
-      return std::pair(rules.checkLength ? facts[i].size : 0,
+      return std::pair(rules.checkLength ? facts[i].entry.size : 0,
                        rules.checkDate ? facts[i].date : 0.0);
     };
     std::stable_sort(members.begin(), members.end(),

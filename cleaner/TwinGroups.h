@@ -10,13 +10,13 @@
 // neighbours. A name is compared as if a "*" followed it that sorts before a real "*", so a
 // name holding "*" never lands between two files of another name.
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cleaner/FoundFiles.h"
 
 namespace cleaner {
 
@@ -77,12 +77,15 @@ void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
 // files only. The parts are contiguous, as the directory order starts with the drive letter.
 std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<TwinRun>& runs);
 
+// Keeps only the records of `runs`, in order, renumbers the runs to match, and gives the
+// memory of the rest back: after the name phase only the candidates matter.
+void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs);
+
 // Size, date and identity of one file, once asked.
 struct TwinFacts {
   bool present = false;  // false: the file vanished or is no longer a file
-  std::int64_t size = 0;
-  double date = 0;    // as FileDateOf gives it
-  struct stat st {};  // what was read, for the row's identity
+  double date = 0;       // as FileDateOf gives it
+  EntryFacts entry;      // what was read: size, identity, type
 };
 
 // Splits each run into groups: sets of two or more files whose facts are present and equal

@@ -130,9 +130,8 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
     if (!isListedFile(fd, name.c_str(), type)) continue;
     TwinFacts& f = facts[order[k]];
     f.present = true;
-    f.size = static_cast<std::int64_t>(st.st_size);
     f.date = DateTimeOf(st.st_mtim.tv_sec);
-    f.st = st;
+    f.entry = FactsOf(st);
   }
   return facts;
 }
@@ -258,6 +257,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (rules.sameDriveOnly) runs = SplitByDrive(files, runs);
   progress.setProgressPosition(lastEntry);
   if (runs.empty()) return nothingFound();
+  KeepRuns(files, runs);
 
   // Length and date phases: the facts of the candidates, read once, then the groups.
   if (rules.checkLength || rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
@@ -283,7 +283,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
     for (std::size_t i : groups[g]) {
       const TwinRecord& r = files.records[i];
       // Names and folders as found, case kept: twins differ in it.
-      FoundFile row = MakeFoundFile(tree, r.dir, std::string(files.name(r)), &facts[i].st);
+      FoundFile row = MakeFoundFile(tree, r.dir, std::string(files.name(r)), facts[i].entry);
       row.name.assign(files.name(r));
       row.directory = dirs.path(r.dir);
       row.group = static_cast<int>(g + 1);
