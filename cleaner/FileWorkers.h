@@ -8,8 +8,10 @@
 // run list to the workers CleanUp and MoveUp, which walk the files one by one: optional
 // confirmation per file, read-only removal, the vanished-file rule, the Abort/Retry/Ignore
 // box, progress, and the closing question about the failure list. The file system work is
-// in FileActions.h; the windows are reached only through FileRunWindows, the progress box
-// and platform::MessageBoxes, so everything here runs under tests with fakes.
+// in FileActions.h (each row's file reached again through its search tree, TreeReach.h); the
+// move target is checked by MoveTarget.h. The windows are reached only through
+// FileRunWindows, the progress box and platform::MessageBoxes, so everything here runs under
+// tests with fakes.
 
 #include <functional>
 #include <string>
