@@ -82,7 +82,10 @@ TEST_F(SwapRace, FolderToEmptySwappedForAForeignLinkIsNeverWalked) {
   int walked = 0, refused = 0;
   {
     Swapper swapper(tree.path("victim"), tree.path("planted"));
-    for (int round = 0; round < 3000; ++round) {
+    // A few thousand rounds, and on until both outcomes were seen (a busy machine may hold
+    // the swapping thread back for a while).
+    for (int round = 0; round < 3000 || ((walked == 0 || refused == 0) && round < 100000);
+         ++round) {
       DirList dirs;
       std::vector<ListedFile> listed;
       WalkOptions options;
@@ -121,7 +124,8 @@ TEST_F(SwapRace, DeleteNeverActsThroughAFolderSwappedForALink) {
   {
     Swapper swapper(tree.path("victim"), tree.path("planted"));
     for (int round = 0; round < 3000; ++round) {
-      // A fresh file of the same name in both folders each round; the row is the victim's.
+      // A fresh file in the victim each round, and one of the same name in the folder the
+      // link points to; the row is the victim's.
       const std::string name = "f" + std::to_string(round) + ".tmp";
       const fs::path real =
           fs::exists(tree.path("victim/junk.tmp")) ? tree.path("victim") : tree.path("planted");
