@@ -207,7 +207,8 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
 // Checks the move target and, unless `create` is false or the run is a dry run, makes it.
 // Shows the error box and returns a refused target when there is no usable folder.
 MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetFolder,
-                             const std::vector<FoundFile>& rows, bool create, const char* owner) {
+                             const std::vector<FileIdentity>& searchedRoots, bool create,
+                             const char* owner) {
   MessageBoxes& boxes = context.platform.boxes;
   if (targetFolder.empty()) {
     boxes.messageBox(owner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
@@ -216,8 +217,8 @@ MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetF
     return none;
   }
   const std::string native = nativeFolder(context.platform.drives, targetFolder);
-  MoveTarget target = OpenMoveTarget(context.platform.drives, native, SearchedRoots(rows),
-                                     create && !context.dryRun);
+  MoveTarget target =
+      OpenMoveTarget(context.platform.drives, native, searchedRoots, create && !context.dryRun);
   if (!target.ok())
     boxes.messageBox(owner, MoveTargetRefusalText(target.refusal, targetFolder), "Chyba",
                      MB_OK | MB_ICONSTOP);
@@ -240,7 +241,8 @@ RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runLis
 
 RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
                   const std::string& targetFolder) {
-  const MoveTarget target = prepareMoveTarget(context, targetFolder, runList, true, kWorkerOwner);
+  const MoveTarget target =
+      prepareMoveTarget(context, targetFolder, SearchedRoots(runList), true, kWorkerOwner);
   if (!target.ok()) {
     RunOutcome outcome;
     outcome.end = RunEnd::NoTarget;
@@ -288,10 +290,8 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
     return action;
   }
   // A folder that may not take the files is refused before the question.
-  std::vector<FoundFile> rows;
-  for (std::size_t i = 0; i < table.rows.size() && i < selected.size(); ++i)
-    if (selected[i]) rows.push_back(table.rows[i]);
-  if (!prepareMoveTarget(context, withSeparator(targetFolder), rows, false, kResultOwner).ok())
+  const std::vector<FileIdentity> searched = SearchedRoots(table.rows, &selected);
+  if (!prepareMoveTarget(context, withSeparator(targetFolder), searched, false, kResultOwner).ok())
     return action;
   if (context.platform.boxes.messageBox(kResultOwner,
                                         "Opravdu si přejete přesunout " + std::to_string(count) +
@@ -301,7 +301,7 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   // The folder is checked and made before any row leaves the list, so a refused folder or
   // one that cannot be made keeps the rows in place.
   const std::string target = withSeparator(targetFolder);
-  MoveTarget folder = prepareMoveTarget(context, target, rows, true, kResultOwner);
+  MoveTarget folder = prepareMoveTarget(context, target, searched, true, kResultOwner);
   if (!folder.ok()) return action;
 
   const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);

@@ -42,10 +42,13 @@ std::string existingPart(const std::string& native) {
 
 }  // namespace
 
-std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows) {
+std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows,
+                                        const std::vector<bool>* selected) {
   std::set<const DirList*> seen;
   std::vector<FileIdentity> roots;
-  for (const FoundFile& row : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (selected && (i >= selected->size() || !(*selected)[i])) continue;
+    const FoundFile& row = rows[i];
     if (!row.tree || !seen.insert(row.tree.get()).second) continue;
     for (const FileIdentity& root : row.tree->rootIdentities()) roots.push_back(root);
   }

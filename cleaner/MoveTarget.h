@@ -30,8 +30,10 @@ struct MoveTarget {
   bool ok() const { return refusal == MoveTargetRefusal::None; }
 };
 
-// The roots of the search trees of `rows` (each tree once).
-std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows);
+// The roots of the search trees of `rows` (each tree once); with `selected`, of the rows
+// whose flag is set only.
+std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows,
+                                        const std::vector<bool>* selected = nullptr);
 
 // Checks the native absolute folder `native` for the user `user`. With `create`, missing
 // folders are made on the way and the folder is opened; without, a folder that does not
