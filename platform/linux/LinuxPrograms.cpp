@@ -108,8 +108,10 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
         paths.push_back(word);
       }
     }
-    // "explorer A:" for a drive that does not exist must not open some other folder.
-    if (chosen.tool == WindowsTool::Explorer && paths.empty() && unmappedDrive) return 2;
+    // A drive that maps to no folder must not vanish from the line: "defrag.exe A:" would
+    // become a defragmenter started on nothing (or on every drive), "explorer A:" a file
+    // manager on some other folder. Nothing is started; the drive is not found.
+    if (unmappedDrive) return 2;
     argv = designatedCommand(chosen.tool, paths);
     if (argv.empty()) return 2;
   } else {
