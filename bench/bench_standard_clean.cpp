@@ -70,7 +70,8 @@ class BenchEnvironment : public platform::Environment {
   std::string currentDirectory() override { return "/nonexistent"; }
   std::string shortDateText(std::time_t) override { return {}; }
   std::string timeText(std::time_t) override { return {}; }
-  void openHelp(int) override {}
+  bool openHelp(int) override { return true; }
+  std::string helpFilePath() override { return {}; }
 };
 
 

@@ -29,8 +29,11 @@ class Environment {
   virtual std::string shortDateText(std::time_t when) = 0;
   virtual std::string timeText(std::time_t when) = 0;
 
-  // Opens the help page of a topic number (WinHelp with HELP_CONTEXT).
-  virtual void openHelp(int topic) = 0;
+  // Opens the help page of a topic number (WinHelp with HELP_CONTEXT). False when it could
+  // not be opened: no help page, or nothing on the machine that shows it.
+  virtual bool openHelp(int topic) = 0;
+  // The help page's path: where it is, or where an installed program expects it.
+  virtual std::string helpFilePath() = 0;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "core/CleanGroups.h"
+#include "core/Help.h"
 #include "platform/AsciiCase.h"
 #include "platform/MessageBoxes.h"
 #include "ui/TDiskClean.h"
@@ -160,7 +161,7 @@ void TCleanDefine::Button2Click() {
 // Esc and the close box cancel like "&Storno".
 void TCleanDefine::reject() { Button2Click(); }
 
-void TCleanDefine::BitBtn3Click() { app_.platform.environment.openHelp(2); }
+void TCleanDefine::BitBtn3Click() { core::OpenHelp(app_.platform, "TCleanDefine", 2); }
 
 void TCleanDefine::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -14,6 +14,7 @@
 
 #include "cleaner/FileFacts.h"
 #include "cleaner/ResultSelection.h"
+#include "core/Help.h"
 #include "core/SizeTexts.h"
 #include "ui/TExtension.h"
 #include "ui/TMainForm.h"
@@ -270,7 +271,7 @@ void TCleanResult::SelectByExtClick() {
 
 void TCleanResult::CloseClick() { hide(); }
 void TCleanResult::reject() { hide(); }
-void TCleanResult::HelpClick() { app_.platform.environment.openHelp(30); }
+void TCleanResult::HelpClick() { core::OpenHelp(app_.platform, "TCleanResult", 30); }
 
 void TCleanResult::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 
 #include "cleaner/TempDir.h"
+#include "core/Help.h"
 #include "platform/Drives.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
@@ -291,7 +292,7 @@ void TDiskClean::Button7Click() {
 // "Zavřít" is the cancel button: it closes the dialog like Esc and the close box do.
 void TDiskClean::BitBtn1Click() { reject(); }
 
-void TDiskClean::BitBtn2Click() { app_.platform.environment.openHelp(1); }
+void TDiskClean::BitBtn2Click() { core::OpenHelp(app_.platform, "TDiskClean", 1); }
 
 // The configuration dialog, placed beside this dialog, opens at its page "ZodeRarodev". It is
 // found by its class name so that this dialog needs nothing of it but its tabs.

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/Help.h"
 #include "ui/AppContext.h"
 #include "ui/NumberEdit.h"
 #include "ui/TMainForm.h"
@@ -173,7 +174,7 @@ void TWatchAlert::OKBtnClick() {
 // Esc and any close request press OK: the alert has no other way out.
 void TWatchAlert::reject() { OKBtnClick(); }
 
-void TWatchAlert::HelpBtnClick() { app_.platform.environment.openHelp(kHelpTopic); }
+void TWatchAlert::HelpBtnClick() { core::OpenHelp(app_.platform, "TWatchAlert", kHelpTopic); }
 
 void TWatchAlert::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return QDialog::showEvent(event);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/Help.h"
 #include "ui/AppContext.h"
 #include "ui/NumberEdit.h"
 #include "ui/TMainForm.h"
@@ -163,7 +164,7 @@ void TWatchSetup::CancelBtnClick() {
 // Esc and the close box read the settings file again, as "Storno" does.
 void TWatchSetup::reject() { CancelBtnClick(); }
 
-void TWatchSetup::HelpBtnClick() { app_.platform.environment.openHelp(kHelpTopic); }
+void TWatchSetup::HelpBtnClick() { core::OpenHelp(app_.platform, "TWatchSetup", kHelpTopic); }
 
 void TWatchSetup::showEvent(QShowEvent* event) {
   // A spontaneous show is the window coming back with the restored application.

@@ -17,6 +17,9 @@ namespace platform::native {
 
 namespace {
 
+// How long the help opener is watched for a report that nothing could show the page.
+constexpr int kHelpOpenerWait = 1500;
+
 std::string withoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -123,20 +126,30 @@ std::string helpUrl(const std::string& page, int topic) {
   return url;
 }
 
-std::string LinuxEnvironment::helpPage(int topic) {
+std::string LinuxEnvironment::helpFilePath() {
   // Installed pages lie in <prefix>/share; the build tree keeps a copy beside the program.
   const std::filesystem::path folder = std::filesystem::path(programPath()).parent_path();
-  const std::string page =
-      findHelpPage({(folder.parent_path() / "share" / "tarnwick95" / "help").string(),
-                    (folder / "help").string()});
-  return page.empty() ? std::string() : helpUrl(page, topic);
+  const std::string installed =
+      (folder.parent_path() / "share" / "tarnwick95" / "help").string();
+  const std::string page = findHelpPage({installed, (folder / "help").string()});
+  return page.empty() ? installed + "/index.html" : page;
 }
 
-void LinuxEnvironment::openHelp(int topic) {
+std::string LinuxEnvironment::helpPage(int topic) {
+  const std::string page = helpFilePath();
+  struct stat info {};
+  if (stat(page.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return helpUrl(page, topic);
+}
+
+bool LinuxEnvironment::openHelp(int topic) {
   const std::string page = helpPage(topic);
-  if (page.empty()) return;
+  if (page.empty()) return false;
   const std::string opener = findProgram("xdg-open");
-  if (!opener.empty()) startDetached({opener, page}, "");
+  if (opener.empty()) return false;
+  // xdg-open tells within moments when no browser or viewer can show the page; one that
+  // keeps running has handed the page on.
+  return startAndWatch({opener, page}, kHelpOpenerWait) == 0;
 }
 
 }  // namespace platform::native

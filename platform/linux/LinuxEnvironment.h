@@ -25,8 +25,11 @@ class LinuxEnvironment : public Environment {
   std::string timeText(std::time_t when) override;
   // Opens the help at the topic's section with xdg-open: the pages lie in
   // <program folder>/../share/tarnwick95/help when installed, <program folder>/help in the
-  // build tree. Nothing happens without pages.
-  void openHelp(int topic) override;
+  // build tree. False without pages, without xdg-open, or when xdg-open reports within a
+  // moment that nothing can show them.
+  bool openHelp(int topic) override;
+  // The page found (installed pages first), or where the installed program expects it.
+  std::string helpFilePath() override;
 
   // The URL openHelp would open; empty when there are no pages.
   std::string helpPage(int topic);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,6 +142,50 @@ int runAndWait(const std::vector<std::string>& argv) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int startAndWatch(const std::vector<std::string>& argv, int waitMilliseconds) {
+  if (argv.empty()) return 127;
+  std::vector<char*> args = cArguments(argv);  // built before fork: no allocation in the child
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const int rounds = waitMilliseconds > 0 ? (waitMilliseconds + 19) / 20 : 0;
+
+  const pid_t middle = fork();
+  if (middle < 0) {
+    if (devNull >= 0) close(devNull);
+    return 127;
+  }
+  if (middle == 0) {
+    // The middle process watches the program and reports how it ended as its own exit
+    // status; when the time is up it leaves, and the program becomes an orphan.
+    setsid();
+    const pid_t program = fork();
+    if (program < 0) _exit(127);
+    if (program == 0) {
+      prepareChild(devNull);
+      if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+      }
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    const struct timespec step {0, 20 * 1000 * 1000};
+    for (int round = 0; round <= rounds; ++round) {
+      int status = 0;
+      const pid_t ended = waitpid(program, &status, WNOHANG);
+      if (ended == program) _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+      if (ended < 0 && errno != EINTR) _exit(0);
+      if (round < rounds) nanosleep(&step, nullptr);
+    }
+    _exit(0);
+  }
+  if (devNull >= 0) close(devNull);
+  int status = 0;
+  while (waitpid(middle, &status, 0) < 0) {
+    if (errno != EINTR) return 127;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 126;
 }
 
 }  // namespace platform::native

@@ -21,4 +21,11 @@ int startDetached(const std::vector<std::string>& argv, const std::string& worki
 // Returns its exit status, or -1 when it could not run or ended by a signal.
 int runAndWait(const std::vector<std::string>& argv);
 
+// Starts argv[0] (a path) detached, as startDetached does, and watches it for up to
+// `waitMilliseconds`. Returns its exit status when it ended within that time (127 when it
+// could not run, 126 when a signal ended it), and 0 when it is still running; it then runs
+// on as an orphan that the system reaps. For openers such as xdg-open, which report within
+// moments that nothing could show a file, but may also stay as long as what they started.
+int startAndWatch(const std::vector<std::string>& argv, int waitMilliseconds);
+
 }  // namespace platform::native

@@ -11,6 +11,7 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPrograms.h"
+#include "platform/linux/ProcessStart.h"
 #include "support/TempTree.h"
 
 using namespace platform;
@@ -195,6 +196,25 @@ TEST_F(LinuxProgramsTest, WindowsToolsStartTheirStandInsWithNativeDrives) {
   unsetenv("TW_MARKER");
 }
 
+TEST_F(LinuxProgramsTest, UnmappedDriveArgumentStartsNothing) {
+  // The floppy commands name A:, which no folder stands for. The tools must not start on
+  // the remaining arguments, nor on nothing.
+  script("bin/tarnwick95-scandisk");
+  script("bin/tarnwick95-defrag");
+  script("bin/xdg-open");
+  ScopedPath path(tree.path("bin").string() + ":/bin");
+  const fs::path marker = tree.path("tool-marker");
+  setenv("TW_MARKER", marker.c_str(), 1);
+  for (const char* line :
+       {"scandskw.exe /n A:", "defrag.exe A:", "defrag.exe C: A:", "explorer A:"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(programs.winExec(line, SW_SHOWNORMAL), 2u);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  unsetenv("TW_MARKER");
+  EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(LinuxProgramsTest, ShellExecuteNeedsAnExistingFile) {
   ScopedPath path(tree.path("bin").string());
   EXPECT_EQ(programs.shellExecute("", tree.path("none.txt").string(), "", "", SW_SHOWNORMAL), 2);
@@ -207,4 +227,23 @@ TEST_F(LinuxProgramsTest, ShellExecuteNeedsAnExistingFile) {
   EXPECT_GT(programs.shellExecute("open", "D:\\a.txt", "", "D:\\", SW_SHOWNORMAL), 32);
   unsetenv("TW_MARKER");
   EXPECT_EQ(waitForLines(marker), std::vector<std::string>{file.string()});
+}
+
+// The help opener is watched for a moment: an opener that reports failure at once is a
+// failure, one that keeps running has handed the page on, and neither leaves a zombie.
+TEST_F(LinuxProgramsTest, StartAndWatchReportsHowAnOpenerEndedWithinItsTime) {
+  auto opener = [this](const std::string& name, const std::string& body) {
+    const fs::path path = tree.file(name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  };
+  EXPECT_EQ(native::startAndWatch({opener("fails", "exit 3"), "x"}, 1500), 3);
+  EXPECT_EQ(native::startAndWatch({opener("works", "exit 0")}, 1500), 0);
+  EXPECT_EQ(native::startAndWatch({tree.path("missing").string()}, 1500), 127);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(native::startAndWatch({opener("stays", "sleep 3")}, 200), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(zombieChildren(), 0);
 }
