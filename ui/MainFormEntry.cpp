@@ -11,6 +11,7 @@
 #include "ui/TAbout.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TCleanResult.h"
+#include "ui/TConfig.h"
 #include "ui/TDiskClean.h"
 #include "ui/TExtension.h"
 #include "ui/TInfoBox.h"
@@ -76,9 +77,9 @@ void ProgramEntry::start() {
   create(app.cleanResult, "TCleanResult");
   create(app.infoBox, "TInfoBox");
   create(app.about, "TAbout");
-  // TConfig: create(app.config, "TConfig");
-  // End of the windows that hold settings: the start-up finishes with the configuration
-  // dialog, and the last two windows follow.
+  // The configuration dialog is the last window that holds settings: its creation finishes
+  // the start-up, and the last two windows follow.
+  create(app.config, "TConfig");
   app.mainForm->finishStartUp(static_cast<int>(args_.size()),
                               args_.empty() ? QString() : QString::fromStdString(args_[0]));
   create(app.listOfFiles, "TListofFiles");

@@ -14,6 +14,7 @@
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "ui/TCleanDefine.h"
+#include "ui/TConfig.h"
 #include "ui/TDiskClean.h"
 #include "ui/TMainForm.h"
 #include "ui/TWatchSetup.h"
@@ -67,7 +68,10 @@ void TMainForm::applySettingsToWindow(bool firstLoad) {
     Timer3->stop();
   }
 
+  setMenuStyle(s.menuStyle);
+
   // The dialogs bound to the settings show what was just loaded, so none keeps a stale value.
+  if (app_.config) app_.config->loadControls();
   if (app_.watchSetup) app_.watchSetup->showSettings();
   if (app_.diskClean) app_.diskClean->loadControls();
   if (app_.cleanDefine) app_.cleanDefine->loadControls();

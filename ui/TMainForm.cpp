@@ -22,10 +22,12 @@
 #include <ctime>
 
 #include "core/DriveInventory.h"
+#include "core/Help.h"
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "drives/DriveSelection.h"
 #include "ui/TAbout.h"
+#include "ui/TConfig.h"
 
 // The icons and the program's picture live in the ui library's resources.
 static void initResources() { Q_INIT_RESOURCE(tarnwick95); }
@@ -192,12 +194,7 @@ void TMainForm::SetFormPosit(const QWidget* anchor, QWidget* dialog) {
 }
 
 void TMainForm::ConfigureClick() {
-  // The configuration dialog opens modally on its first page "Obecné".
-  auto* dialog = qobject_cast<QDialog*>(app_.windows.find("TConfig"));
-  if (!dialog) return;
-  if (auto* pages = dialog->findChild<QTabWidget*>()) pages->setCurrentIndex(0);
-  SetFormPosit(this, dialog);
-  dialog->exec();
+  if (app_.config) app_.config->openOnPage(config::ConfigPage::General, this);
 }
 
 void TMainForm::AboutClick() {
@@ -208,8 +205,12 @@ void TMainForm::AboutClick() {
   about->exec();
 }
 
-void TMainForm::HelpContentsClick() { app_.platform.environment.openHelp(platform::kHelpContentsTopic); }
-void TMainForm::HelpOnHelpClick() { app_.platform.environment.openHelp(platform::kHelpOnHelpTopic); }
+void TMainForm::HelpContentsClick() {
+  core::OpenHelp(app_.platform, core::kMainWindowClass, platform::kHelpContentsTopic);
+}
+void TMainForm::HelpOnHelpClick() {
+  core::OpenHelp(app_.platform, core::kMainWindowClass, platform::kHelpOnHelpTopic);
+}
 
 // ---- Start-up, timers, tray and end -------------------------------------------------
 
@@ -328,11 +329,15 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+  applyFont();
+  MakeVisibles();
+}
+
+void TMainForm::applyFont() {
   QFont font(QString::fromStdString(app_.settings.usingFont));
   if (app_.settings.usingFontSize > 0) font.setPointSize(app_.settings.usingFontSize);
   setFont(font);
   setClientHeight(clientHeight_);  // the menu bar's height follows the font
-  MakeVisibles();
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) {

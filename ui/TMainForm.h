@@ -78,6 +78,15 @@ class TMainForm : public QMainWindow {
   // Text of the first status-bar panel.
   QString statusText() const;
 
+  // Gives the window the font of "Using Font" and "Using Font Size".
+  void applyFont();
+  // Draws the main menu and the three pop-up menus in a "Menu Style" (1 standard, 2 sunken,
+  // 3 raised buttons); another value leaves them as they are. The tray menus keep the
+  // standard look.
+  void setMenuStyle(int style);
+  // The style the menus are drawn in now (1..3).
+  int menuStyle() const { return menuStyle_; }
+
   // Places `dialog` beside `anchor` (30 pixels right and down, kept on the screen).
   static void SetFormPosit(const QWidget* anchor, QWidget* dialog);
 
@@ -225,4 +234,5 @@ class TMainForm : public QMainWindow {
   bool taskBarButton_ = true;
   bool trayAvailable_ = false;
   int clientHeight_ = 278;
+  int menuStyle_ = 1;
 };

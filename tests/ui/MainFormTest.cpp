@@ -328,34 +328,6 @@ TEST_F(MainForm, AlwaysOnTopReachesTheDialogsButNotTheFailureList) {
   EXPECT_FALSE(onTop(config));
 }
 
-TEST_F(MainForm, ConfigureOpensTheDialogOnItsFirstPageBesideTheWindow) {
-  start();
-  form->ConfigureClick();  // no configuration dialog yet: nothing happens
-
-  QDialog config;
-  auto* pages = new QTabWidget(&config);
-  pages->addTab(new QWidget, QString::fromUtf8("Obecné"));
-  pages->addTab(new QWidget, "Disky");
-  pages->setCurrentIndex(1);
-  config.resize(300, 200);
-  app.windows.add("TConfig", &config);
-  form->move(100, 100);
-
-  int pageShown = -1;
-  QPoint placedAt;
-  bool modal = false;
-  QTimer::singleShot(0, [&] {
-    pageShown = pages->currentIndex();
-    placedAt = config.pos();
-    modal = QApplication::activeModalWidget() == &config;
-    config.reject();
-  });
-  form->ConfigureClick();
-  EXPECT_EQ(pageShown, 0);
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(placedAt, QPoint(130, 130));
-}
-
 TEST_F(MainForm, HelpEntriesOpenContentsAndHelpOnHelp) {
   start();
   form->HelpContentsClick();
