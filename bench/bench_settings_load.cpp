@@ -65,7 +65,8 @@ class FolderEnvironment : public platform::Environment {
   std::string currentDirectory() override { return "/"; }
   std::string shortDateText(std::time_t) override { return {}; }
   std::string timeText(std::time_t) override { return {}; }
-  void openHelp(int) override {}
+  bool openHelp(int) override { return true; }
+  std::string helpFilePath() override { return {}; }
 
  private:
   std::string folder_;

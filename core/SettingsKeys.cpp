@@ -79,8 +79,8 @@ std::vector<SettingKey> buildTable() {
     return s.doubleClickOnAudioCdRunsCdPlayer;
   }));
   rows.push_back(text(config, "Using Font", [](Settings& s, int) -> std::string& { return s.usingFont; }));
-  rows.push_back(integer(config, "Using Font Size",
-                         [](Settings& s, int) -> int& { return s.usingFontSize; }, 6, 12));
+  rows.push_back(integer(
+      config, "Using Font Size", [](Settings& s, int) -> int& { return s.usingFontSize; }, 6, 12));
   rows.push_back(boolean(config, "Optimize Quarl for Speed",
                          [](Settings& s, int) -> bool& { return s.optimizeForSpeed; }));
   rows.push_back(boolean(config, "Only One Instance of Quarler",

@@ -122,7 +122,7 @@ class FakeEnvironment : public Environment {
   std::string currentDirectory() override { return currentDir; }
   std::string shortDateText(std::time_t when) override;  // "d.m.yyyy"
   std::string timeText(std::time_t when) override;       // "h:mm:ss"
-  bool helpOpens = true;  // what openHelp answers
+  bool helpOpens = true;                                 // what openHelp answers
   std::string helpFile = "/opt/tarnwick95/help/index.html";
   bool openHelp(int topic) override {
     helpTopics.push_back(topic);

@@ -129,8 +129,7 @@ std::string helpUrl(const std::string& page, int topic) {
 std::string LinuxEnvironment::helpFilePath() {
   // Installed pages lie in <prefix>/share; the build tree keeps a copy beside the program.
   const std::filesystem::path folder = std::filesystem::path(programPath()).parent_path();
-  const std::string installed =
-      (folder.parent_path() / "share" / "tarnwick95" / "help").string();
+  const std::string installed = (folder.parent_path() / "share" / "tarnwick95" / "help").string();
   const std::string page = findHelpPage({installed, (folder / "help").string()});
   return page.empty() ? installed + "/index.html" : page;
 }

@@ -170,7 +170,7 @@ int startAndWatch(const std::vector<std::string>& argv, int waitMilliseconds) {
       execv(args[0], args.data());
       _exit(127);
     }
-    const struct timespec step {0, 20 * 1000 * 1000};
+    const struct timespec step { 0, 20 * 1000 * 1000 };
     for (int round = 0; round <= rounds; ++round) {
       int status = 0;
       const pid_t ended = waitpid(program, &status, WNOHANG);
