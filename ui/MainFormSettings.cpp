@@ -13,6 +13,7 @@
 
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
+#include "core/WindowPlacement.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TConfig.h"
 #include "ui/TDiskClean.h"
@@ -78,16 +79,18 @@ void TMainForm::applySettingsToWindow(bool firstLoad) {
 }
 
 void TMainForm::placeWindow(int x, int y) {
-  // A position saved on a screen that is gone (another monitor, a smaller resolution) would
-  // leave the window out of reach; such a window comes back onto the primary screen.
-  const QRect wanted(QPoint(x, y), size());
-  const QScreen* screen = QGuiApplication::screenAt(wanted.topLeft() + QPoint(20, 10));
-  if (!screen && QGuiApplication::primaryScreen()) {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - wanted.width()));
-    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - wanted.height()));
+  // A position saved on a screen that is gone (another monitor, a smaller resolution), or one
+  // that put the title bar above the screen, would leave the window out of reach; such a
+  // window comes back onto the nearest screen.
+  std::vector<core::ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.left(), area.top(), area.width(), area.height()});
   }
-  move(x, y);
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const core::Position placed =
+      core::PlaceTitleBarOnScreen({x, y}, frame.width(), frame.height(), screens);
+  move(placed.x, placed.y);
 }
 
 void TMainForm::setAutoRefresh(bool enabled) {
@@ -108,9 +111,15 @@ void TMainForm::setAlwaysOnTop(bool onTop) {
     if (name == "TListofFiles" || name == "TExtension") continue;
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
     const bool visible = window->isVisible();
+    const QPoint at = window->pos();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    // Changing a window's flags hides it; a visible window comes back at once.
-    if (visible) window->show();
+    // Changing a window's flags hides it; a visible window comes back at once. Its frame is
+    // put back where it stood: the desktop would otherwise place the new window by its inner
+    // area, and every toggle would move it (and its saved position) by the frame's size.
+    if (visible) {
+      window->move(at);
+      window->show();
+    }
   }
 }
 
