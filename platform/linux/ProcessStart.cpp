@@ -46,6 +46,18 @@ void prepareChild(int stdinFd) {
   }
 }
 
+// In the child: runs the program with all three standard streams on /dev/null; 127 when it
+// cannot run.
+[[noreturn]] void execSilenced(int devNull, std::vector<char*>& args) {
+  prepareChild(devNull);
+  if (devNull >= 0) {
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+  }
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 void writeError(int fd, int error) {
   while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
   }
@@ -127,15 +139,7 @@ int runAndWait(const std::vector<std::string>& argv) {
     if (devNull >= 0) close(devNull);
     return -1;
   }
-  if (child == 0) {
-    prepareChild(devNull);
-    if (devNull >= 0) {
-      dup2(devNull, STDOUT_FILENO);
-      dup2(devNull, STDERR_FILENO);
-    }
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  if (child == 0) execSilenced(devNull, args);
   if (devNull >= 0) close(devNull);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -161,15 +165,7 @@ int startAndWatch(const std::vector<std::string>& argv, int waitMilliseconds) {
     setsid();
     const pid_t program = fork();
     if (program < 0) _exit(127);
-    if (program == 0) {
-      prepareChild(devNull);
-      if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-      }
-      execv(args[0], args.data());
-      _exit(127);
-    }
+    if (program == 0) execSilenced(devNull, args);
     const struct timespec step { 0, 20 * 1000 * 1000 };
     for (int round = 0; round <= rounds; ++round) {
       int status = 0;
