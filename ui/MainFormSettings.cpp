@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/LifeCycle.h"
@@ -110,15 +111,16 @@ void TMainForm::setAlwaysOnTop(bool onTop) {
   for (const auto& [name, window] : app_.windows.all()) {
     if (name == "TListofFiles" || name == "TExtension") continue;
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
-    const bool visible = window->isVisible();
-    const QPoint at = window->pos();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    // Changing a window's flags hides it; a visible window comes back at once. Its frame is
-    // put back where it stood: the desktop would otherwise place the new window by its inner
-    // area, and every toggle would move it (and its saved position) by the frame's size.
-    if (visible) {
-      window->move(at);
-      window->show();
+    // A window that exists on the desktop gets the new layer in place. Setting the flags on
+    // the widget would make a new native window: that hides it, and the desktop places the
+    // new one by its inner area, so every toggle moved the window (and its saved position)
+    // by the size of its frame.
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow* native = window->windowHandle()) {
+      window->overrideWindowFlags(flags);
+      native->setFlags(flags);
+    } else {
+      window->setWindowFlags(flags);
     }
   }
 }

@@ -23,14 +23,16 @@
 #include "ui/TMainForm.h"
 
 TConfig::TConfig(AppContext& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app) {
   setObjectName("TConfig");
   setWindowTitle(QStringLiteral("Konfigurace"));
   setModal(true);
 
   PageControl1 = new QTabWidget(this);
+  // All five tabs stay in sight: the dialog grows to their width rather than scroll them.
+  PageControl1->setUsesScrollButtons(false);
   PageControl1->addTab(buildGeneralPage(), QStringLiteral("Obecné"));
   PageControl1->addTab(buildScanDefragPage(), QStringLiteral("Scan/Defrag"));
   PageControl1->addTab(buildDisplayPage(), QStringLiteral("Zobrazení"));

@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QStyle;
 class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
@@ -235,4 +236,6 @@ class TMainForm : public QMainWindow {
   bool trayAvailable_ = false;
   int clientHeight_ = 278;
   int menuStyle_ = 1;
+  QStyle* sunkenMenuStyle_ = nullptr;  // made when first chosen, owned by the window
+  QStyle* raisedMenuStyle_ = nullptr;
 };
