@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "config/ConfigRules.h"
 #include "platform/fake/FakePlatform.h"
@@ -45,6 +47,18 @@ TEST(ConfigRules, PagesTopicsAndMenuStyles) {
   EXPECT_EQ(config::MenuStyleOf(1), config::MenuStyle::Standard);
   EXPECT_EQ(config::MenuStyleOf(3), config::MenuStyle::Raised);
   for (int other : {0, 4, -2, 99}) EXPECT_FALSE(config::MenuStyleOf(other).has_value()) << other;
+}
+
+TEST(ConfigRules, EveryPagesTopicHasItsSectionInTheShippedHelp) {
+  // The build tree keeps a copy of the help pages beside the programs: build/help.
+  const std::filesystem::path tests = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::ifstream in(tests.parent_path() / "help" / "index.html");
+  ASSERT_TRUE(in.good());
+  const std::string page(std::istreambuf_iterator<char>(in), {});
+  for (int index = 0; index < config::kPageCount; ++index) {
+    const int topic = config::HelpTopic(config::PageAt(index));
+    EXPECT_NE(page.find("id=\"topic-" + std::to_string(topic) + "\""), std::string::npos) << topic;
+  }
 }
 
 }  // namespace
