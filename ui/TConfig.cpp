@@ -145,6 +145,12 @@ void TConfig::loadControls() {
 
 void TConfig::openOnPage(config::ConfigPage page, const QWidget* anchor) {
   PageControl1->setCurrentIndex(static_cast<int>(page));
+  if (isVisible()) {
+    // Already open (a tray entry can ask again): it comes to the front on that page.
+    raise();
+    activateWindow();
+    return;
+  }
   takeMainFont(false);
   adjustSize();
   if (anchor) {

@@ -41,7 +41,8 @@ class TConfig : public QDialog {
   explicit TConfig(AppContext& app, QWidget* parent = nullptr);
 
   // Turns to `page`, places the dialog beside `anchor` (SetFormPosit) and shows it modally.
-  // Every command that configures the program comes through here.
+  // Every command that configures the program comes through here. When the dialog is open
+  // already, it only turns to `page` and comes to the front.
   void openOnPage(config::ConfigPage page, const QWidget* anchor);
 
   // Shows the settings' current values in every bound control (after every load).
