@@ -115,12 +115,13 @@ TEST_F(ConfigDialog, EveryConfigureEntryOpensTheFirstPageBesideTheMainWindow) {
     EXPECT_EQ(placedAt, QPoint(130, 130));
   }
   // Asked again while it is open (from the tray), it turns to the page and stays one dialog.
-  runOpen([this] { form->ConfigureClick(); }, [this] {
-    dialog->openOnPage(ConfigPage::Display, form.get());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->PageControl1->currentIndex(), 2);
-    dialog->CancelBtn->click();
-  });
+  runOpen([this] { form->ConfigureClick(); },
+          [this] {
+            dialog->openOnPage(ConfigPage::Display, form.get());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->PageControl1->currentIndex(), 2);
+            dialog->CancelBtn->click();
+          });
   // Other windows name their page: the details window its own, ZodeRarodev its own.
   EXPECT_EQ(runOpen([this] { dialog->openOnPage(ConfigPage::DetailInfo, form.get()); },
                     [this] { dialog->CancelBtn->click(); }),
