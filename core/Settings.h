@@ -87,7 +87,7 @@ struct Settings {
   bool destroyReadOnlyAttribute = true;
   bool skipUndeletableFiles = false;
   bool confirmEveryFile = false;
-  std::string defaultMoveDir;  // default: ProgramDir + "FileMove\"
+  std::string defaultMoveDir;  // default: core::DefaultMoveDir(), "~/FileMove" as "X:\...\"
   bool autoSelectOnCleanResult = false;
   bool resizeColumns = true;
   // "Group 1 Checked" .. "Group 7 Checked" (first load only): index 0 is the directory

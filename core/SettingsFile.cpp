@@ -5,6 +5,7 @@
 #include "core/Autostart.h"
 #include "core/IniValues.h"
 #include "core/SettingsKeys.h"
+#include "platform/DrivePaths.h"
 #include "platform/ProfileFile.h"
 
 namespace core {
@@ -124,6 +125,14 @@ void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext
 
 }  // namespace
 
+std::string DefaultMoveDir(platform::Platform& platform) {
+  const std::string home = platform.environment.homeDirectory();
+  if (home.empty()) return {};
+  return platform::DrivePathMap(platform.drives)
+      .toDrivePath(platform::JoinNative(home, "FileMove"))
+      .value_or("");
+}
+
 void ReadINIs(SettingsContext& context) {
   platform::ProfileFile file = openSettings(context.platform);
   if (file.status() == platform::ProfileFile::Refused) {
@@ -134,7 +143,7 @@ void ReadINIs(SettingsContext& context) {
   // A file over the readers' limits is no file the program wrote; it counts as broken.
   if (file.overLimit()) file.clear();
   Settings defaults;
-  defaults.defaultMoveDir = context.programDir + "FileMove\\";
+  defaults.defaultMoveDir = DefaultMoveDir(context.platform);
   // The font's default is the windows' own font, which the UI puts into the settings
   // before the first load; later loads keep whatever font is held.
   defaults.usingFont = context.settings.usingFont;

@@ -43,8 +43,15 @@ struct SettingsContext {
 // Quarl On StartUp" (which may show its error box). Sets firstLoadDone at the end.
 // "Using Font" and "Using Font Size" default to the values held when the load starts: the
 // UI puts its own font there before the first load. "Default move dir" defaults to
-// programDir + "FileMove\".
+// DefaultMoveDir().
 void ReadINIs(SettingsContext& context);
+
+// The default of "Default move dir": the user's own folder "FileMove" in the home folder, as
+// its drive-letter path with its case kept and a final "\" ("D:\anna\FileMove\"). Empty
+// when the home folder lies on no drive or cannot be written as a drive-letter path; a
+// move to the default folder then asks for a folder. (The program folder, the other
+// choice, is a system folder users may not write to once the program is installed.)
+std::string DefaultMoveDir(platform::Platform& platform);
 
 // Saves every key (first-load-only keys included) in one atomic replacement of the file,
 // leaving other sections, unknown keys and comments untouched. A file the load could not use

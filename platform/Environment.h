@@ -24,6 +24,8 @@ class Environment {
   virtual std::string tempDirectory() = 0;
   // The process's current directory, native, no trailing '/' (except for "/").
   virtual std::string currentDirectory() = 0;
+  // The user's home folder, native, no trailing '/'; empty when none is known.
+  virtual std::string homeDirectory() { return {}; }
 
   // The locale's short date text and time text for a local time.
   virtual std::string shortDateText(std::time_t when) = 0;

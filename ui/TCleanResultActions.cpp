@@ -132,6 +132,8 @@ void TCleanResult::Button3Click() {
 
 void TCleanResult::Button2Click() {
   const std::string target = app_.settings.defaultMoveDir;
+  // No default folder (the home folder lies on no drive): the user chooses one.
+  if (target.empty()) return Button5Click();
   runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
     return cleaner::MoveSelected(context, table_, selected, target);
   });

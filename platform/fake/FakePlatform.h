@@ -115,11 +115,13 @@ class FakeEnvironment : public Environment {
   std::string systemDir;
   std::string tempDir;
   std::string currentDir = "/";
+  std::string homeDir;  // none unless a test sets one
   std::vector<int> helpTopics;
   std::string programPath() override { return program; }
   std::string systemDirectory() override { return systemDir; }
   std::string tempDirectory() override { return tempDir; }
   std::string currentDirectory() override { return currentDir; }
+  std::string homeDirectory() override { return homeDir; }
   std::string shortDateText(std::time_t when) override;  // "d.m.yyyy"
   std::string timeText(std::time_t when) override;       // "h:mm:ss"
   bool helpOpens = true;                                 // what openHelp answers

@@ -95,6 +95,8 @@ std::string LinuxEnvironment::currentDirectory() {
   return error ? std::string("/") : withoutTrailingSlash(path.string());
 }
 
+std::string LinuxEnvironment::homeDirectory() { return userHome(); }
+
 std::string LinuxEnvironment::shortDateText(std::time_t when) { return formatTime(when, "%x"); }
 
 std::string LinuxEnvironment::timeText(std::time_t when) { return formatTime(when, "%X"); }

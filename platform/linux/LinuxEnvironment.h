@@ -19,6 +19,8 @@ class LinuxEnvironment : public Environment {
   // $TMPDIR when set and not empty, else /tmp.
   std::string tempDirectory() override;
   std::string currentDirectory() override;
+  // userHome().
+  std::string homeDirectory() override;
   // strftime "%x" and "%X" in the user's LC_TIME locale (read once; the process's global
   // locale is left alone).
   std::string shortDateText(std::time_t when) override;

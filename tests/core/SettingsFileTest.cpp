@@ -107,8 +107,7 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
   inventory.Disks[0].MinFreeMB = inventory.Disks[0].WarnBelowMB = 5;
   core::ReadINIs(context);
 
-  Settings defaults;
-  defaults.defaultMoveDir = "C:\\Program\\FileMove\\";
+  Settings defaults;  // the fake has no home folder, so no default move folder either
   defaults.usingFont = settings.usingFont;  // the font held before the load is the default
   defaults.usingFontSize = settings.usingFontSize;
   EXPECT_EQ(snapshot(settings), snapshot(defaults));
@@ -142,7 +141,6 @@ TEST_F(SettingsFile, GarbageFileGivesDefaults) {
   writeIni(garbage + "\n[Config]\nAuto Refresh Interval=12abc\nMenu Style=\n");
   core::ReadINIs(context);
   Settings defaults;
-  defaults.defaultMoveDir = "C:\\Program\\FileMove\\";
   EXPECT_EQ(snapshot(settings), snapshot(defaults));
 }
 
@@ -389,4 +387,33 @@ TEST_F(SettingsFile, FileOverTheLimitsGivesDefaultsAndIsKeptOnSave) {
   core::ReadINIs(context);  // the new file loads as usual
   ASSERT_TRUE(core::WriteINIs(context));
   EXPECT_EQ(readBytes(iniPath() + ".bad"), big) << "only the first save keeps the old file";
+}
+
+// The default move folder is the user's own ~/FileMove, written with the drive letter of the
+// drive that holds it; a home on no drive, or one that cannot be written with drive letters,
+// gives no default (a move then asks for a folder).
+TEST_F(SettingsFile, DefaultMoveFolderIsFileMoveInTheUsersHome) {
+  platform::fake::FakeDrive root, data;
+  root.directory = "/";
+  data.directory = "/srv/Data";
+  fake.drives.set('C', root);
+  fake.drives.set('D', data);
+  const std::pair<const char*, const char*> cases[] = {
+      {"/srv/Data/Anna", "D:\\Anna\\FileMove\\"},
+      {"/home/Boris/", "C:\\home\\Boris\\FileMove\\"},
+      {"/home/a\\b", ""},
+      {"", ""},
+  };
+  for (auto [home, expected] : cases) {
+    fake.environment.homeDir = home;
+    EXPECT_EQ(core::DefaultMoveDir(services), expected) << home;
+  }
+  fake.drives.remove('C');
+  fake.environment.homeDir = "/home/Boris";
+  firstLoadDone = false;
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.defaultMoveDir, "");
+  fake.environment.homeDir = "/srv/Data/Anna";
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.defaultMoveDir, "D:\\Anna\\FileMove\\");
 }

@@ -61,3 +61,18 @@ TEST_F(DrivePaths, NoDriveHoldsThePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A native name holding "\" has no drive-letter path: it would read back as other names.
+TEST_F(DrivePaths, NamesHoldingABackslashAreRefusedAndCaseIsKept) {
+  const platform::DrivePathMap map(fake.drives);
+  EXPECT_EQ(map.toDrivePath("/mnt/data/Dir/FileMove"), "D:\\Dir\\FileMove\\");
+  EXPECT_EQ(map.toDrivePath("/mnt/data/a\\b"), std::nullopt);
+  EXPECT_EQ(platform::toWindowsPath(fake.drives, "/home/x\\y/z"), "");
+  EXPECT_EQ(map.toNative("D:\\Dir\\\\Sub\\"), "/mnt/data/Dir/Sub");
+  EXPECT_EQ(map.toNative("D:rel"), std::nullopt) << "a path relative to a drive is no folder";
+  EXPECT_EQ(map.driveOf("/mnt/data2/x"), 'E');
+}
+
+}  // namespace

@@ -185,6 +185,24 @@ TEST_F(CleanResult, MoveGoesIntoTheDefaultMoveFolderAndCreatesIt) {
   EXPECT_FALSE(cleanResult->isVisible());
 }
 
+// With no default move folder (the home folder lies on no drive) a move asks for a folder.
+TEST_F(CleanResult, MoveWithoutADefaultFolderAsksForOne) {
+  const fs::path a = file("x.bak");
+  runStandardClean();
+  app->settings.defaultMoveDir = "";
+  cleanResult->SelectAllClick();
+  int asked = 0;
+  cleanResult->chooseFolder = [&] {
+    ++asked;
+    return QString();
+  };
+  fake.boxes.shown.clear();
+  QTest::mouseClick(cleanResult->Button2, Qt::LeftButton);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(fake.boxes.shown.empty());
+  EXPECT_TRUE(fs::exists(a));
+}
+
 TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   const fs::path a = file("x.bak");
   runStandardClean();
