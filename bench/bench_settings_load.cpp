@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchStubs.h"
 #include "core/DriveInventory.h"
 #include "core/SettingsFile.h"
 
@@ -38,22 +39,6 @@ class CountingBoxes : public platform::MessageBoxes {
 class NoPump : public platform::MessagePump {
  public:
   void processMessages() override {}
-};
-
-class NoPrograms : public platform::Programs {
- public:
-  unsigned winExec(const std::string&, int) override { return 2; }
-  int shellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
-                   int) override {
-    return 2;
-  }
-};
-
-class QuietAutostart : public platform::Autostart {
- public:
-  bool write(const std::string&) override { return true; }
-  bool remove() override { return true; }
-  bool exists() override { return false; }
 };
 
 class FolderEnvironment : public platform::Environment {
@@ -91,8 +76,8 @@ int main(int argc, char** argv) {
   NoDrives drives;
   CountingBoxes boxes;
   NoPump pump;
-  NoPrograms programs;
-  QuietAutostart autostart;
+  bench::NoPrograms programs;
+  bench::UntouchedAutostart autostart(true);
   FolderEnvironment environment(argv[1]);
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
   core::Settings settings;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchStubs.h"
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
 #include "core/Settings.h"
@@ -46,22 +47,6 @@ class CountingPump : public platform::MessagePump {
   void processMessages() override { ++calls; }
 };
 
-class NoPrograms : public platform::Programs {
- public:
-  unsigned winExec(const std::string&, int) override { return 2; }
-  int shellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
-                   int) override {
-    return 2;
-  }
-};
-
-class NoAutostart : public platform::Autostart {
- public:
-  bool write(const std::string&) override { return false; }
-  bool remove() override { return true; }
-  bool exists() override { return false; }
-};
-
 class BenchEnvironment : public platform::Environment {
  public:
   std::string programPath() override { return "/bench"; }
@@ -74,7 +59,6 @@ class BenchEnvironment : public platform::Environment {
   std::string helpFilePath() override { return {}; }
 };
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +69,8 @@ int main(int argc, char** argv) {
   TreeDrives drives(argv[1]);
   NoBoxes boxes;
   CountingPump pump;
-  NoPrograms programs;
-  NoAutostart autostart;
+  bench::NoPrograms programs;
+  bench::UntouchedAutostart autostart(false);
   BenchEnvironment environment;
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
 
@@ -109,7 +93,7 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("rows %zu  seconds %.3f  peak_kb %ld  polls %ld\n", result.table.rows.size(),
-              seconds, usage.ru_maxrss, pump.calls);
+  std::printf("rows %zu  seconds %.3f  peak_kb %ld  polls %ld\n", result.table.rows.size(), seconds,
+              usage.ru_maxrss, pump.calls);
   return 0;
 }
