@@ -3,12 +3,13 @@
 //
 //   bench_settings_load FOLDER      (FOLDER holds Quarl95v42.ini)
 //
-// Prints the wall time, the process's peak memory, and the peak the load added on top of
-// what the process held before it (both in KiB). settings_load.sh runs it on files of
-// several sizes and prints the ratios.
+// Prints the wall time, the process's peak memory, the peak the load added on top of what
+// the process held before it (both in KiB), and the CPU time of the load. settings_load.sh runs it
+// on files of several sizes and prints the ratios.
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -66,6 +67,14 @@ long statusKb(const char* field) {
   return -1;
 }
 
+// CPU time of this process: on a busy machine it shows the work done, where wall time also
+// shows the waits for a core.
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,12 +95,14 @@ int main(int argc, char** argv) {
   core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\"};
 
   const long before = statusKb("VmRSS:");
+  const double cpuStart = cpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   core::ReadINIs(context);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = cpuSeconds() - cpuStart;
   const long peak = statusKb("VmHWM:");
-  std::printf("seconds %.4f  peak_kb %ld  load_peak_kb %ld  boxes %d\n", seconds, peak,
-              peak - before, boxes.shown);
+  std::printf("seconds %.4f  peak_kb %ld  load_peak_kb %ld  boxes %d  cpu_seconds %.4f\n", seconds,
+              peak, peak - before, boxes.shown, cpu);
   return 0;
 }
