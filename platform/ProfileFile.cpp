@@ -241,6 +241,9 @@ void ProfileFile::clear() {
 }
 
 bool ProfileFile::save(const std::string& keepOldAs) const {
+  // What was not read (refused, or beyond the limits) would be lost by a save; only a caller
+  // that keeps the old file beside may replace it.
+  if ((status_ == Refused || overLimit_) && keepOldAs.empty()) return false;
   std::string content;
   content.reserve(content_.size() + 4096);
   for (std::size_t i = first_; i != kNoLine; i = lines_[i].next) {

@@ -48,7 +48,9 @@ class ProfileFile {
   // Writes the whole file (temporary file beside it, then rename). A new file is readable
   // by its owner only. When `keepOldAs` is given, the file it replaces stays beside it
   // under that name. False when it cannot be written or is refused (a file or link of
-  // another user in the way, a folder that is not the user's own).
+  // another user in the way, a folder that is not the user's own), and when the file was
+  // refused or over the limits at reading and no `keepOldAs` is given, since the save would
+  // lose what was not read.
   bool save(const std::string& keepOldAs = {}) const;
 
  private:

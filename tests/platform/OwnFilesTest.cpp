@@ -64,6 +64,22 @@ TEST(OwnFiles, ReadsOwnFileAndRefusesWhatOthersMayWrite) {
   EXPECT_NE(read.refusal.find("není obyčejný soubor"), std::string::npos);
 }
 
+// A profile file that was not fully read is never saved over, unless the old one is kept.
+TEST(OwnFiles, ProfileFileNotFullyReadIsReplacedOnlyWhenTheOldOneIsKept) {
+  testsupport::TempTree tree;
+  const auto file = tree.file("cfg/a.ini");
+  writeBytes(file, "[S]\nk=1\n[Mine]\nx=y\n");
+  ::chmod(file.c_str(), 0664);
+  platform::ProfileFile profile(file.string());
+  ASSERT_EQ(profile.status(), platform::ProfileFile::Refused);
+  profile.setString("S", "k", "2");
+  EXPECT_FALSE(profile.save());
+  EXPECT_EQ(readBytes(file), "[S]\nk=1\n[Mine]\nx=y\n");
+  EXPECT_TRUE(profile.save("a.ini.bad"));
+  EXPECT_EQ(readBytes(file), "[S]\nk=2\n");
+  EXPECT_EQ(readBytes(tree.path("cfg/a.ini.bad")), "[S]\nk=1\n[Mine]\nx=y\n");
+}
+
 TEST(OwnFiles, MachineFileMustBeRootsAndFolderKeptFromOthers) {
   testsupport::TempTree tree;
   const auto map = tree.file("etc/drives.map");
