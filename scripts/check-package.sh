@@ -23,7 +23,7 @@ grep -v 'running with root privileges' <<<"$report" || true
 echo "lintian: no errors"
 
 echo "== contents that must not be there"
-if dpkg-deb --contents "$deb" | grep -E '^d.......w. |/etc/xdg/autostart/'; then
+if dpkg-deb --contents "$deb" | grep -E '^.{8}w|/etc/xdg/autostart/'; then
   echo "the package holds a world-writable folder or a machine-wide autostart entry" >&2
   exit 1
 fi
