@@ -258,31 +258,22 @@ std::vector<int> TDiskClean::selectedLines() const {
 
 void TDiskClean::fillDriveList() {
   ListBox1->clear();
-  DriveMap.clear();
-  const core::DriveInventory& inventory = app_.inventory;
-  for (int r = 1; r <= inventory.DiskCount && r < static_cast<int>(inventory.Disks.size()); ++r) {
-    const core::DriveInfo& drive = inventory.Disks[r];
-    if (drive.DriveType < platform::DRIVE_NO_ROOT_DIR || drive.DriveType > platform::DRIVE_REMOTE)
-      continue;
+  DriveMap = drives::CleanDriveList(app_.inventory);
+  for (const drives::CleanDriveLine& line : DriveMap) {
+    const core::DriveInfo& drive = app_.inventory.Disks[static_cast<std::size_t>(line.record)];
     ListBox1->addItem(QString(QChar(drive.Letter)) + ": (" +
                       QString::fromStdString(drive.VolumeLabel) + ")");
-    DriveMap.push_back({r, drive.DriveType});
   }
 }
 
-void TDiskClean::selectLinesOfKinds(unsigned kindA, unsigned kindB) {
+void TDiskClean::selectLinesOfGroup(drives::DriveGroup group) {
   for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i)
-    if (DriveMap[i].kind == kindA || DriveMap[i].kind == kindB)
-      ListBox1->item(i)->setSelected(true);
+    if (drives::InDriveGroup(DriveMap[i].kind, group)) ListBox1->item(i)->setSelected(true);
 }
 
-void TDiskClean::Button2Click() {
-  selectLinesOfKinds(platform::DRIVE_FIXED, platform::DRIVE_NO_ROOT_DIR);
-}
-void TDiskClean::Button3Click() {
-  selectLinesOfKinds(platform::DRIVE_REMOVABLE, platform::DRIVE_REMOVABLE);
-}
-void TDiskClean::Button4Click() { selectLinesOfKinds(platform::DRIVE_REMOTE, platform::DRIVE_REMOTE); }
+void TDiskClean::Button2Click() { selectLinesOfGroup(drives::DriveGroup::Local); }
+void TDiskClean::Button3Click() { selectLinesOfGroup(drives::DriveGroup::Removable); }
+void TDiskClean::Button4Click() { selectLinesOfGroup(drives::DriveGroup::Network); }
 void TDiskClean::Button5Click() { ListBox1->clearSelection(); }
 
 void TDiskClean::Button7Click() {
@@ -336,9 +327,10 @@ void TDiskClean::FormShow() {
   loadControls();
   fillDriveList();
   TempDir = cleaner::ComputeTempDir(app_.platform);
-  if (app_.settings.autoSelectFixed) Button2Click();
-  if (app_.settings.autoSelectRemovable) Button3Click();
-  if (app_.settings.autoSelectNetwork) Button4Click();
+  const drives::AutoSelect choice{app_.settings.autoSelectFixed, app_.settings.autoSelectRemovable,
+                                  app_.settings.autoSelectNetwork};
+  for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i)
+    if (drives::AutoSelected(DriveMap[i], choice)) ListBox1->item(i)->setSelected(true);
   if (app_.mainForm) setFont(app_.mainForm->font());
   if (app_.infoBox) {
     app_.infoBox->setAnimationVisible(true);

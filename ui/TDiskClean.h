@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "cleaner/SubDirRemoval.h"
+#include "drives/CleanDriveList.h"
+#include "drives/DriveSelection.h"
 #include "ui/AppContext.h"
 
 class QButtonGroup;
@@ -34,12 +36,8 @@ class TDiskClean : public QDialog {
   explicit TDiskClean(AppContext& app, QWidget* parent = nullptr);
   ~TDiskClean() override;
 
-  // One line of ListBox1: the drive's record number in Disks and its kind.
-  struct DriveMapEntry {
-    int record = 0;
-    unsigned kind = 0;
-  };
-  std::vector<DriveMapEntry> DriveMap;
+  // One line of ListBox1 per drive of drives::CleanDriveList.
+  std::vector<drives::CleanDriveLine> DriveMap;
 
   // TempDir: the temporary directory as a drive-letter path ending in "\", or "{Not defined}"
   // when it equals the current directory or no drive holds it. Set on every showing.
@@ -140,7 +138,7 @@ class TDiskClean : public QDialog {
   void bindControls();
   void FormShow();
   void fillDriveList();
-  void selectLinesOfKinds(unsigned kindA, unsigned kindB);
+  void selectLinesOfGroup(drives::DriveGroup group);
   // The standard clean of the selected drives, or of `customFolder` ("X:\dir\") when given
   // (TDiskCleanStandard.cpp).
   void runStandardClean(const std::string& customFolder);

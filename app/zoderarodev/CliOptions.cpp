@@ -52,6 +52,8 @@ std::string UsageText() {
          "\n"
          "  DRIVE:           drives to search (C: to Z:); default: the drives the window\n"
          "                   preselects (\"Auto Select Fixed\", \"Auto Select Removable\")\n"
+         "  --network        the preselection takes the network drives too, as the window's\n"
+         "                   box \"Síťové jednotky\" does\n"
          "  --dir PATH       search one folder instead of the drives (the drives then only\n"
          "                   give their recycle bins, as in the window)\n"
          "  --groups LIST    the group boxes to use for this run, e.g. 0,1,4 (0 = folders to\n"
@@ -193,6 +195,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.dryRun = true;
     } else if (word == "--quiet" || word == "-q") {
       options.quiet = true;
+    } else if (word == "--network") {
+      options.network = true;
     } else if (auto letter = DriveLetterOf(word)) {
       if (std::find(options.drives.begin(), options.drives.end(), *letter) ==
           options.drives.end())

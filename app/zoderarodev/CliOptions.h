@@ -27,6 +27,7 @@ struct Options {
   bool help = false;
   TwinChoices twins;         // twins only; with none given the settings file's choices hold
   std::vector<char> drives;  // upper-case letters in the order given, without repeats
+  bool network = false;      // --network: the preselection takes the network drives too
   std::string dir;           // --dir: one folder (native path) instead of drives
   std::optional<std::array<bool, 7>> groups;  // --groups: which of the seven boxes are on
   std::string extraMasks;                     // --mask

@@ -24,6 +24,7 @@
 #include "core/DriveInventory.h"
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
+#include "drives/CleanDriveList.h"
 #include "platform/DrivePaths.h"
 #include "platform/OwnFiles.h"
 #include "platform/linux/LinuxDrives.h"
@@ -36,11 +37,6 @@ enum ExitStatus { kDone = 0, kSomeFailed = 1, kBadUsage = 2, kNothingFound = 3, 
 int UsageError(const std::string& message) {
   std::cerr << "zoderarodev: " << message << '\n' << cli::UsageText();
   return kBadUsage;
-}
-
-bool IsSearchableKind(unsigned kind) {
-  return kind == platform::DRIVE_NO_ROOT_DIR || kind == platform::DRIVE_FIXED ||
-         kind == platform::DRIVE_REMOVABLE || kind == platform::DRIVE_REMOTE;
 }
 
 // The windows of a delete or move run do not exist here.
@@ -128,24 +124,16 @@ int main(int argc, char** argv) {
   core::ReadINIs(context);
 
   // The drives: those given, or those the window preselects.
+  const std::vector<drives::CleanDriveLine> driveList = drives::CleanDriveList(inventory);
   std::vector<char> letters = options.drives;
   for (char letter : letters) {
-    bool listed = false;
-    for (int i = 1; i <= inventory.DiskCount; ++i)
-      listed = listed || (inventory.Disks[i].Letter == letter &&
-                          IsSearchableKind(inventory.Disks[i].DriveType));
+    const bool listed = std::any_of(driveList.begin(), driveList.end(),
+                                    [letter](const auto& line) { return line.letter == letter; });
     if (!listed) return UsageError(std::string("drive ") + letter + ": is not listed");
   }
-  if (letters.empty()) {
-    for (int i = 1; i <= inventory.DiskCount; ++i) {
-      const core::DriveInfo& disk = inventory.Disks[i];
-      const bool local = disk.DriveType == platform::DRIVE_FIXED ||
-                         disk.DriveType == platform::DRIVE_NO_ROOT_DIR;
-      if ((local && settings.autoSelectFixed) ||
-          (disk.DriveType == platform::DRIVE_REMOVABLE && settings.autoSelectRemovable))
-        letters.push_back(disk.Letter);
-    }
-  }
+  if (letters.empty())
+    letters = drives::AutoSelectedLetters(
+        driveList, {settings.autoSelectFixed, settings.autoSelectRemovable, options.network});
 
   cleaner::DiskCleanRequest request;
   request.driveLetters = letters;
