@@ -15,6 +15,7 @@
 #include "cleaner/MaskList.h"
 #include "cleaner/TempDir.h"
 #include "platform/AsciiCase.h"
+#include "platform/RecycleBins.h"
 
 namespace cleaner {
 namespace {
@@ -88,29 +89,58 @@ class ChunkedPoll {
 
 int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
 
-}  // namespace
+// What one standard clean carries from step to step.
+struct CleanRun {
+  platform::Platform& platform;
+  const core::Settings& settings;
+  const DiskCleanRequest& request;
+  ProgressView& progress;
+  bool& abortRequested;
+  DrivePathMap map;
+  uid_t me = geteuid();
+  bool pumpAtPolls = true;
+  WalkOptions walk;  // the options every walk of the run starts from
 
-DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
-                                 const DiskCleanRequest& request, ProgressView& progress,
-                                 bool& abortRequested) {
-  DiskCleanResult result;
-  const bool customFolder = !request.customFolder.empty();
-  const bool pumpAtPolls = !settings.optimizeForSpeed;
-  const uid_t me = geteuid();
-  DrivePathMap map(platform.drives);
+  // The searched drives or folder, and the files the masks found there.
+  std::shared_ptr<DirList> dirsTree = std::make_shared<DirList>();
+  std::vector<ListedFile> listed;
+  // The directories to empty, the identities the recycle bins among them must keep, and
+  // every file the user owns below them.
+  std::vector<std::string> tempDirList;
+  std::vector<std::pair<std::string, FileIdentity>> binIdentities;
+  std::shared_ptr<DirList> tempDirsTree = std::make_shared<DirList>();
+  std::vector<ListedFile> emptied;
 
+  CleanRun(platform::Platform& p, const core::Settings& s, const DiskCleanRequest& r,
+           ProgressView& v, bool& abort)
+      : platform(p), settings(s), request(r), progress(v), abortRequested(abort), map(p.drives) {
+    pumpAtPolls = !settings.optimizeForSpeed;
+    walk.pump = &platform.pump;
+  }
+
+  void collect(const std::string& drivePath, DirList& into, const WalkOptions& options) {
+    if (auto native = map.toNative(drivePath))
+      CollectDirectories(drivePath, *native, into, options);
+  }
+};
+
+// The progress box comes up for the walk. The walk reads every directory and tests the masks
+// as it goes, so it is the long part of a search: the user may abort it, not only the pass
+// over the directories that follows.
+void showWalkProgress(CleanRun& run) {
+  ProgressView& progress = run.progress;
   progress.setLabel1("Zjištuji strukturu adresářů, moment...");
   progress.setLabel2Visible(false);
   progress.setProgressVisible(false);
-  progress.setCaption(customFolder ? "ZodeRarodev (vlastní adresář)..."
-                                   : "ZodeRarodev (standard)...");
-  // The walk reads every directory and tests the masks as it goes, so it is the long part of
-  // a search: the user may abort it, not only the pass over the directories that follows.
-  abortRequested = false;
+  progress.setCaption(run.request.customFolder.empty() ? "ZodeRarodev (standard)..."
+                                                       : "ZodeRarodev (vlastní adresář)...");
+  run.abortRequested = false;
   progress.setAbortEnabled(true);
   progress.showBox();
+}
 
-  // The masks of the checked groups, in group order.
+// The masks of the checked groups, in group order, and the request's extra masks.
+MaskSet checkedMasks(const core::Settings& settings, const DiskCleanRequest& request) {
   std::vector<std::string> includeMasks, negativeMasks;
   for (std::size_t g = 0; g < settings.cleanGroups.size(); ++g) {
     if (!settings.groupChecked[g + 1]) continue;
@@ -119,160 +149,149 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   }
   SplitMaskList(request.extraIncludeMasks, includeMasks);
   SplitMaskList(request.extraNegativeMasks, negativeMasks);
-  const MaskSet masks(includeMasks, negativeMasks);
+  return MaskSet(includeMasks, negativeMasks);
+}
 
-  // The directories to search. Each is read once: the walk tests every mask against the
-  // names while it has the directory open and keeps only the files found, so the search
-  // phase below goes through the directories without reading them again.
-  // Shared with the rows, which keep their folder's place in these trees (FoundFiles.h).
-  auto dirsTree = std::make_shared<DirList>();
-  DirList& dirs = *dirsTree;
-  std::vector<ListedFile> listed;
-  WalkOptions walk;
-  walk.pump = &platform.pump;
-  WalkOptions searchWalk = walk;
-  searchWalk.stopRequested = &abortRequested;
-  searchWalk.progress = &progress;
-  progress.counts = {};
+// Walks the one folder or the selected drives. Each directory is read once: the walk tests
+// every mask against the names while it has the directory open and keeps only the files
+// found, so the pass over the directories below does not read them again.
+void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
+  WalkOptions searchWalk = run.walk;
+  searchWalk.stopRequested = &run.abortRequested;
+  searchWalk.progress = &run.progress;
+  run.progress.counts = {};
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
-    searchWalk.listed = &listed;
+    searchWalk.listed = &run.listed;
   }
-  auto collect = [&](const std::string& drivePath, DirList& into, const WalkOptions& options) {
-    if (auto native = map.toNative(drivePath))
-      CollectDirectories(drivePath, *native, into, options);
-  };
-  if (customFolder) {
-    std::string folder = request.customFolder;
+  if (!run.request.customFolder.empty()) {
+    std::string folder = run.request.customFolder;
     if (folder.back() != '\\') folder += '\\';
-    collect(folder, dirs, searchWalk);
+    run.collect(folder, *run.dirsTree, searchWalk);
   } else {
-    for (char letter : request.driveLetters)
-      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", dirs, searchWalk);
+    for (char letter : run.request.driveLetters)
+      run.collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", *run.dirsTree,
+                  searchWalk);
   }
-  if (abortRequested) {
-    progress.hideBox();
-    result.outcome = DiskCleanOutcome::Aborted;
-    return result;
-  }
+}
 
-  // The directories to empty, and the identities the recycle bins among them must keep.
-  std::vector<std::string> tempDirList;
-  std::vector<std::pair<std::string, FileIdentity>> binIdentities;
-  if (settings.groupChecked[0]) {
-    if (settings.cleanUpOthers) {
-      // The settings save gives a non-empty text its final "\"; do the same here so the
-      // last entry names a directory even when the caller did not save first.
-      std::string others = settings.otherDirs;
-      if (!others.empty() && others.back() != '\\') others += '\\';
-      SplitMaskList(others, tempDirList);
+// The recycle bins of the selected drives that pass the ownership rules; a bin that is
+// missing or fails them is left out: it would find nothing or find what is not junk.
+void addRecycleBins(CleanRun& run) {
+  const std::string home = homeDirectoryOf(run.request);
+  auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal) {
+    const auto native = run.map.toNative(drivePath);
+    if (!native) return;
+    if (auto identity = ownRecycleBin(*native, expectedReal, run.me)) {
+      run.tempDirList.push_back(drivePath);
+      run.binIdentities.emplace_back(drivePath, *identity);
     }
-    if (settings.cleanUpWinTempDir) tempDirList.push_back(request.tempDir);
-    if (settings.cleanUpRecycled) {
-      const std::string uid = std::to_string(me);
-      const std::string home = homeDirectoryOf(request);
-      // A bin that is missing or fails the ownership rules is left out: it would find nothing
-      // or find what is not junk.
-      auto addBin = [&](const std::string& drivePath, const std::string& expectedReal) {
-        const auto native = map.toNative(drivePath);
-        if (!native) return;
-        if (auto identity = ownRecycleBin(*native, expectedReal, me)) {
-          tempDirList.push_back(drivePath);
-          binIdentities.emplace_back(drivePath, *identity);
-        }
-      };
-      for (char letter : request.driveLetters) {
-        letter = platform::UpperAsciiLetter(letter);
-        if (map.root(letter).empty()) continue;
-        std::string root = std::string(1, letter) + ":\\";
-        const std::string realRoot = resolvedPath(map.root(letter));
-        if (!realRoot.empty()) {
-          addBin(root + ".Trash-" + uid + "\\", JoinNative(realRoot, ".Trash-" + uid));
-          addBin(root + ".Trash\\" + uid + "\\", JoinNative(realRoot, ".Trash/" + uid));
-        }
-        if (!home.empty() && map.driveOf(home) == letter)
-          if (auto trash = map.toDrivePath(JoinNative(home, ".local/share/Trash")))
-            addBin(*trash, {});
+  };
+  for (char letter : run.request.driveLetters) {
+    letter = platform::UpperAsciiLetter(letter);
+    if (run.map.root(letter).empty()) continue;
+    const std::string root = std::string(1, letter) + ":\\";
+    const std::string realRoot = resolvedPath(run.map.root(letter));
+    if (!realRoot.empty()) {
+      for (std::string bin : platform::DriveRecycleBins(run.me)) {
+        const std::string real = JoinNative(realRoot, bin);
+        std::replace(bin.begin(), bin.end(), '/', '\\');
+        addBin(root + bin + "\\", real);
       }
     }
+    if (!home.empty() && run.map.driveOf(home) == letter)
+      if (auto trash = run.map.toDrivePath(platform::HomeRecycleBin(home))) addBin(*trash, {});
   }
+}
 
+// The directory group's directories: "Other Dirs", the temporary directory, the recycle bins.
+void listDirectoriesToEmpty(CleanRun& run) {
+  const core::Settings& settings = run.settings;
+  if (!settings.groupChecked[0]) return;
+  if (settings.cleanUpOthers) {
+    // The settings save gives a non-empty text its final "\"; do the same here so the
+    // last entry names a directory even when the caller did not save first.
+    std::string others = settings.otherDirs;
+    if (!others.empty() && others.back() != '\\') others += '\\';
+    SplitMaskList(others, run.tempDirList);
+  }
+  if (settings.cleanUpWinTempDir) run.tempDirList.push_back(run.request.tempDir);
+  if (settings.cleanUpRecycled) addRecycleBins(run);
+}
+
+// Every directory in turn, its files already listed by the walk, with the progress bar; the
+// user may abort after each directory. Returns false when aborted.
+bool passOverDirectories(CleanRun& run) {
+  ProgressView& progress = run.progress;
+  const DirList& dirs = *run.dirsTree;
   progress.setLabel1("Hledám soubory, moment...");
   progress.setProgressVisible(true);
   progress.setLabel2Visible(true);
   progress.setAbortEnabled(true);
   progress.setProgressMaximum(clampToInt(dirs.size()));
   progress.setProgressPosition(0);
-  result.table.TotalSize = 0;
-
-  // Every directory in turn, its files already listed by the walk; the user may abort after
-  // each directory.
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
-    if (pumpAtPolls) platform.pump.processMessages();
+    if (run.pumpAtPolls) run.platform.pump.processMessages();
     progress.setProgressPosition(clampToInt(i));
     progress.setLabel2(platform::LowerAscii(dirs.path(i)));
-    if (abortRequested) {
-      progress.hideBox();
-      result.outcome = DiskCleanOutcome::Aborted;
-      return result;
-    }
+    if (run.abortRequested) return false;
   }
+  return true;
+}
 
-  // Every file the user owns below the directories to empty; no progress and no abort here.
-  auto tempDirsTree = std::make_shared<DirList>();
-  DirList& tempDirs = *tempDirsTree;
+// Every file the user owns below the directories to empty; no progress and no abort here.
+// The subdirectories met there become the ones to remove once they are empty.
+void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
   const MaskSet everyFile({"*.*"}, {});
-  std::vector<ListedFile> emptied;
-  WalkOptions ownWalk = walk;
+  WalkOptions ownWalk = run.walk;
   ownWalk.trustedRoot = true;
   ownWalk.ownedOnly = true;
-  ownWalk.owner = me;
+  ownWalk.owner = run.me;
   ownWalk.listMasks = &everyFile;
-  ownWalk.listed = &emptied;
-  const std::string tempReal = namesDirectory(request.tempDir)
-                                   ? resolvedPath(map.toNative(request.tempDir).value_or(""))
+  ownWalk.listed = &run.emptied;
+  const std::string& tempDir = run.request.tempDir;
+  const std::string tempReal = namesDirectory(tempDir)
+                                   ? resolvedPath(run.map.toNative(tempDir).value_or(""))
                                    : std::string();
-  for (const auto& entry : tempDirList) {
+  for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
     WalkOptions entryWalk = ownWalk;
-    for (const auto& [bin, identity] : binIdentities)
+    for (const auto& [bin, identity] : run.binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;
     // The temporary directory, also when "Other Dirs" names it.
-    if (!tempReal.empty() && resolvedPath(map.toNative(entry).value_or("")) == tempReal)
+    if (!tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal)
       entryWalk.skipBelowRoot = IsProtectedTempChild;
-    collect(entry, tempDirs, entryWalk);
+    run.collect(entry, *run.tempDirsTree, entryWalk);
   }
-  for (const DirListEntry d : tempDirs) {
-    bool isRoot = std::find(tempDirList.begin(), tempDirList.end(), d.path) != tempDirList.end();
-    bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
-                       IsProtectedTempChild(nameOf(d.realPath));
+  for (const DirListEntry d : *run.tempDirsTree) {
+    const bool isRoot =
+        std::find(run.tempDirList.begin(), run.tempDirList.end(), d.path) != run.tempDirList.end();
+    const bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
+                             IsProtectedTempChild(nameOf(d.realPath));
     if (!isRoot && !isProtected)
-      result.SubDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
+      subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
   }
+}
 
-  progress.setAbortEnabled(false);
-  progress.setLabel1("Probíhá úprava získaného seznamu...");
-  progress.setLabel2("Odstranění nechtěných souborů...");
-
-  // Merge the listings of each file (by its real path: names differing only in case are
-  // different files here). Each negative hit takes away one include hit; what is left more
-  // than zero times is listed once.
+// Merges the listings of each file (by its real path: names differing only in case are
+// different files here). Each negative hit takes away one include hit; the size and date
+// come from a listing where an include mask matched.
+std::vector<Candidate> mergeListings(CleanRun& run, ChunkedPoll& poll) {
   std::vector<Candidate> candidates;
-  candidates.reserve(listed.size() + emptied.size());
+  candidates.reserve(run.listed.size() + run.emptied.size());
   std::size_t negativeEntries = 0;
-  for (const auto* source : {&listed, &emptied}) {
-    const std::shared_ptr<DirList>& from = source == &listed ? dirsTree : tempDirsTree;
+  for (const auto* source : {&run.listed, &run.emptied}) {
+    const std::shared_ptr<DirList>& from = source == &run.listed ? run.dirsTree : run.tempDirsTree;
     for (const ListedFile& f : *source) {
       candidates.push_back(
           {JoinNative(from->realPath(f.dir), f.name), &from, &f, f.includeHits, f.negativeHits});
       negativeEntries += static_cast<std::size_t>(f.negativeHits);
     }
   }
-  progress.setProgressMaximum(clampToInt(negativeEntries));
+  run.progress.setProgressMaximum(clampToInt(negativeEntries));
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.realPath < b.realPath; });
   std::vector<Candidate> merged;
-  ChunkedPoll poll(platform.pump, pumpAtPolls);
   for (auto& c : candidates) {
     poll.tick();
     if (!merged.empty() && merged.back().realPath == c.realPath) {
@@ -284,15 +303,19 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
       merged.push_back(std::move(c));
     }
   }
-  progress.setProgressPosition(clampToInt(negativeEntries));
+  run.progress.setProgressPosition(clampToInt(negativeEntries));
+  return merged;
+}
 
+// The files left more than zero times, once each, in the order of their lower-cased paths
+// (ties by real path), with the total of their sizes.
+FoundFileTable sortedRows(CleanRun& run, const std::vector<Candidate>& merged, ChunkedPoll& poll) {
   std::size_t foundEntries = 0;
   for (const auto& m : merged)
     if (m.include > m.negative) foundEntries += static_cast<std::size_t>(m.include - m.negative);
-  progress.setLabel2("Odstranění duplicitních záznamů...");
-  progress.setProgressMaximum(clampToInt(foundEntries));
+  run.progress.setLabel2("Odstranění duplicitních záznamů...");
+  run.progress.setProgressMaximum(clampToInt(foundEntries));
 
-  // The rows, in the order of their lower-cased paths (ties by real path).
   struct Row {
     std::string key;
     FoundFile file;
@@ -312,14 +335,45 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
     if (a.key != b.key) return a.key < b.key;
     return a.file.realPath < b.file.realPath;
   });
-  progress.setProgressPosition(clampToInt(foundEntries));
+  run.progress.setProgressPosition(clampToInt(foundEntries));
 
-  result.table.rows.reserve(rows.size());
+  FoundFileTable table;
+  table.rows.reserve(rows.size());
   for (auto& r : rows) {
-    result.table.TotalSize += static_cast<long double>(r.file.size);
-    result.table.rows.push_back(std::move(r.file));
+    table.TotalSize += static_cast<long double>(r.file.size);
+    table.rows.push_back(std::move(r.file));
   }
+  return table;
+}
 
+DiskCleanResult aborted(CleanRun& run) {
+  run.progress.hideBox();
+  DiskCleanResult result;
+  result.outcome = DiskCleanOutcome::Aborted;
+  return result;
+}
+
+}  // namespace
+
+DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
+                                 const DiskCleanRequest& request, ProgressView& progress,
+                                 bool& abortRequested) {
+  CleanRun run(platform, settings, request, progress, abortRequested);
+  showWalkProgress(run);
+  const MaskSet masks = checkedMasks(settings, request);
+  walkSearchedDirectories(run, masks);
+  if (abortRequested) return aborted(run);
+  listDirectoriesToEmpty(run);
+  if (!passOverDirectories(run)) return aborted(run);
+
+  DiskCleanResult result;
+  walkDirectoriesToEmpty(run, result.SubDirsToRemove);
+
+  progress.setAbortEnabled(false);
+  progress.setLabel1("Probíhá úprava získaného seznamu...");
+  progress.setLabel2("Odstranění nechtěných souborů...");
+  ChunkedPoll poll(platform.pump, run.pumpAtPolls);
+  result.table = sortedRows(run, mergeListings(run, poll), poll);
   progress.hideBox();
 
   std::sort(

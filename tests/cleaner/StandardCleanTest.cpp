@@ -67,6 +67,25 @@ TEST_F(StandardCleanTest, TempDirOnTheSearchedDriveListsEachFileOnce) {
   EXPECT_EQ(shown(result), (Rows{"c:\\tmp\\win386.swp", "c:\\tmp\\x.tmp"}));
 }
 
+// A file that the drive's walk met only through a negative mask (listed without its size
+// and date) and that the emptying of the temporary directory lists twice keeps the size and
+// date of a listing an include mask matched.
+TEST_F(StandardCleanTest, SizeAndDateComeFromAListingThatAnIncludeMaskMatched) {
+  fp.environment.tempDir = folder(c, "Tmp");
+  file(c, "Tmp/x.log", 5);
+  for (std::size_t g = 0; g < 6; ++g) settings.groupChecked[g + 1] = false;
+  settings.groupChecked[1] = true;
+  settings.cleanGroups[0].IncludeMasks = "*.bak";
+  settings.cleanGroups[0].NegativeMasks = "*.log";
+  settings.cleanUpOthers = true;
+  settings.otherDirs = "C:\\Tmp\\";
+  auto result = run();
+  ASSERT_EQ(shown(result), (Rows{"c:\\tmp\\x.log"}));
+  EXPECT_EQ(result.table.rows[0].size, 5);
+  EXPECT_TRUE(result.table.rows[0].hasDate);
+  EXPECT_GT(result.table.rows[0].date, 25569.0) << "a date after 1970";
+}
+
 TEST_F(StandardCleanTest, NegativeMaskTakesAwayOneFindingOnly) {
   file(c, "win386.swp");
   file(c, "note.txt");
