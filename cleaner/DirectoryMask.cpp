@@ -32,15 +32,19 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
   if (raw == U"*.*" || raw == U"*.*.") {
     tokens_ = std::u32string(1, kStar);
   } else {
-    bool starBeforeTrailingDot = false;
-    if (raw.back() == U'.') {
-      raw.pop_back();
-      starBeforeTrailingDot = !raw.empty() && raw.back() == U'*';
-    }
+    // Trailing blanks and dots are dropped; a mask that ended in "." keeps its meaning
+    // through the star before it, which then must leave no "." in the name ("*.", "*..",
+    // "* ." find names without an extension, "*. " finds every name).
+    const bool endedInDot = raw.back() == U'.';
+    while (!raw.empty() && (raw.back() == U' ' || raw.back() == U'.')) raw.pop_back();
+    const bool starBeforeTrailingDot = endedInDot && !raw.empty() && raw.back() == U'*';
     for (std::size_t i = 0; i < raw.size(); ++i) {
       char32_t c = raw[i];
       char32_t next = i + 1 < raw.size() ? raw[i + 1] : 0;
       if (c == U'?' || c == U'>') tokens_ += kQuestion;
+      // Two stars before the last dot in a row match like a plain star.
+      else if (c == U'<' && !tokens_.empty() && tokens_.back() == kDosStar)
+        tokens_.back() = kStar;
       else if (c == U'<') tokens_ += kDosStar;
       else if (c == U'"') tokens_ += kDosDot;
       else if (c == U'.' && (next == U'?' || next == U'*')) tokens_ += kDosDot;

@@ -2,13 +2,15 @@
 // One mask of the directory search (FindFirstFile's rules), compiled once and then tested
 // against many names. The mask is rewritten before matching, ignoring case:
 //   "*.*" (also "*.*.") becomes "*";
-//   one trailing "." is dropped, and a "*" before it becomes a star-before-last-dot, so
-//   "*." and "read*." find only names without an extension;
+//   all trailing blanks and dots are dropped; when the mask ended in "." a "*" before them
+//   becomes a star-before-last-dot, so "*.", "*..", "* ." and "read*." find only names
+//   without an extension, while "*. " finds every name;
 //   "?" matches one character, but nothing at a "." or at the end of the name;
 //   a "." followed by "?" or "*" matches a "." or the end of the name ("aa.*" finds "aa");
 //   a "*" followed by "." matches any run that stops before the name's last ".";
 //   a plain "*" matches any run, dots included, also none.
-// Typed "<", ">" and '"' stand for the star-before-last-dot, the "?" and the dot above.
+// Typed "<", ">" and '"' stand for the star-before-last-dot, the "?" and the dot above;
+// "<<" matches like a plain "*".
 // An empty mask and a mask holding "\" or "/" find nothing. Letters compare without regard
 // to case (NameFolding.h), so "čti.mě" finds "ČTI.MĚ".
 

@@ -169,10 +169,16 @@ std::size_t ProfileFile::findKey(std::size_t sectionLine, const std::string& low
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const {
+  // A default comes back without its trailing blanks, as the platform's reader gives it.
+  auto fallback = [&defaultValue] {
+    std::size_t end = defaultValue.size();
+    while (end > 0 && isBlank(defaultValue[end - 1])) --end;
+    return defaultValue.substr(0, end);
+  };
   const auto sectionLine = sections_.find(LowerAscii(trim(section)));
-  if (sectionLine == sections_.end()) return defaultValue;
+  if (sectionLine == sections_.end()) return fallback();
   const std::size_t keyLine = findKey(sectionLine->second, LowerAscii(trim(key)));
-  if (keyLine == kNoLine) return defaultValue;
+  if (keyLine == kNoLine) return fallback();
   const std::string line = text(lines_[keyLine]);
   std::string value = trim(line.substr(line.find('=') + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&

@@ -34,7 +34,8 @@ class ProfileFile {
   // limits was read.
   bool overLimit() const { return overLimit_; }
 
-  // The value of `key` in `section`, or `defaultValue` when either is missing.
+  // The value of `key` in `section`, or `defaultValue` without its trailing blanks when
+  // either is missing.
   std::string getString(const std::string& section, const std::string& key,
                         const std::string& defaultValue) const;
 

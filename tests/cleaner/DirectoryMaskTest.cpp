@@ -31,6 +31,11 @@ TEST(DirectoryMask, FindsWhatTheDirectorySearchFinds) {
       {"*.*.*", every},
       {"*.*.", every},
       {"*.", {"a", "aa", "aaa", "aaaa"}},
+      {"*..", {"a", "aa", "aaa", "aaaa"}},
+      {"* .", {"a", "aa", "aaa", "aaaa"}},
+      {"*. ", every},           // ends in a blank, not a dot
+      {"<<", every},            // two typed stars before the last dot match like "*"
+      {"aa? ", {"aa", "aaa"}},  // trailing blanks dropped: "?" at the end matches nothing
       {".*", {"..a", "..a.a", ".a", ".a..a", ".a.a", ".aaa"}},
       {"*.a", {"..a", "..a.a", ".a", ".a..a", ".a.a", "a..a", "a.a", "a.a.a"}},
       {"*..*", {"..a", "..a.a", ".a..a", "a..a"}},

@@ -64,14 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnpairedQuoteKept", "[S]\nk=\"a\n", "S", "k", "\"a"},
         ReadCase{"MixedQuotesKept", "[S]\nk=\"a'\n", "S", "k", "\"a'"},
         ReadCase{"LoneQuoteKept", "[S]\nk=\"\n", "S", "k", "\""},
+        ReadCase{"QuotedEmptyIsEmpty", "[S]\nk=\"\"\n", "S", "k", ""},
         ReadCase{"SectionToLastBracket", "[a]b]\nk=1\n", "a]b", "k", "1"},
         ReadCase{"NoFinalLineEnding", "[S]\nk=last", "S", "k", "last"},
         ReadCase{"Utf8", "[Sekce]\nklíč=žluťoučký\n", "Sekce", "klíč", "žluťoučký"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProfileFileRead, MissingFileGivesDefault) {
+TEST(ProfileFileRead, MissingFileGivesDefaultWithoutTrailingBlanks) {
   ProfileFile file("/nonexistent-dir/x.ini");
   EXPECT_EQ(file.getString("S", "k", "d"), "d");
+  EXPECT_EQ(file.getString("S", "k", "  a b \t "), "  a b");
+  testsupport::TempTree tree;
+  writeBytes(tree.path("a.ini"), "[S]\nj=1\n");
+  EXPECT_EQ(ProfileFile(tree.path("a.ini").string()).getString("S", "k", "x \r\n"), "x");
 }
 
 TEST(ProfileFileRead, LongValueIsCutAt2047WithoutSplittingACharacter) {
