@@ -156,6 +156,12 @@ TEST_F(Inventory, VolumeTextsAreCutToTheirBuffers) {
   rebuild(true);
   EXPECT_EQ(inventory.Disks[1].VolumeLabel, std::string(19, 'L'));
   EXPECT_EQ(inventory.Disks[1].FileSystem.size(), 99u);
+  // Ten two-byte letters are 20 bytes: the cut falls inside the tenth and drops all of it.
+  std::string czech;
+  for (int i = 0; i < 10; ++i) czech += "Č";
+  fake.drives.at('C').label = czech;
+  rebuild(true);
+  EXPECT_EQ(inventory.Disks[1].VolumeLabel, czech.substr(0, 18));
 }
 
 TEST_F(Inventory, Hint) {

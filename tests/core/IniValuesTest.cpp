@@ -14,6 +14,7 @@ TEST(IniToInt, NumbersAndGarbage) {
       {"", -99},        {"12abc", -99},      {" 12", -99},        {"1.5", -99},
       {"-", -99},       {"$", -99},          {"0x", -99},         {"-$10", -99},
       {"2147483648", -99}, {"$100000000", -99}, {"abc", -99},     {"1 2", -99},
+      {"1a", -99},  // hexadecimal digits count only after "$", "x" or "0x"
   };
   for (auto [text, expected] : cases) EXPECT_EQ(core::IniToInt(text, -99), expected) << text;
 }
@@ -27,6 +28,7 @@ TEST(IniToBool, AnyNumberButZeroIsTrue) {
   EXPECT_TRUE(core::IniToBool("yes", true));
   EXPECT_FALSE(core::IniToBool("true", false));  // not a number: the default
   EXPECT_TRUE(core::IniToBool("", true));
+  EXPECT_FALSE(core::IniToBool("1a", false));
 }
 
 TEST(UpperAscii, ChangesOnlyAToZ) { EXPECT_EQ(core::UpperAscii("kb čti/m"), "KB čTI/M"); }

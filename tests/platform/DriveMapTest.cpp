@@ -35,7 +35,8 @@ const char* kDesktop =
     "38 28 8:49 / /home rw - ext4 /dev/sdd1 rw\n"
     "39 28 0:70 / /home/u/remote rw - fuse.sshfs u@host:/ rw\n"
     "40 22 0:30 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-    "41 28 0:80 / /run/user/1000/doc rw - fuse.portal portal rw\n";
+    "41 28 0:80 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+    "42 28 0:90 /@data /srv/vol rw - btrfs /dev/sde1 rw\n";  // a subvolume, not a bind mount
 
 }  // namespace
 
@@ -60,6 +61,7 @@ TEST(DriveMap, AssignsLettersInMountPointOrderWithKinds) {
       {'G', "/mnt/cd", DRIVE_CDROM, "iso9660", "/dev/sr0"},
       {'H', "/mnt/data disk", DRIVE_FIXED, "ext4", "/dev/sdb1"},
       {'I', "/net/share", DRIVE_REMOTE, "nfs4", "server:/export"},
+      {'J', "/srv/vol", DRIVE_FIXED, "btrfs", "/dev/sde1"},
   };
   ASSERT_EQ(map.size(), std::size(expected));
   for (const Expected& e : expected) {
@@ -138,8 +140,9 @@ TEST(DriveMapFile, ParsesLinesAndSkipsWhatDoesNotFit) {
       "B: /b fixed\n"              // A: and B: are never drives
       "J /j fixed\n"               // no colon
       "K: /k fixed extra\n"        // too many words
-      "L: /data/\n");              // trailing '/' dropped
-  ASSERT_EQ(map.size(), 5u);
+      "L: /data/\n"               // trailing '/' dropped
+      "M: /mnt/tab\\011\n");       // an escape at the very end
+  ASSERT_EQ(map.size(), 6u);
   EXPECT_EQ(map.at('C').directory, "/");
   EXPECT_EQ(map.at('C').kind, DRIVE_FIXED);
   EXPECT_EQ(map.at('E').directory, "/media/usb");
@@ -148,6 +151,7 @@ TEST(DriveMapFile, ParsesLinesAndSkipsWhatDoesNotFit) {
   EXPECT_EQ(map.at('F').kind, DRIVE_CDROM);
   EXPECT_EQ(map.at('G').kind, DRIVE_REMOTE);
   EXPECT_EQ(map.at('L').directory, "/data");
+  EXPECT_EQ(map.at('M').directory, "/mnt/tab\t");
   for (const auto& [letter, drive] : map) EXPECT_TRUE(drive.handMapped) << letter;
 }
 
@@ -156,8 +160,11 @@ TEST(DriveMapFile, HandEntriesTakeTheFileSystemThatHoldsThem) {
       {"/dev/sda1", "/", "ext4", "/", 0},
       {"/dev/sdb1", "/srv", "xfs", "/", 0},
       {"/dev/sr0", "/media/cd", "udf", "/", 0},
+      {"/dev/sdc1", "/mnt/stack", "ext4", "/", 0},
+      {"/dev/sdd1", "/mnt/stack", "vfat", "/", 0},  // stacked on it: the one seen
   };
-  DriveMap map = parseDriveMapText("D: /srv/data\nE: /media/cd cdrom\nF: /srvx\n");
+  DriveMap map =
+      parseDriveMapText("D: /srv/data\nE: /media/cd cdrom\nF: /srvx\nG: /mnt/stack removable\n");
   describeHandMap(map, table);
   EXPECT_EQ(map.at('D').fsType, "xfs");
   EXPECT_FALSE(map.at('D').mountPoint);
@@ -165,4 +172,7 @@ TEST(DriveMapFile, HandEntriesTakeTheFileSystemThatHoldsThem) {
   EXPECT_EQ(map.at('E').source, "/dev/sr0");
   EXPECT_TRUE(map.at('E').mountPoint);
   EXPECT_EQ(map.at('F').fsType, "ext4");  // "/srvx" is not below "/srv"
+  EXPECT_EQ(map.at('G').fsType, "vfat");
+  EXPECT_EQ(map.at('G').source, "/dev/sdd1");
+  EXPECT_TRUE(map.at('G').mountPoint);
 }
