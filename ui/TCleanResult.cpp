@@ -9,13 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
-#include "cleaner/FileFacts.h"
 #include "cleaner/ResultSelection.h"
 #include "core/Help.h"
-#include "core/SizeTexts.h"
+#include "ui/FoundFileModel.h"
 #include "ui/TExtension.h"
 #include "ui/TMainForm.h"
 
@@ -62,14 +61,10 @@ void TCleanResult::buildList() {
   Label1 = new QLabel(QStringLiteral("&Nalezené soubory na vybraných discích:"), this);
   Label1->setGeometry(8, 4, 360, 17);
 
-  ListView1 = new QTreeWidget(this);
+  ListView1 = new QTreeView(this);
   ListView1->move(8, 22);
-  // "Skupina", the twin search's group number, is shown only for rows that have one.
-  ListView1->setColumnCount(5);
-  ListView1->setHeaderLabels({QStringLiteral("Soubor"), QStringLiteral("Umístění"),
-                              QStringLiteral("Velikost"), QStringLiteral("Změněn"),
-                              QStringLiteral("Skupina")});
-  ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  model_ = new FoundFileModel(table_, app_.platform.environment, this);
+  ListView1->setModel(model_);
   ListView1->setRootIsDecorated(false);
   ListView1->setItemsExpandable(false);
   ListView1->setUniformRowHeights(true);
@@ -81,8 +76,8 @@ void TCleanResult::buildList() {
   ListView1->header()->setStretchLastSection(false);
   const int widths[4] = {90, 150, 70, 65};
   for (int c = 0; c < 4; ++c) ListView1->setColumnWidth(c, widths[c]);
+  // "Skupina", the twin search's group number, is shown only for rows that have one.
   ListView1->setColumnWidth(4, 55);
-  ListView1->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
   ListView1->setColumnHidden(4, true);
   // The selection stays as visible when the list loses the focus.
   QPalette palette = ListView1->palette();
@@ -93,7 +88,7 @@ void TCleanResult::buildList() {
   ListView1->setPalette(palette);
   Label1->setBuddy(ListView1);
 
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TCleanResult::OpenShell);
+  connect(ListView1, &QTreeView::doubleClicked, this, &TCleanResult::OpenShell);
   ListView1->installEventFilter(this);
   ListView1->viewport()->installEventFilter(this);
 
@@ -176,15 +171,16 @@ void TCleanResult::buildPopupMenu() {
 }
 
 void TCleanResult::clearRows() {
-  ListView1->clear();
   table_ = {};
+  model_->reset();
 }
 
 void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront) {
   table_ = std::move(table);
   fillRows();
-  if (ListView1->topLevelItemCount() > 0)
-    ListView1->setCurrentItem(ListView1->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+  if (model_->rowCount() > 0)
+    ListView1->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                 QItemSelectionModel::NoUpdate);
   if (app_.settings.autoSelectOnCleanResult && !table_.rows.empty()) SelectAllClick();
   show();
   if (bringToFront) {
@@ -194,46 +190,44 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront)
 }
 
 void TCleanResult::fillRows() {
-  ListView1->clear();
   const bool grouped = std::any_of(table_.rows.begin(), table_.rows.end(),
                                    [](const cleaner::FoundFile& row) { return row.group > 0; });
+  model_->reset();
   ListView1->setColumnHidden(4, !grouped);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(table_.rows.size()));
-  for (const cleaner::FoundFile& row : table_.rows) {
-    std::string sizeText = std::to_string(row.size);
-    core::SetDots(sizeText);
-    std::string dateText;
-    if (row.hasDate) dateText = app_.platform.environment.shortDateText(cleaner::NoonOfDay(row.date));
-    auto* item = new QTreeWidgetItem(
-        {QString::fromStdString(row.name), QString::fromStdString(row.directory),
-         QString::fromStdString(sizeText), QString::fromStdString(dateText),
-         row.group > 0 ? QString::number(row.group) : QString()});
-    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    items.append(item);
-  }
-  ListView1->addTopLevelItems(items);
 }
 
 std::vector<bool> TCleanResult::selectionFlags() const {
-  std::vector<bool> flags(static_cast<std::size_t>(ListView1->topLevelItemCount()), false);
-  for (QTreeWidgetItem* item : ListView1->selectedItems())
-    flags[static_cast<std::size_t>(ListView1->indexOfTopLevelItem(item))] = true;
+  std::vector<bool> flags(static_cast<std::size_t>(model_->rowCount()), false);
+  for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      if (row >= 0 && row < static_cast<int>(flags.size()))
+        flags[static_cast<std::size_t>(row)] = true;
   return flags;
 }
 
 int TCleanResult::focusedRow() const {
-  QTreeWidgetItem* item = ListView1->currentItem();
-  return item ? ListView1->indexOfTopLevelItem(item) : -1;
+  const QModelIndex current = ListView1->selectionModel()->currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
 
+// The flags become one selection range per run of selected rows, so selecting every other
+// row of a long list stays one pass and selecting all of it one range.
 void TCleanResult::applySelection(const std::vector<bool>& flags) {
   QItemSelection selection;
-  QAbstractItemModel* model = ListView1->model();
-  for (int row = 0; row < ListView1->topLevelItemCount(); ++row)
-    if (row < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(row)])
-      selection.select(model->index(row, 0), model->index(row, ListView1->columnCount() - 1));
+  const int rows = model_->rowCount();
+  const int last = model_->columnCount() - 1;
+  for (int row = 0; row < rows && row < static_cast<int>(flags.size());) {
+    if (!flags[static_cast<std::size_t>(row)]) {
+      ++row;
+      continue;
+    }
+    int end = row;
+    while (end + 1 < rows && end + 1 < static_cast<int>(flags.size()) &&
+           flags[static_cast<std::size_t>(end + 1)])
+      ++end;
+    selection.append(QItemSelectionRange(model_->index(row, 0), model_->index(end, last)));
+    row = end + 1;
+  }
   ListView1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 

@@ -4,8 +4,9 @@
 //   TCleanResult.cpp         layout, filling the rows, status bar, selection commands, resize
 //   TCleanResultActions.cpp  open, open as text, open folder, delete and move (the workers of
 //                            cleaner/FileWorkers.h do the files; this window only shows)
-// The rows are kept twice in the same order: as list items for the eye and as `table` for
-// the logic (sizes, real paths). Every command that removes rows rebuilds the list from it.
+// The rows live once, in `table`; the list shows them through FoundFileModel, which makes
+// a row's texts only when the list paints it, and the selection is kept by the list's
+// selection model as ranges of rows. Every command that removes rows resets the model.
 // Shown without being modal; the main window is disabled while this window is visible.
 
 #include <QDialog>
@@ -21,7 +22,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
+class QTreeView;
+class FoundFileModel;
 
 class TCleanResult : public QDialog {
   Q_OBJECT
@@ -48,7 +50,7 @@ class TCleanResult : public QDialog {
   std::function<QString()> chooseFolder;
 
   QLabel* Label1 = nullptr;
-  QTreeWidget* ListView1 = nullptr;
+  QTreeView* ListView1 = nullptr;  // over `table`, through FoundFileModel
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel[3] = {};
   QPushButton* SelectButton = nullptr;  // "Výběr"
@@ -100,6 +102,7 @@ class TCleanResult : public QDialog {
 
   AppContext& app_;
   cleaner::FoundFileTable table_;
+  FoundFileModel* model_ = nullptr;
   std::shared_ptr<RunWindows> runWindows_;  // made on the first run
   // True while a delete or move run goes through its files. The run lets window messages
   // through while the hidden list still holds the rows already taken out of `table_`, so the

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "CleanWindowsTest.h"
 
@@ -28,9 +28,9 @@ class BigFilesPage : public cleantest::CleanWindows {
   // The listed rows as "name size|date".
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
-    for (int i = 0; i < cleanResult->ListView1->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem* item = cleanResult->ListView1->topLevelItem(i);
-      out.push_back((item->text(0) + " " + item->text(2) + "|" + item->text(3)).toStdString());
+    for (int i = 0; i < resultRows(); ++i) {
+      out.push_back(
+          (resultText(i, 0) + " " + resultText(i, 2) + "|" + resultText(i, 3)).toStdString());
     }
     return out;
   }
@@ -103,7 +103,7 @@ TEST_F(BigFilesPage, NothingFoundSaysSoAndGivesTheMainWindowBack) {
             "Nebyly nalezeny žádné soubory, které by splňovaly zadané požadavky");
   EXPECT_EQ(fake.boxes.shown[0].caption, "Informace");
   EXPECT_FALSE(cleanResult->isVisible());
-  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(resultRows(), 0);
   EXPECT_TRUE(mainForm->isEnabled());
   EXPECT_FALSE(infoBox->isVisible());
 }

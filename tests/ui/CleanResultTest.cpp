@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "CleanWindowsTest.h"
 
@@ -25,8 +25,7 @@ class CleanResult : public CleanWindows {
   }
   std::vector<std::string> column(int c) const {
     std::vector<std::string> texts;
-    for (int i = 0; i < cleanResult->ListView1->topLevelItemCount(); ++i)
-      texts.push_back(cleanResult->ListView1->topLevelItem(i)->text(c).toStdString());
+    for (int i = 0; i < resultRows(); ++i) texts.push_back(resultText(i, c).toStdString());
     return texts;
   }
   // Shows a hand-made result table of files that need not exist.
@@ -102,7 +101,7 @@ TEST_F(CleanResult, DeletingAllSelectedRowsDeletesTheFilesAndHidesTheEmptyList) 
   const fs::path b = file("b.tmp");
   const fs::path keep = file("keep.txt");
   runStandardClean();
-  ASSERT_EQ(cleanResult->ListView1->topLevelItemCount(), 2);
+  ASSERT_EQ(resultRows(), 2);
 
   cleanResult->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(cleanResult.get()));
@@ -116,7 +115,7 @@ TEST_F(CleanResult, DeletingAllSelectedRowsDeletesTheFilesAndHidesTheEmptyList) 
   EXPECT_FALSE(fs::exists(a));
   EXPECT_FALSE(fs::exists(b));
   EXPECT_TRUE(fs::exists(keep));
-  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(resultRows(), 0);
   EXPECT_FALSE(cleanResult->isVisible());
   EXPECT_TRUE(mainForm->isEnabled());
 }
@@ -126,12 +125,12 @@ TEST_F(CleanResult, DeleteOfSomeRowsKeepsTheOthersWithTheirOwnSizes) {
   file("b.bak", 7);
   file("c.bak", 9);
   runStandardClean();
-  cleanResult->ListView1->topLevelItem(0)->setSelected(true);
+  selectResultRow(0);
   cleanResult->Button3Click();
 
   EXPECT_EQ(column(0), (std::vector<std::string>{"b.bak", "c.bak"}));
   EXPECT_TRUE(cleanResult->isVisible());
-  cleanResult->ListView1->setCurrentItem(cleanResult->ListView1->topLevelItem(0));
+  focusResultRow(0);
   cleanResult->FillStatusBar();
   EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 7 B"));
 }
@@ -144,7 +143,7 @@ TEST_F(CleanResult, CommandsDuringARunNeverActOnOtherRows) {
   const fs::path b = file("b.bak");
   const fs::path c = file("c.bak");
   runStandardClean();
-  cleanResult->ListView1->topLevelItem(0)->setSelected(true);
+  selectResultRow(0);
   fake.pump.actions.push_back({fake.pump.calls + 1, [this] {
                                  cleanResult->Button3Click();
                                  cleanResult->Button2Click();
@@ -166,7 +165,7 @@ TEST_F(CleanResult, DeleteWithoutSelectionOnlyComplains) {
   ASSERT_EQ(fake.boxes.shown.size(), 1u);
   EXPECT_EQ(fake.boxes.shown[0].text, "Nejsou vybrané žádné položky...");
   EXPECT_TRUE(fs::exists(a));
-  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(resultRows(), 1);
 }
 
 TEST_F(CleanResult, MoveGoesIntoTheDefaultMoveFolderAndCreatesIt) {
@@ -235,12 +234,12 @@ TEST_F(CleanResult, MoveElsewhereRefusesADriveRootInAnErrorBox) {
             "Do kořenového adresáře jednotky se soubory nepřesouvají:\r\nC:\\");
   EXPECT_EQ(fake.boxes.shown[1].caption, "Chyba");
   EXPECT_TRUE(fs::exists(a));
-  EXPECT_EQ(cleanResult->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(resultRows(), 1);
 }
 
 TEST_F(CleanResult, OpenCommandsUseTheFocusedRowAndReportAFailedStart) {
   showRows({"one.txt", "two.txt"});
-  cleanResult->ListView1->setCurrentItem(cleanResult->ListView1->topLevelItem(1));
+  focusResultRow(1);
   cleanResult->OpenShell();
   cleanResult->OpenTextClick();
   cleanResult->OpenDirClick();
@@ -281,8 +280,7 @@ TEST_F(CleanResult, MaskSelectionThroughThePrompt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask.substr(0, 10));
-    for (int i = 0; i < 3; ++i)
-      cleanResult->ListView1->topLevelItem(i)->setSelected(c.before[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i) selectResultRow(i, c.before[static_cast<std::size_t>(i)]);
     QTimer::singleShot(0, extension.get(), [&] {
       EXPECT_FALSE(extension->CheckBox1->isChecked()) << "cleared on every showing";
       extension->Edit1->setText(QString::fromStdString(c.mask));

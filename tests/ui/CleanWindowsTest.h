@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "platform/ProfileFile.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QtApplication.h"
 #include "ui/AppContext.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TCleanResult.h"
@@ -23,7 +25,6 @@
 #include "ui/TInfoBox.h"
 #include "ui/TListofFiles.h"
 #include "ui/TMainForm.h"
-#include "support/QtApplication.h"
 
 namespace cleantest {
 
@@ -68,6 +69,22 @@ class CleanWindows : public ::testing::Test {
              extension.get(), listOfFiles.get(), infoBox.get(), cleanResult.get(),
              cleanDefine.get(), diskClean.get(), mainForm.get()})
       w->hide();
+  }
+
+  // The result list's rows, read and chosen through its model and selection model.
+  int resultRows() const { return cleanResult->ListView1->model()->rowCount(); }
+  QString resultText(int row, int column) const {
+    return cleanResult->ListView1->model()->index(row, column).data().toString();
+  }
+  void selectResultRow(int row, bool selected = true) {
+    const QModelIndex index = cleanResult->ListView1->model()->index(row, 0);
+    cleanResult->ListView1->selectionModel()->select(
+        index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                   QItemSelectionModel::Rows);
+  }
+  void focusResultRow(int row) {
+    cleanResult->ListView1->selectionModel()->setCurrentIndex(
+        cleanResult->ListView1->model()->index(row, 0), QItemSelectionModel::NoUpdate);
   }
 
   // Creates a file below drive C:'s folder, with its folders.

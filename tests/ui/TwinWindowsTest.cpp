@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "CleanWindowsTest.h"
 
@@ -27,8 +27,7 @@ class TwinWindows : public CleanWindows {
   }
   std::vector<std::string> column(int c) {
     std::vector<std::string> texts;
-    for (int i = 0; i < cleanResult->ListView1->topLevelItemCount(); ++i)
-      texts.push_back(cleanResult->ListView1->topLevelItem(i)->text(c).toStdString());
+    for (int i = 0; i < resultRows(); ++i) texts.push_back(resultText(i, c).toStdString());
     return texts;
   }
 };
@@ -55,8 +54,9 @@ TEST_F(TwinWindows, SearchShowsGroupsInTheResultWindow) {
   EXPECT_EQ(column(1), (std::vector<std::string>{"C:\\a\\", "C:\\b\\", "C:\\a\\", "C:\\b\\"}));
   EXPECT_EQ(column(4), (std::vector<std::string>{"1", "1", "2", "2"}));
   EXPECT_FALSE(cleanResult->ListView1->isColumnHidden(4));
-  EXPECT_EQ(cleanResult->ListView1->headerItem()->text(4).toStdString(), "Skupina");
-  EXPECT_EQ(cleanResult->ListView1->selectedItems().size(), 4);
+  EXPECT_EQ(cleanResult->ListView1->model()->headerData(4, Qt::Horizontal).toString().toStdString(),
+            "Skupina");
+  EXPECT_EQ(cleanResult->ListView1->selectionModel()->selectedRows().size(), 4);
   EXPECT_EQ(cleanResult->focusedRow(), 0);
 
   // A standard clean afterwards has no groups to show.

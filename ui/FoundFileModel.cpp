@@ -1,0 +1,65 @@
+#include "ui/FoundFileModel.h"
+
+#include <limits>
+
+#include "cleaner/FileFacts.h"
+#include "core/SizeTexts.h"
+
+FoundFileModel::FoundFileModel(const cleaner::FoundFileTable& table,
+                               platform::Environment& environment, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), environment_(environment) {}
+
+void FoundFileModel::reset() {
+  beginResetModel();
+  endResetModel();
+}
+
+int FoundFileModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  // A view counts rows in int; rows past that cannot be shown.
+  constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(std::min(table_.rows.size(), kMaxRows));
+}
+
+int FoundFileModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant FoundFileModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const int column = index.column();
+  if (role == Qt::TextAlignmentRole) {
+    if (column == 2 || column == 4) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
+  const cleaner::FoundFile& row = table_.rows[static_cast<std::size_t>(index.row())];
+  switch (column) {
+    case 0:
+      return QString::fromStdString(row.name);
+    case 1:
+      return QString::fromStdString(row.directory);
+    case 2: {
+      std::string sizeText = std::to_string(row.size);
+      core::SetDots(sizeText);
+      return QString::fromStdString(sizeText);
+    }
+    case 3:
+      if (!row.hasDate) return QString();
+      return QString::fromStdString(environment_.shortDateText(cleaner::NoonOfDay(row.date)));
+    case 4:
+      return row.group > 0 ? QString::number(row.group) : QString();
+  }
+  return {};
+}
+
+QVariant FoundFileModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::TextAlignmentRole)
+    return section == 2 || section == 4 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+  if (role != Qt::DisplayRole) return {};
+  static const char* const kHeadings[kColumns] = {"Soubor", "Umístění", "Velikost", "Změněn",
+                                                  "Skupina"};
+  if (section < 0 || section >= kColumns) return {};
+  return QString::fromUtf8(kHeadings[section]);
+}
