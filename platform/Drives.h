@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/AudioCd.h"
+
 namespace platform {
 
 // Drive kinds, numbered exactly as GetDriveTypeA numbers them.
@@ -47,6 +49,14 @@ class Drives {
   // The native directory that stands for the drive's root, without a trailing '/';
   // empty when the letter is not mapped.
   virtual std::string rootDirectory(char letter) = 0;
+
+  // The table of contents of the audio CD in an optical drive. False when the drive holds
+  // none: no disc, a disc with data tracks, not an optical drive, or no answer in time.
+  virtual bool audioCdContents(char /*letter*/, AudioCdToc& /*toc*/) { return false; }
+
+  // The native device of an optical drive ("/dev/sr0"), which a CD player is given; empty
+  // for every other drive.
+  virtual std::string opticalDevice(char /*letter*/) { return {}; }
 };
 
 }  // namespace platform

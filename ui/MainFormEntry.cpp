@@ -12,6 +12,7 @@
 #include "ui/TCleanDefine.h"
 #include "ui/TCleanResult.h"
 #include "ui/TConfig.h"
+#include "ui/TDetails.h"
 #include "ui/TDiskClean.h"
 #include "ui/TExtension.h"
 #include "ui/TInfoBox.h"
@@ -69,7 +70,7 @@ void ProgramEntry::start() {
 
   // The windows in their fixed order. Each window's owner adds its line here, in place.
   create(app.mainForm, "TMainForm");
-  // TDetails: create(app.details, "TDetails");
+  create(app.details, "TDetails");
   create(app.watchSetup, "TWatchSetup");
   create(app.watchAlert, "TWatchAlert");
   create(app.diskClean, "TDiskClean");

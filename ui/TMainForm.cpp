@@ -28,6 +28,7 @@
 #include "drives/DriveSelection.h"
 #include "ui/TAbout.h"
 #include "ui/TConfig.h"
+#include "ui/TDetails.h"
 
 // The icons and the program's picture live in the ui library's resources.
 static void initResources() { Q_INIT_RESOURCE(tarnwick95); }
@@ -128,13 +129,15 @@ void TMainForm::CheckBox1Click() {
   CheckFreeSpaces(false);
 }
 
-void TMainForm::ToolbarButton974Click() {
+void TMainForm::ToolbarButton974Click() { showDriveDetails(false); }
+
+void TMainForm::showDriveDetails(bool audioCdPage) {
   const int line = currentLine();
   if (line < 0) return;
   if (selectedLines().empty()) ListBox1->item(line)->setSelected(true);
-  // The details window fills itself for Disks[line + 1] and shows itself here once it
-  // exists; until then the command only makes sure a line is selected.
   if (!app_.details) return;
+  app_.details->showForDrive(line + 1,
+                             audioCdPage ? TDetails::AudioCdPage : TDetails::DriveInfoPage);
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -249,7 +252,7 @@ void TMainForm::Timer1Timer() {
 
 void TMainForm::Timer2Timer() {
   CheckFreeSpaces(true);
-  // A visible details window is filled anew here once it exists.
+  if (app_.details && app_.details->isVisible()) app_.details->DisplayDetails();
 }
 
 void TMainForm::setTrayAvailable(bool available) {

@@ -88,6 +88,10 @@ class TMainForm : public QMainWindow {
   // The style the menus are drawn in now (1..3).
   int menuStyle() const { return menuStyle_; }
 
+  // The drive details for the list's current line (selected first when no line is), on the
+  // page "AudioCD" or on the first page; returns without waiting for the window.
+  void showDriveDetails(bool audioCdPage);
+
   // Places `dialog` beside `anchor` (30 pixels right and down, kept on the screen).
   static void SetFormPosit(const QWidget* anchor, QWidget* dialog);
 

@@ -13,10 +13,10 @@ class MainFormLauncherView : public drives::LauncherView {
 
   void minimize() override { form_.minimizeApplication(); }
 
-  // Runs the window's "Detailní informace" command. It opens the details on their first
-  // page; the AudioCD page needs a page choice from the details window, which it does not
-  // offer yet, so `page` is not passed on.
-  void openDriveDetails(drives::DetailsPage) override { form_.ToolbarButton974Click(); }
+  // Runs the window's "Detailní informace" command on the page the launcher asks for.
+  void openDriveDetails(drives::DetailsPage page) override {
+    form_.showDriveDetails(page == drives::DetailsPage::AudioCd);
+  }
 
  private:
   TMainForm& form_;

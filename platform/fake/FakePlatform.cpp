@@ -52,9 +52,39 @@ bool FakeDrives::volumeInformation(char letter, VolumeInfo& info) {
 
 bool FakeDrives::setVolumeLabel(char letter, const std::string& label) {
   auto it = drives_.find(letter);
-  if (it == drives_.end() || !it->second.ready) return false;
+  if (it == drives_.end() || !it->second.ready || lockedLabels.count(letter)) return false;
   it->second.label = label;
+  labelChanges.emplace_back(letter, label);
   return true;
+}
+
+bool FakeDrives::audioCdContents(char letter, AudioCdToc& toc) {
+  auto drive = drives_.find(letter);
+  auto disc = audioCds.find(letter);
+  if (drive == drives_.end() || !drive->second.ready || disc == audioCds.end()) return false;
+  toc = disc->second;
+  return true;
+}
+
+std::string FakeDrives::opticalDevice(char letter) {
+  auto it = opticalDevices.find(letter);
+  return it == opticalDevices.end() ? std::string() : it->second;
+}
+
+void FakeDrives::setAudioCd(char letter, std::vector<CdAddress> trackStarts, CdAddress leadOut,
+                            std::string device) {
+  AudioCdToc toc{std::move(trackStarts), leadOut};
+  FakeDrive drive;
+  drive.kind = DRIVE_CDROM;
+  drive.totalBytes = AudioCdBytes(toc);
+  drive.freeBytes = 0;
+  drive.label = kAudioCdLabel;
+  drive.fileSystem = kAudioCdFileSystem;
+  drive.serial = AudioCdSerial(toc);
+  drive.maxComponentLength = 110;
+  set(letter, drive);
+  audioCds[letter] = std::move(toc);
+  opticalDevices[letter] = std::move(device);
 }
 
 std::string FakeDrives::rootDirectory(char letter) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ class FakeDrives : public Drives {
   bool volumeInformation(char letter, VolumeInfo& info) override;
   bool setVolumeLabel(char letter, const std::string& label) override;
   std::string rootDirectory(char letter) override;
+  bool audioCdContents(char letter, AudioCdToc& toc) override;
+  std::string opticalDevice(char letter) override;
+
+  // Defines an optical drive holding an audio CD with these track starts, reported as the
+  // platform reports one: label "Audio CD", file system "CDFS", the serial number of its
+  // table, the audio on the disc as its size.
+  void setAudioCd(char letter, std::vector<CdAddress> trackStarts, CdAddress leadOut,
+                  std::string device = "/dev/sr0");
+
+  std::map<char, AudioCdToc> audioCds;         // the audio CD in a drive
+  std::map<char, std::string> opticalDevices;  // opticalDevice()
+  std::set<char> lockedLabels;  // setVolumeLabel fails, as on a write-protected medium
+  // Every successful setVolumeLabel, in order.
+  std::vector<std::pair<char, std::string>> labelChanges;
 
   // Query counters, by kind of query and by letter.
   int typeQueries = 0;

@@ -58,11 +58,21 @@ std::vector<std::string> designatedCommand(WindowsTool tool, const std::vector<s
       return firstInstalled(editors);
     }
     case WindowsTool::CdPlayer:
-      return firstInstalled({{"tarnwick95-cdplayer", paths}, {"vlc", {"cdda://"}}});
+      return cdPlayerCommand(paths.empty() ? std::string() : paths.front(), 0);
     case WindowsTool::None:
       break;
   }
   return {};
+}
+
+std::vector<std::string> cdPlayerCommand(const std::string& device, unsigned track) {
+  const std::string number = track > 0 ? std::to_string(track) : std::string();
+  std::vector<std::string> hook, vlc{"cdda://" + device}, mpv{"cdda://" + number};
+  if (!device.empty()) hook.push_back(device);
+  if (!device.empty() && track > 0) hook.push_back(number);
+  if (track > 0) vlc.push_back("--cdda-track=" + number);
+  if (!device.empty()) mpv.push_back("--cdrom-device=" + device);
+  return firstInstalled({{"tarnwick95-cdplayer", hook}, {"vlc", vlc}, {"mpv", mpv}});
 }
 
 }  // namespace platform::native

@@ -10,7 +10,7 @@
 //   explorer      xdg-open DIR (the first drive's directory, else the home folder)
 //   notepad.exe   a desktop text editor FILES (gnome-text-editor, gedit, kate, kwrite,
 //                 mousepad, pluma, xed, featherpad, leafpad) | xdg-open FILE
-//   cdplayer.exe  tarnwick95-cdplayer PATHS | vlc cdda://
+//   cdplayer.exe  tarnwick95-cdplayer [DEVICE [TRACK]] | vlc | mpv (cdPlayerCommand below)
 // No candidate installed: the start fails as "file not found".
 
 #include <string>
@@ -27,5 +27,13 @@ WindowsTool windowsToolNamed(const std::string& program);
 // The native command (argv[0] a full path) for the tool with these native paths; empty when
 // no candidate is installed.
 std::vector<std::string> designatedCommand(WindowsTool tool, const std::vector<std::string>& paths);
+
+// The CD player on the disc in `device` ("/dev/sr0"; empty: the player's own default
+// drive), from track `track` (0: the whole disc). The first installed of
+//   tarnwick95-cdplayer [DEVICE [TRACK]]
+//   vlc cdda://DEVICE [--cdda-track=TRACK]
+//   mpv cdda://[TRACK] [--cdrom-device=DEVICE]
+// Empty when none is installed.
+std::vector<std::string> cdPlayerCommand(const std::string& device, unsigned track);
 
 }  // namespace platform::native

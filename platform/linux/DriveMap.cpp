@@ -127,6 +127,21 @@ DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest
   return map;
 }
 
+void addOpticalDrives(DriveMap& map, const std::vector<std::string>& devices) {
+  char letter = map.empty() ? 'C' : static_cast<char>(map.rbegin()->first + 1);
+  for (const std::string& device : devices) {
+    if (letter > 'Z') break;
+    const bool mapped = std::any_of(
+        map.begin(), map.end(), [&](const auto& entry) { return entry.second.source == device; });
+    if (mapped) continue;
+    MappedDrive drive;
+    drive.directory = "";
+    drive.kind = DRIVE_CDROM;
+    drive.source = device;
+    map[letter++] = drive;
+  }
+}
+
 DriveMap parseDriveMapText(const std::string& text) {
   static const std::map<std::string, unsigned> kinds = {{"fixed", DRIVE_FIXED},
                                                         {"removable", DRIVE_REMOVABLE},

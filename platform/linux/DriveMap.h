@@ -56,6 +56,12 @@ unsigned kindOfMount(const MountEntry& entry, const RemovableTest& isRemovable);
 // root entry yields a map without C:.
 DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable);
 
+// Gives each optical device of `devices` ("/dev/sr0") that no drive of the map stands for
+// a letter of its own, after the last letter in use, in the order given: an optical drive
+// is a drive even when it is empty or holds an audio CD, which is never mounted. Such a
+// drive has no directory; its source is the device.
+void addOpticalDrives(DriveMap& map, const std::vector<std::string>& devices);
+
 // Parses the text of a hand-written drive-map file. Entries come back with `handMapped`
 // set and without file-system data.
 DriveMap parseDriveMapText(const std::string& text);

@@ -13,7 +13,9 @@
 #include "platform/OwnFiles.h"
 #include "platform/linux/BlockDevice.h"
 #include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/OpticalDrives.h"
 #include "platform/linux/ProcessStart.h"
+#include "platform/linux/VolumeLabel.h"
 #include "platform/linux/VolumeProbe.h"
 
 namespace platform::native {
@@ -32,6 +34,14 @@ bool isDirectory(const std::string& path) {
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
+
+// An optical drive that has no mounted disc: nothing but its device is known.
+bool isUnmountedOptical(const MappedDrive& drive) {
+  return drive.kind == DRIVE_CDROM && drive.directory.empty() && !drive.source.empty();
+}
+
+// How long a table of contents read from a drive stays the answer.
+constexpr std::chrono::seconds kDiscMemory(2);
 
 }  // namespace
 
@@ -76,6 +86,7 @@ void LinuxDrives::refresh() {
     map_ = buildDriveMap(table, [sysRoot](const std::string& source) {
       return isRemovableBlockDevice(sysRoot, source);
     });
+    addOpticalDrives(map_, listOpticalDevices(sysRoot));
   }
 }
 
@@ -96,7 +107,23 @@ const MappedDrive* LinuxDrives::find(char letter) {
   return found == map_.end() ? nullptr : &found->second;
 }
 
-bool LinuxDrives::isReady(const MappedDrive& drive) const {
+bool LinuxDrives::audioCdIn(const MappedDrive& drive, AudioCdToc& toc) {
+  if (!isUnmountedOptical(drive)) return false;
+  const auto now = std::chrono::steady_clock::now();
+  auto known = discs_.find(drive.source);
+  if (known == discs_.end() || now - known->second.when > kDiscMemory) {
+    KnownDisc disc;
+    disc.when = now;
+    disc.audio = readAudioCdToc(drive.source, disc.toc);
+    known = discs_.insert_or_assign(drive.source, std::move(disc)).first;
+  }
+  if (known->second.audio) toc = known->second.toc;
+  return known->second.audio;
+}
+
+bool LinuxDrives::isReady(const MappedDrive& drive) {
+  AudioCdToc toc;
+  if (isUnmountedOptical(drive)) return audioCdIn(drive, toc);
   if (!isDirectory(drive.directory)) return false;
   // An empty folder where a medium would be mounted must not report the sizes of the file
   // system that holds the folder.
@@ -114,6 +141,12 @@ unsigned LinuxDrives::driveType(char letter) {
 bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& freeBytes) {
   const MappedDrive* drive = find(letter);
   if (!drive || !isReady(*drive)) return false;
+  AudioCdToc toc;
+  if (audioCdIn(*drive, toc)) {
+    totalBytes = AudioCdBytes(toc);
+    freeBytes = 0;
+    return true;
+  }
   struct statvfs info {};
   if (statvfs(drive->directory.c_str(), &info) != 0) return false;
   totalBytes = static_cast<long double>(info.f_blocks) * info.f_frsize;
@@ -124,6 +157,15 @@ bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& fr
 bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
   const MappedDrive* drive = find(letter);
   if (!drive || !isReady(*drive)) return false;
+  AudioCdToc toc;
+  if (audioCdIn(*drive, toc)) {
+    info = VolumeInfo{};
+    info.label = kAudioCdLabel;
+    info.serial = AudioCdSerial(toc);
+    info.fileSystem = kAudioCdFileSystem;
+    info.maxComponentLength = 110;  // what the CD file system reports
+    return true;
+  }
   struct statvfs stats {};
   if (statvfs(drive->directory.c_str(), &stats) != 0) return false;
   info = VolumeInfo{};
@@ -141,26 +183,22 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
 
 bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
   const MappedDrive* drive = find(letter);
-  if (!drive || !isReady(*drive) || !startsWith(drive->source, "/dev/")) return false;
-  const std::string& type = drive->fsType;
-  std::vector<std::string> command;
-  if (type == "ext2" || type == "ext3" || type == "ext4")
-    command = {"e2label", drive->source, label};
-  else if (type == "vfat" || type == "msdos")
-    command = {"fatlabel", drive->source, label};
-  else if (type == "exfat")
-    command = {"exfatlabel", drive->source, label};
-  else if (type == "ntfs" || type == "ntfs3" || type == "fuseblk")
-    command = {"ntfslabel", drive->source, label};
-  else if (type == "btrfs")
-    command = {"btrfs", "filesystem", "label", drive->directory, label};
-  else
+  if (!drive || drive->directory.empty() || !isReady(*drive) || !startsWith(drive->source, "/dev/"))
     return false;
-  // Labelling tools live in the administrator's folders, often outside a user's PATH.
-  const std::string tool = findProgram(command[0], {"/usr/sbin", "/sbin"});
-  if (tool.empty()) return false;
-  command[0] = tool;
-  return runAndWait(command) == 0;
+  return relabelVolume(LabelTarget{drive->fsType, drive->source,
+                                   drive->mountPoint ? drive->directory : std::string()},
+                       label);
+}
+
+bool LinuxDrives::audioCdContents(char letter, AudioCdToc& toc) {
+  const MappedDrive* drive = find(letter);
+  return drive && audioCdIn(*drive, toc);
+}
+
+std::string LinuxDrives::opticalDevice(char letter) {
+  const MappedDrive* drive = find(letter);
+  if (!drive || drive->kind != DRIVE_CDROM || !startsWith(drive->source, "/dev/")) return {};
+  return drive->source;
 }
 
 std::string LinuxDrives::rootDirectory(char letter) {

@@ -2,6 +2,8 @@
 // platform::Drives for Linux: the drive letters of the drive map (DriveMap.h) with sizes
 // from statvfs and volume data from libblkid.
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,19 @@ class LinuxDrives : public Drives {
   // Fails for a letter whose directory is missing, and for a drive that must be a mount
   // point (every automatic drive, and hand-mapped removable and CD-ROM drives) but is not.
   bool diskSize(char letter, long double& totalBytes, long double& freeBytes) override;
+  // An optical drive with nothing mounted is ready while it holds an audio CD: its size is
+  // the audio on the disc, nothing free.
   // File-system name from the mount table, label and serial from the device (empty and 0
   // for network and other sources that are no block device), name length from statvfs.
+  // An audio CD reports "Audio CD", "CDFS" and the serial number of its table of contents.
   bool volumeInformation(char letter, VolumeInfo& info) override;
-  // Runs the file system's own labelling tool (e2label, fatlabel, exfatlabel, ntfslabel,
-  // btrfs) and waits for it; false when there is none or it fails.
+  // Runs the file system's own labelling tool and waits for it (VolumeLabel.h); false when
+  // the label does not fit, there is no tool, it fails, or the label read back differs.
   bool setVolumeLabel(char letter, const std::string& label) override;
+  // Empty for an optical drive with nothing mounted.
   std::string rootDirectory(char letter) override;
+  bool audioCdContents(char letter, AudioCdToc& toc) override;
+  std::string opticalDevice(char letter) override;
 
   // The current map (refreshed first when the mount table changed).
   const DriveMap& driveMap();
@@ -59,11 +67,20 @@ class LinuxDrives : public Drives {
   void refresh();
   void refreshIfChanged();
   const MappedDrive* find(char letter);
-  bool isReady(const MappedDrive& drive) const;
+  bool isReady(const MappedDrive& drive);
+  // The audio CD in an optical drive that has nothing mounted. The answer is kept for a
+  // moment, since one refresh of the inventory asks for it several times.
+  bool audioCdIn(const MappedDrive& drive, AudioCdToc& toc);
 
   DriveSources sources_;
   DriveMap map_;
   std::vector<std::string> refusals_;
+  struct KnownDisc {
+    std::chrono::steady_clock::time_point when;
+    bool audio = false;
+    AudioCdToc toc;
+  };
+  std::map<std::string, KnownDisc> discs_;  // by device
   int watch_ = -1;  // open mount table; the kernel flags POLLPRI on it after a change
 };
 

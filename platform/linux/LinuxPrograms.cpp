@@ -58,7 +58,34 @@ unsigned winExecCode(int error) {
   }
 }
 
+// The track of "D:\Track03.cda" (3); 0 when the path names no track file.
+unsigned trackOfPath(const std::string& path) {
+  const std::string name = LowerAscii(path.size() > 3 ? path.substr(3) : std::string());
+  if (name.size() < 10 || name.compare(0, 5, "track") != 0 ||
+      name.compare(name.size() - 4, 4, ".cda") != 0)
+    return 0;
+  const std::string digits = name.substr(5, name.size() - 9);
+  if (digits.empty() || digits.size() > 2 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  return static_cast<unsigned>(std::stoi(digits));
+}
+
 }  // namespace
+
+// The CD player is given the drive's device and the track, never a directory: an audio CD
+// is not mounted anywhere.
+std::vector<std::string> LinuxPrograms::cdPlayerArguments(const std::vector<std::string>& words) {
+  std::string device;
+  unsigned track = 0;
+  for (const std::string& word : words) {
+    if (!isDriveLetterPath(word)) continue;
+    device = drives_.opticalDevice(UpperAsciiLetter(word[0]));
+    track = trackOfPath(word);
+    break;
+  }
+  return cdPlayerCommand(device, track);
+}
 
 unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/) {
   bool sawDirectory = false;
@@ -91,7 +118,10 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
 
   const std::vector<std::string> words = splitArguments(split.arguments);
   std::vector<std::string> argv;
-  if (chosen.what == Found::Tool) {
+  if (chosen.tool == WindowsTool::CdPlayer) {
+    argv = cdPlayerArguments(words);
+    if (argv.empty()) return 2;
+  } else if (chosen.what == Found::Tool) {
     // The stand-ins get native paths only; Windows switches have no meaning for them.
     std::vector<std::string> paths;
     bool unmappedDrive = false;

@@ -4,8 +4,12 @@
 // winExec splits the line the Windows way (CommandLine.h), finds the program (a Windows
 // tool name -> its designated Linux program, DesignatedTools.h; a drive-letter path through
 // the drive map; a native path; a bare name along PATH, with or without ".exe"), translates
-// drive-letter arguments ("C:", "C:\dir") to native paths, and starts it detached
+// drive-letter arguments ("C:", "C:\dir") to native paths (for the CD player: "D:" and
+// "D:\Track03.cda" to the drive's device and track), and starts it detached
 // (ProcessStart.h). The show mode is not passed on: a Linux program chooses its own window.
+
+#include <string>
+#include <vector>
 
 #include "platform/Drives.h"
 #include "platform/Programs.h"
@@ -30,6 +34,8 @@ class LinuxPrograms : public Programs {
                    int showMode) override;
 
  private:
+  std::vector<std::string> cdPlayerArguments(const std::vector<std::string>& words);
+
   Drives& drives_;
 };
 

@@ -247,3 +247,34 @@ TEST_F(LinuxProgramsTest, StartAndWatchReportsHowAnOpenerEndedWithinItsTime) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(zombieChildren(), 0);
 }
+
+TEST_F(LinuxProgramsTest, CdPlayerGetsTheDriveDeviceAndTrack) {
+  fake.drives.opticalDevices['E'] = "/dev/sr1";
+  const fs::path marker = tree.path("cd-marker");
+  setenv("TW_MARKER", marker.c_str(), 1);
+  using Lines = std::vector<std::string>;
+  {
+    script("vlc-bin/vlc");
+    script("vlc-bin/mpv");  // vlc comes first
+    ScopedPath path(tree.path("vlc-bin").string() + ":/bin");
+    EXPECT_GE(programs.winExec("cdplayer.exe /play E:\\Track03.cda", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(waitForLines(marker), (Lines{"cdda:///dev/sr1", "--cdda-track=3"}));
+    fs::remove(marker);
+    EXPECT_GE(programs.winExec("cdplayer.exe E: /play", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(waitForLines(marker), (Lines{"cdda:///dev/sr1"}));
+    fs::remove(marker);
+  }
+  {
+    script("mpv-bin/mpv");
+    ScopedPath path(tree.path("mpv-bin").string() + ":/bin");
+    EXPECT_GE(programs.winExec("cdplayer.exe /play E:\\Track12.cda", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(waitForLines(marker), (Lines{"cdda://12", "--cdrom-device=/dev/sr1"}));
+    fs::remove(marker);
+    EXPECT_GE(programs.winExec("cdplayer.exe E: /play", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(waitForLines(marker), (Lines{"cdda://", "--cdrom-device=/dev/sr1"}));
+    fs::remove(marker);
+  }
+  unsetenv("TW_MARKER");
+  ScopedPath none(tree.folder("no-bin").string());
+  EXPECT_EQ(programs.winExec("cdplayer.exe E: /play", SW_SHOWNORMAL), 2u);
+}

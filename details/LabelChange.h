@@ -1,0 +1,23 @@
+#pragma once
+// Renaming the volume of a listed drive from the details window.
+
+#include <cstddef>
+#include <string>
+
+#include "core/DriveInfo.h"
+#include "platform/Platform.h"
+
+namespace details {
+
+inline constexpr const char* kLabelChangeFailedText =
+    "Nelze změnit jmenovku disku, přístup byl zamítnut";
+inline constexpr const char* kLabelChangeFailedCaption = "Chyba...";
+
+// Gives the volume of Disks[index] the label `label`. On success the record holds the new
+// label and true comes back; on failure (the platform refused: no rights, no tool, a label
+// the file system cannot hold) the error box is shown, owned by the details window, and the
+// record keeps its label.
+bool ChangeVolumeLabel(platform::Platform& platform, core::DriveInventory& inventory,
+                       std::size_t index, const std::string& label);
+
+}  // namespace details

@@ -1,0 +1,127 @@
+#include "platform/linux/OpticalDrives.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace platform::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The number of "sr12"; -1 for a name that is no optical drive's.
+int opticalNumber(const std::string& name) {
+  if (name.size() < 3 || name.compare(0, 2, "sr") != 0) return -1;
+  if (!std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::stoi(name.substr(2));
+}
+
+CdAddress addressOf(const cdrom_tocentry& entry) {
+  return CdAddress{entry.cdte_addr.msf.minute, entry.cdte_addr.msf.second,
+                   entry.cdte_addr.msf.frame};
+}
+
+// One read, as long as it takes.
+bool readTocNow(const std::string& device, AudioCdToc& toc) {
+  const int fd = open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool audio = false;
+  // A drive that reports its tray state and has no disc ready is not asked any further.
+  const int status = ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+  cdrom_tochdr header{};
+  if ((status < 0 || status == CDS_DISC_OK) && ioctl(fd, CDROMREADTOCHDR, &header) == 0 &&
+      header.cdth_trk0 >= 1 && header.cdth_trk0 <= header.cdth_trk1 &&
+      header.cdth_trk1 <= kMaxCdTracks) {
+    audio = true;
+    for (unsigned track = header.cdth_trk0; audio && track <= header.cdth_trk1; ++track) {
+      cdrom_tocentry entry{};
+      entry.cdte_track = static_cast<__u8>(track);
+      entry.cdte_format = CDROM_MSF;
+      audio = ioctl(fd, CDROMREADTOCENTRY, &entry) == 0 && !(entry.cdte_ctrl & CDROM_DATA_TRACK);
+      if (audio) toc.tracks.push_back(addressOf(entry));
+    }
+    cdrom_tocentry leadOut{};
+    leadOut.cdte_track = CDROM_LEADOUT;
+    leadOut.cdte_format = CDROM_MSF;
+    audio = audio && ioctl(fd, CDROMREADTOCENTRY, &leadOut) == 0;
+    if (audio) toc.leadOut = addressOf(leadOut);
+  }
+  close(fd);
+  return audio;
+}
+
+struct PendingRead {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  bool audio = false;
+  AudioCdToc toc;
+};
+
+// Devices with a read under way. Never destroyed: a read that outlives its caller may end
+// while the program is exiting.
+std::mutex& busyLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::set<std::string>& busyDevices() {
+  static auto* devices = new std::set<std::string>;
+  return *devices;
+}
+
+}  // namespace
+
+std::vector<std::string> listOpticalDevices(const std::string& sysRoot) {
+  std::vector<std::pair<int, std::string>> found;
+  std::error_code error;
+  for (fs::directory_iterator it(fs::path(sysRoot) / "class" / "block", error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const int number = opticalNumber(name);
+    if (number >= 0) found.emplace_back(number, "/dev/" + name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> devices;
+  for (auto& entry : found) devices.push_back(std::move(entry.second));
+  return devices;
+}
+
+bool readAudioCdToc(const std::string& device, AudioCdToc& toc, std::chrono::milliseconds limit) {
+  {
+    std::lock_guard<std::mutex> guard(busyLock());
+    if (!busyDevices().insert(device).second) return false;
+  }
+  auto pending = std::make_shared<PendingRead>();
+  std::thread([pending, device] {
+    AudioCdToc read;
+    const bool audio = readTocNow(device, read);
+    {
+      std::lock_guard<std::mutex> guard(busyLock());
+      busyDevices().erase(device);
+    }
+    std::lock_guard<std::mutex> guard(pending->lock);
+    pending->audio = audio;
+    pending->toc = std::move(read);
+    pending->finished = true;
+    pending->done.notify_all();
+  }).detach();
+
+  std::unique_lock<std::mutex> wait(pending->lock);
+  if (!pending->done.wait_for(wait, limit, [&] { return pending->finished; })) return false;
+  if (!pending->audio) return false;
+  toc = pending->toc;
+  return true;
+}
+
+}  // namespace platform::native

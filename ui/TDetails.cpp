@@ -1,0 +1,418 @@
+#include "ui/TDetails.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "details/CdPlayer.h"
+#include "details/DetailTexts.h"
+#include "details/DriveSummary.h"
+#include "details/LabelChange.h"
+#include "ui/AppContext.h"
+#include "ui/TConfig.h"
+#include "ui/TMainForm.h"
+#include "ui/WatchDialogShow.h"
+
+namespace {
+
+constexpr int kHelpTopic = 3;
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QLabel* valueLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+// A caption in column 0 of `row` and the value labels after it.
+void addRow(QGridLayout* grid, int row, const char* caption,
+            std::initializer_list<QLabel*> values) {
+  grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
+  int column = 1;
+  for (QLabel* value : values) {
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(value, row, column++);
+  }
+}
+
+QLineEdit* readOnlyField(QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setReadOnly(true);
+  field->setFrame(false);
+  return field;
+}
+
+}  // namespace
+
+TDetails::TDetails(AppContext& app, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      app_(app) {
+  setObjectName("TDetails");
+  setWindowTitle(QStringLiteral("Detailní informace"));
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->addTab(buildDrivePage(), QStringLiteral("Informace o disku"));
+  PageControl1->addTab(buildAudioCdPage(), QStringLiteral("AudioCD"));
+  PageControl1->addTab(buildSummaryPage(), QStringLiteral("Souhrnné informace"));
+
+  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+  BitBtn1->setDefault(true);
+  HelpBtn = new QPushButton(QStringLiteral("&Nápověda"), this);
+  ConfigBtn = new QPushButton(QStringLiteral("&Konfigurovat"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BitBtn1);
+  buttons->addStretch();
+  buttons->addWidget(ConfigBtn);
+  buttons->addWidget(HelpBtn);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &TDetails::BitBtn1Click);
+  connect(HelpBtn, &QPushButton::clicked, this, &TDetails::HelpBtnClick);
+  connect(ConfigBtn, &QPushButton::clicked, this, &TDetails::ConfigBtnClick);
+  connect(Button2, &QPushButton::clicked, this, &TDetails::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TDetails::Button3Click);
+  connect(Edit1, &QLineEdit::textChanged, this, &TDetails::Edit1Change);
+  connect(CDAudioB, &QPushButton::clicked, this, &TDetails::CDAudioBClick);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TDetails::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TDetails::SpeedButton2Click);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TDetails::ListBox1DblClick);
+  hide();
+}
+
+QWidget* TDetails::buildDrivePage() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  Label5 = valueLabel(page);
+  RxLabel2 = valueLabel(page);
+  RxLabel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = RxLabel2->font();
+  bold.setBold(true);
+  RxLabel2->setFont(bold);
+  grid->addWidget(new QLabel(QStringLiteral("Disk:")), 0, 0);
+  grid->addWidget(Label5, 0, 1, 1, 2);
+  grid->addWidget(RxLabel2, 0, 3);
+
+  Edit1 = new QLineEdit(page);
+  auto* labelCaption = new QLabel(QStringLiteral("Jmenovka:"));
+  labelCaption->setBuddy(Edit1);
+  CDAudioB = new QPushButton(QStringLiteral("Přehrávač CD"), page);
+  grid->addWidget(labelCaption, 1, 0);
+  grid->addWidget(Edit1, 1, 1, 1, 2);
+  grid->addWidget(CDAudioB, 1, 3);
+
+  Label27 = valueLabel(page);
+  Label43 = valueLabel(page);
+  grid->addWidget(new QLabel(QStringLiteral("Sériové číslo:")), 2, 0);
+  grid->addWidget(Label27, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Dlouhé názvy:")), 3, 0);
+  grid->addWidget(Label43, 3, 1);
+
+  Label6 = valueLabel(page);
+  Label9 = valueLabel(page);
+  Label7 = valueLabel(page);
+  Label10 = valueLabel(page);
+  Label22 = valueLabel(page);
+  Label8 = valueLabel(page);
+  Label11 = valueLabel(page);
+  Label23 = valueLabel(page);
+  addRow(grid, 4, "Kapacita disku:", {Label6, Label9});
+  addRow(grid, 5, "Využité místo:", {Label7, Label10, Label22});
+  addRow(grid, 6, "Volné místo:", {Label8, Label11, Label23});
+
+  Button2 = new QPushButton(QStringLiteral("&Předchozí"), page);
+  Button3 = new QPushButton(QStringLiteral("&Další"), page);
+  auto* steps = new QHBoxLayout;
+  steps->addStretch();
+  steps->addWidget(Button2);
+  steps->addWidget(Button3);
+  grid->addLayout(steps, 7, 0, 1, 4);
+  return page;
+}
+
+QWidget* TDetails::buildAudioCdPage() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  Label41 = valueLabel(page);
+  SpeedButton1 = new QToolButton(page);
+  SpeedButton1->setText(QStringLiteral("<"));
+  SpeedButton1->setToolTip(QStringLiteral("Předchozí CD jednotka"));
+  SpeedButton2 = new QToolButton(page);
+  SpeedButton2->setText(QStringLiteral(">"));
+  SpeedButton2->setToolTip(QStringLiteral("Další CD jednotka"));
+  Label47 = valueLabel(page);
+  auto* driveRow = new QHBoxLayout;
+  driveRow->addWidget(Label41);
+  driveRow->addWidget(SpeedButton1);
+  driveRow->addWidget(SpeedButton2);
+  driveRow->addWidget(Label47, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Jednotka:")), 0, 0);
+  grid->addLayout(driveRow, 0, 1);
+
+  Edit2 = readOnlyField(page);
+  Edit3 = readOnlyField(page);
+  grid->addWidget(new QLabel(QStringLiteral("Interpret:")), 1, 0);
+  grid->addWidget(Edit2, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Album:")), 2, 0);
+  grid->addWidget(Edit3, 2, 1);
+
+  Label48 = new QLabel(QStringLiteral("Seznam stop:"), page);
+  ListBox1 = new QListWidget(page);
+  grid->addWidget(Label48, 3, 0, 1, 2);
+  grid->addWidget(ListBox1, 4, 0, 1, 2);
+  return page;
+}
+
+QWidget* TDetails::buildSummaryPage() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  CountHeading = new QLabel(QStringLiteral("Počet logických jednotek v systému:"), page);
+  grid->addWidget(CountHeading, 0, 0, 1, 4);
+  Label33 = valueLabel(page);
+  Label34 = valueLabel(page);
+  Label35 = valueLabel(page);
+  Label36 = valueLabel(page);
+  Label39 = valueLabel(page);
+  addRow(grid, 1, "Místních jednotek:", {Label33});
+  addRow(grid, 2, "Připojených síťových jednotek:", {Label34});
+  addRow(grid, 3, "Jednotek CD-ROM:", {Label35});
+  addRow(grid, 4, "Výměnných jednotek:", {Label36});
+  addRow(grid, 5, "Celkem:", {Label39});
+
+  Label25 = new QLabel(page);
+  grid->addWidget(Label25, 6, 0, 1, 4);
+  Label15 = valueLabel(page);
+  Label18 = valueLabel(page);
+  Label16 = valueLabel(page);
+  Label19 = valueLabel(page);
+  Label21 = valueLabel(page);
+  Label17 = valueLabel(page);
+  Label20 = valueLabel(page);
+  Label24 = valueLabel(page);
+  addRow(grid, 7, "Celková kapacita:", {Label15, Label18});
+  addRow(grid, 8, "Celkem využito:", {Label16, Label19, Label21});
+  addRow(grid, 9, "Celkem volno:", {Label17, Label20, Label24});
+  return page;
+}
+
+void TDetails::showForDrive(int drive, Page page) {
+  DetailDrive = static_cast<std::uint8_t>(drive);
+  UpdateDisks();
+  PageControl1->setCurrentIndex(page);
+  if (isVisible()) {
+    // Asked again while open (from the tray menu): show the new drive.
+    LabelFromDrive = true;
+    DisplayDetails();
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TDetails::configShowing() const {
+  const QWidget* config = app_.windows.find("TConfig");
+  return config && config->isVisible();
+}
+
+void TDetails::UpdateDisks() {
+  if (configShowing()) return;
+  core::DriveInventory& inventory = app_.inventory;
+  // Drives have disappeared: back to the last one, without writing a label to a drive that
+  // is no longer there.
+  if (DetailDrive > inventory.DiskCount || DetailDrive < 1) {
+    DetailDrive = static_cast<std::uint8_t>(std::max<int>(inventory.DiskCount, 1));
+    LabelFromDrive = true;
+  }
+  const core::DriveInfo& r = inventory.Disks[DetailDrive];
+  Label5->setText(r.Letter ? text(details::KindText(app_.platform.drives, r.Letter, r.FileSystem))
+                           : QString());
+  const details::SpaceTexts drive = details::DriveSpaceTexts(r.TotalBytes, r.FreeBytes);
+  Label6->setText(text(drive.total));
+  Label9->setText(text(drive.totalMB));
+  Label7->setText(text(drive.used));
+  Label10->setText(text(drive.usedMB));
+  Label22->setText(text(drive.usedPercent));
+  Label8->setText(text(drive.free));
+  Label11->setText(text(drive.freeMB));
+  Label23->setText(text(drive.freePercent));
+
+  std::vector<bool> selected(inventory.DiskCount, false);
+  if (app_.mainForm) {
+    for (int line : app_.mainForm->selectedLines())
+      if (line >= 0 && line < static_cast<int>(selected.size())) selected[line] = true;
+  }
+  const details::DriveSummary summary =
+      details::SummarizeDrives(inventory, app_.settings, selected);
+  SelectedDisks = summary.SelectedDisks;
+  Label15->setText(text(summary.texts.total));
+  Label18->setText(text(summary.texts.totalMB));
+  Label16->setText(text(summary.texts.used));
+  Label19->setText(text(summary.texts.usedMB));
+  Label21->setText(text(summary.texts.usedPercent));
+  Label17->setText(text(summary.texts.free));
+  Label20->setText(text(summary.texts.freeMB));
+  Label24->setText(text(summary.texts.freePercent));
+
+  FillCDInfo();
+  setStepButtons();
+}
+
+void TDetails::DisplayDetails() {
+  if (configShowing()) return;
+  UpdateDisks();
+  Label25->setText(text("Souhrnné informace (" + SelectedDisks + ")"));
+  const core::DriveInfo& r = app_.inventory.Disks[DetailDrive];
+  if (LabelFromDrive) Edit1->setText(text(r.VolumeLabel));
+  Label27->setText(text(r.SerialText));
+  Label43->setText(text(details::LongNamesText(r.MaxComponentLength)));
+  ShownLabel = r.VolumeLabel;
+
+  const bool cdRom = r.DriveType == platform::DRIVE_CDROM;
+  // A CD-ROM's label cannot be changed: the field looks disabled.
+  Edit1->setEnabled(!cdRom);
+  Edit1->setReadOnly(cdRom || app_.settings.labelIsReadOnly);
+
+  const bool audioCd = cdRom && r.VolumeLabel == platform::kAudioCdLabel;
+  CDAudioB->setEnabled(audioCd);
+  RxLabel2->setText(audioCd ? QStringLiteral("Audio CD")
+                    : cdRom ? QStringLiteral("Data CD")
+                            : QString());
+  if (audioCd && app_.settings.useCdPlayerIni) {
+    ShownLabel =
+        details::CdDisplayName(app_.platform.environment, r, app_.settings.cdAudioDisplayType);
+    Edit1->setText(text(ShownLabel));
+  }
+  if (cdRom && r.TotalBytes == -1) RxLabel2->setText(QStringLiteral("CD not ready"));
+
+  setStepButtons();
+  const details::DriveCounts counts = details::CountDrives(app_.inventory);
+  Label33->setText(QString::number(counts.local));
+  Label34->setText(QString::number(counts.network));
+  Label35->setText(QString::number(counts.cdRom));
+  Label36->setText(QString::number(counts.removable));
+  Label39->setText(QString::number(counts.total()));
+}
+
+void TDetails::setStepButtons() {
+  const int count = app_.inventory.DiskCount;
+  Button3->setEnabled(DetailDrive < count);
+  Button2->setEnabled(DetailDrive > 1);
+}
+
+void TDetails::ChangeDisk(int direction) {
+  const core::DriveInfo& r = app_.inventory.Disks[DetailDrive];
+  const std::string typed = Edit1->text().toStdString();
+  if (typed != ShownLabel && r.DriveType != platform::DRIVE_CDROM)
+    details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
+  if (direction == 0 && DetailDrive > 1) --DetailDrive;
+  if (direction == 1 && DetailDrive < app_.inventory.DiskCount) ++DetailDrive;
+  DisplayDetails();
+}
+
+void TDetails::BitBtn1Click() {
+  const std::string typed = Edit1->text().toStdString();
+  if (typed != ShownLabel)
+    details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
+  hide();
+}
+
+void TDetails::Button2Click() {
+  LabelFromDrive = true;
+  ChangeDisk(0);
+}
+
+void TDetails::Button3Click() {
+  LabelFromDrive = true;
+  ChangeDisk(1);
+}
+
+void TDetails::Edit1Change() { LabelFromDrive = false; }
+
+void TDetails::CDAudioBClick() {
+  details::PlayAudioCd(app_.platform, app_.inventory.Disks[DetailDrive].Letter);
+}
+
+void TDetails::ListBox1DblClick() {
+  const int row = ListBox1->currentRow();
+  const char letter = app_.inventory.Disks[cdPage.CDDrive].Letter;
+  if (row < 0 || letter == 0 || !ListBox1->isEnabled()) return;
+  details::PlayAudioTrack(app_.platform, letter, static_cast<std::size_t>(row));
+}
+
+void TDetails::SpeedButton1Click() {
+  cdPage.CDDrive = details::FindCDRom(app_.inventory, cdPage.CDDrive, details::PreviousCdRom);
+  FillCDInfo();
+}
+
+void TDetails::SpeedButton2Click() {
+  cdPage.CDDrive = details::FindCDRom(app_.inventory, cdPage.CDDrive, details::NextCdRom);
+  FillCDInfo();
+}
+
+void TDetails::HelpBtnClick() { app_.platform.environment.openHelp(kHelpTopic); }
+
+// The configuration dialog, modal, on its page "Detailní informace"; afterwards the window
+// shows what the dialog changed.
+void TDetails::ConfigBtnClick() {
+  if (!app_.config) return;
+  app_.config->openOnPage(config::ConfigPage::DetailInfo,
+                          app_.mainForm ? static_cast<QWidget*>(app_.mainForm) : this);
+  if (isVisible()) DisplayDetails();
+}
+
+void TDetails::FillCDInfo() {
+  if (!cdPage.FillCDInfo(app_.platform, app_.inventory, app_.settings, cdView_)) return;
+  Label41->setText(text(cdView_.drive));
+  Label47->setText(text(cdView_.source));
+  Edit2->setText(text(cdView_.performer));
+  Edit3->setText(text(cdView_.album));
+  Label48->setText(text(cdView_.heading));
+  ListBox1->clear();
+  for (const std::string& line : cdView_.tracks) ListBox1->addItem(text(line));
+  ListBox1->setEnabled(cdView_.tracksEnabled);
+}
+
+void TDetails::FormShow() {
+  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  cdPage.CDDrive = details::FindCDRom(app_.inventory, cdPage.CDDrive, details::FirstCdRom);
+  FillCDInfo();
+  LabelFromDrive = true;
+  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  Edit1->setReadOnly(app_.settings.labelIsReadOnly);
+  // The main window's font, also for the two summary headings.
+  PrepareWatchDialog(app_, *this);
+  for (QLabel* heading : {CountHeading, Label25}) {
+    QFont font = this->font();
+    font.setBold(true);
+    heading->setFont(font);
+  }
+  DisplayDetails();
+}
+
+void TDetails::showEvent(QShowEvent* event) {
+  // A spontaneous show is the window coming back with the restored application.
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TDetails::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised with the application, still open
+  if (app_.mainForm) {
+    app_.mainForm->setEnabled(true);
+    app_.mainForm->MakeVisibles();
+  }
+}
