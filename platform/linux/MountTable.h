@@ -6,6 +6,8 @@
 //                the hand-written drive-map file that replaces the automatic map.
 //   BlockDevice  asks sysfs whether a block device is removable.
 //   VolumeProbe  label and serial number of a file system through libblkid.
+//   VolumeLabel  renaming a volume with the file system's own tool.
+//   OpticalDrives  the optical drives sysfs lists, the table of contents of an audio CD.
 //   LinuxDrives  platform::Drives over the above, plus statvfs for sizes.
 
 #include <string>
