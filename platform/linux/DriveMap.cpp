@@ -174,6 +174,12 @@ DriveMap parseDriveMapText(const std::string& text) {
     entry.directory = directory;
     entry.kind = kind;
     entry.handMapped = true;
+    if (kind == DRIVE_CDROM && startsWith(directory, "/dev/")) {
+      // An optical drive named by its device: a disc is reached wherever it is mounted, and
+      // an audio CD, which is never mounted, through the device itself.
+      entry.source = directory;
+      entry.directory.clear();
+    }
     map[letter] = entry;
   }
   return map;
@@ -182,6 +188,17 @@ DriveMap parseDriveMapText(const std::string& text) {
 void describeHandMap(DriveMap& map, const std::vector<MountEntry>& table) {
   for (auto& [letter, drive] : map) {
     if (!drive.handMapped) continue;
+    if (drive.directory.empty()) {
+      // An optical drive named by its device: the first mount of its disc, if any.
+      for (const MountEntry& entry : table) {
+        if (entry.source != drive.source) continue;
+        drive.directory = entry.target;
+        drive.fsType = entry.fsType;
+        drive.mountPoint = true;
+        break;
+      }
+      continue;
+    }
     const MountEntry* holder = nullptr;
     for (const MountEntry& entry : table) {
       const std::string& target = entry.target;

@@ -17,7 +17,9 @@
 // a letter C..Z with ":", the directory (absolute; a blank written as "\040", as in fstab),
 // and an optional kind: fixed (default), removable, remote or cdrom. Empty lines and lines
 // starting with "#" are ignored, and so are lines that do not fit; of two lines for one
-// letter the first counts.
+// letter the first counts. A cdrom drive may be named by its device instead of a folder
+// ("F: /dev/sr0 cdrom"): it then stands for whatever disc is in that drive, a mounted one
+// or an audio CD, which is never mounted.
 
 #include <functional>
 #include <map>

@@ -176,3 +176,28 @@ TEST(DriveMapFile, HandEntriesTakeTheFileSystemThatHoldsThem) {
   EXPECT_EQ(map.at('G').source, "/dev/sdd1");
   EXPECT_TRUE(map.at('G').mountPoint);
 }
+
+// A hand-mapped optical drive named by its device follows the disc: the folder where a data
+// disc is mounted, or no folder at all for an audio CD, which the drive itself is asked about.
+TEST(DriveMapFile, OpticalDriveNamedByItsDeviceFollowsTheDisc) {
+  const std::string text = "E: /dev/sr0 cdrom\nF: /dev/sr1 cdrom\nG: /dev/sdb1\n";
+  const std::vector<MountEntry> table = {
+      {"/dev/sda1", "/", "ext4", "/", 0},
+      {"/dev/sr1", "/media/disc", "iso9660", "/", 0},
+  };
+  DriveMap map = parseDriveMapText(text);
+  describeHandMap(map, table);
+
+  EXPECT_EQ(map.at('E').directory, "");  // empty or an audio CD: nothing mounted
+  EXPECT_EQ(map.at('E').source, "/dev/sr0");
+  EXPECT_FALSE(map.at('E').mountPoint);
+
+  EXPECT_EQ(map.at('F').directory, "/media/disc");
+  EXPECT_EQ(map.at('F').source, "/dev/sr1");
+  EXPECT_EQ(map.at('F').fsType, "iso9660");
+  EXPECT_TRUE(map.at('F').mountPoint);
+
+  // Only an optical drive may be named by its device; another kind keeps the path as a folder.
+  EXPECT_EQ(map.at('G').directory, "/dev/sdb1");
+  EXPECT_EQ(map.at('G').source, "/dev/sda1");
+}
