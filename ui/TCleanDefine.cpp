@@ -12,8 +12,8 @@
 #include "core/Help.h"
 #include "platform/AsciiCase.h"
 #include "platform/MessageBoxes.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TDiskClean.h"
-#include "ui/TMainForm.h"
 
 namespace {
 
@@ -147,12 +147,12 @@ void TCleanDefine::Button3Click() {
 }
 
 void TCleanDefine::Button1Click() {
-  if (app_.mainForm) app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
   hide();
 }
 
 void TCleanDefine::Button2Click() {
-  if (app_.mainForm) app_.mainForm->ReadINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->ReadINIs();
   loadControls();
   if (app_.diskClean) app_.diskClean->loadControls();
   hide();
@@ -174,9 +174,9 @@ void TCleanDefine::hideEvent(QHideEvent* event) {
 }
 
 void TCleanDefine::FormShow() {
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
   if (app_.diskClean) {
-    TMainForm::SetFormPosit(app_.diskClean, this);
+    SetFormPosit(app_.diskClean, this);
     app_.diskClean->setEnabled(false);
   }
   RadioButton[1]->setChecked(true);
@@ -184,10 +184,10 @@ void TCleanDefine::FormShow() {
   const std::string tempDir = app_.diskClean ? app_.diskClean->TempDir : std::string();
   CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") + QString::fromStdString(platform::LowerAscii(tempDir)) +
                      ")");
-  if (app_.mainForm) setFont(app_.mainForm->font());
+  if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
 }
 
 void TCleanDefine::FormHide() {
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
   if (app_.diskClean) app_.diskClean->setEnabled(true);
 }

@@ -15,8 +15,8 @@
 #include "cleaner/ResultSelection.h"
 #include "core/Help.h"
 #include "ui/FoundFileModel.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TExtension.h"
-#include "ui/TMainForm.h"
 
 namespace {
 
@@ -269,17 +269,17 @@ void TCleanResult::HelpClick() { core::OpenHelp(app_.platform, "TCleanResult", 3
 
 void TCleanResult::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (app_.mainForm) {
-    app_.mainForm->setEnabled(false);
-    setFont(app_.mainForm->font());
-    Label1->setFont(app_.mainForm->font());
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->widget()->setEnabled(false);
+    setFont(MainWindowOf(app_)->widget()->font());
+    Label1->setFont(MainWindowOf(app_)->widget()->font());
   }
   FillStatusBar();
 }
 
 void TCleanResult::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (app_.mainForm) app_.mainForm->setEnabled(true);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
 }
 
 void TCleanResult::resizeEvent(QResizeEvent* event) {

@@ -10,11 +10,11 @@
 #include "platform/DrivePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Programs.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TCleanResult.h"
 #include "ui/TDiskClean.h"
 #include "ui/TInfoBox.h"
 #include "ui/TListofFiles.h"
-#include "ui/TMainForm.h"
 
 // The windows a delete or move run touches, as the workers see them.
 class TCleanResult::RunWindows : public cleaner::FileRunWindows {
@@ -35,9 +35,9 @@ class TCleanResult::RunWindows : public cleaner::FileRunWindows {
     app_.listOfFiles->exec();
   }
   void bringMainWindowToFront() override {
-    if (!app_.mainForm) return;
-    app_.mainForm->raise();
-    app_.mainForm->activateWindow();
+    if (!MainWindowOf(app_)) return;
+    MainWindowOf(app_)->widget()->raise();
+    MainWindowOf(app_)->widget()->activateWindow();
   }
 
  private:

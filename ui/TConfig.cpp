@@ -19,8 +19,8 @@
 
 #include "core/Help.h"
 #include "ui/AppContext.h"
+#include "ui/MainWindowLink.h"
 #include "ui/NumberEdit.h"
-#include "ui/TMainForm.h"
 
 TConfig::TConfig(AppContext& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -157,7 +157,7 @@ void TConfig::openOnPage(config::ConfigPage page, const QWidget* anchor) {
     if (!windowHandle()) create();
     if (anchor->window()->windowHandle())
       windowHandle()->setTransientParent(anchor->window()->windowHandle());
-    TMainForm::SetFormPosit(anchor, this);
+    SetFormPosit(anchor, this);
   }
   exec();
 }
@@ -165,9 +165,10 @@ void TConfig::openOnPage(config::ConfigPage page, const QWidget* anchor) {
 void TConfig::showEvent(QShowEvent* event) {
   // A spontaneous show is the dialog coming back with the restored application.
   if (!event->spontaneous()) {
-    if (app_.mainForm) {
-      app_.mainForm->MakeVisibles();
-      if (app_.mainForm->Timer2) SpinEdit1->setValue(app_.mainForm->Timer2->interval() / 1000);
+    if (MainWindowOf(app_)) {
+      MainWindowOf(app_)->MakeVisibles();
+      if (const int seconds = MainWindowOf(app_)->refreshIntervalSeconds(); seconds >= 0)
+        SpinEdit1->setValue(seconds);
     }
     takeMainFont(true);
     networkAtShow_ = app_.settings.autoSelectNetwork;
@@ -202,9 +203,9 @@ void TConfig::accept() {
   SpinEdit3->clampToRange();
   app_.settings.usingFontSize = SpinEdit2->value();
   app_.settings.usingFont = FontComboBox1->currentText().toStdString();
-  if (app_.mainForm) {
-    app_.mainForm->applyFont();
-    app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->applyFont();
+    MainWindowOf(app_)->WriteINIs();
   }
   QDialog::accept();
 }
@@ -214,7 +215,7 @@ void TConfig::reject() {
   // is no key of the file, so it returns to what it was when the dialog opened.
   app_.settings.autoSelectNetwork = networkAtShow_;
   CheckBox17->setChecked(networkAtShow_);
-  if (app_.mainForm) app_.mainForm->ReadINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->ReadINIs();
   takeMainFont(false);
   QDialog::reject();
 }
@@ -225,10 +226,10 @@ void TConfig::done(int result) {
 }
 
 void TConfig::closeStep() {
-  if (!app_.mainForm) return;
-  app_.mainForm->ReadINIs();
+  if (!MainWindowOf(app_)) return;
+  MainWindowOf(app_)->ReadINIs();
   takeMainFont(false);
-  app_.mainForm->MakeVisibles();
+  MainWindowOf(app_)->MakeVisibles();
 }
 
 // ---- Help and browse buttons -----------------------------------------------------------
@@ -274,5 +275,5 @@ void TConfig::CheckBox16Click() {
 }
 
 void TConfig::menuStyleChosen(int style) {
-  if (app_.mainForm) app_.mainForm->setMenuStyle(style);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->setMenuStyle(style);
 }

@@ -18,9 +18,9 @@
 #include "cleaner/TempDir.h"
 #include "core/Help.h"
 #include "platform/Drives.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
-#include "ui/TMainForm.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ void TDiskClean::BitBtn2Click() { core::OpenHelp(app_.platform, "TDiskClean", 1)
 void TDiskClean::BitBtn3Click() {
   auto* config = qobject_cast<QDialog*>(app_.windows.find("TConfig"));
   if (!config) return;
-  TMainForm::SetFormPosit(this, config);
+  SetFormPosit(this, config);
   if (auto* pages = config->findChild<QTabWidget*>()) {
     for (int i = 0; i < pages->count(); ++i)
       if (pages->tabText(i).remove('&') == QStringLiteral("ZodeRarodev")) pages->setCurrentIndex(i);
@@ -320,9 +320,9 @@ void TDiskClean::showEvent(QShowEvent* event) {
 }
 
 void TDiskClean::FormShow() {
-  if (app_.mainForm) {
-    app_.mainForm->MakeVisibles();
-    TMainForm::SetFormPosit(app_.mainForm, this);
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->MakeVisibles();
+    SetFormPosit(MainWindowOf(app_)->widget(), this);
   }
   loadControls();
   fillDriveList();
@@ -331,7 +331,7 @@ void TDiskClean::FormShow() {
                                   app_.settings.autoSelectNetwork};
   for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i)
     if (drives::AutoSelected(DriveMap[i], choice)) ListBox1->item(i)->setSelected(true);
-  if (app_.mainForm) setFont(app_.mainForm->font());
+  if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
   if (app_.infoBox) {
     app_.infoBox->setAnimationVisible(true);
     app_.infoBox->setAbortEnabled(true);
@@ -346,15 +346,15 @@ void TDiskClean::changeEvent(QEvent* event) {
 
 void TDiskClean::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
 }
 
 // Closing (the close box, Esc or "Zavřít"; they all end in reject) saves every setting and
 // gives the main window back its input. A search hides the dialog without closing it.
 void TDiskClean::reject() {
-  if (app_.mainForm) {
-    app_.mainForm->WriteINIs();
-    app_.mainForm->setEnabled(true);
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->WriteINIs();
+    MainWindowOf(app_)->widget()->setEnabled(true);
   }
   QDialog::reject();
 }

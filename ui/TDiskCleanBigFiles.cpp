@@ -5,10 +5,10 @@
 #include <QListWidget>
 
 #include "cleaner/BigFileSearch.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TCleanResult.h"
 #include "ui/TDiskClean.h"
 #include "ui/TInfoBox.h"
-#include "ui/TMainForm.h"
 
 // Hiding the dialog also ends its modal showing, so the main window can open it again.
 void TDiskClean::Button9Click() {
@@ -18,7 +18,7 @@ void TDiskClean::Button9Click() {
     return;
   }
   if (!app_.infoBox) return;
-  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(false);
   hide();
 
   cleaner::BigFileRequest request = cleaner::BigFileRequestOf(app_.settings);
@@ -35,14 +35,14 @@ void TDiskClean::Button9Click() {
       [[fallthrough]];
     case cleaner::BigFileOutcome::NothingFound:
       if (app_.cleanResult) app_.cleanResult->clearRows();
-      if (app_.mainForm) {
-        app_.mainForm->raise();
-        app_.mainForm->activateWindow();
-        app_.mainForm->setEnabled(true);
+      if (MainWindowOf(app_)) {
+        MainWindowOf(app_)->widget()->raise();
+        MainWindowOf(app_)->widget()->activateWindow();
+        MainWindowOf(app_)->widget()->setEnabled(true);
       }
       break;
     case cleaner::BigFileOutcome::Aborted:
-      if (app_.mainForm) app_.mainForm->setEnabled(true);
+      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
       break;
   }
 }

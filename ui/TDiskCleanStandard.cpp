@@ -7,10 +7,10 @@
 #include <QTabWidget>
 
 #include "cleaner/StandardClean.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TCleanResult.h"
 #include "ui/TDiskClean.h"
 #include "ui/TInfoBox.h"
-#include "ui/TMainForm.h"
 
 std::vector<char> TDiskClean::selectedLetters() const {
   std::vector<char> letters;
@@ -49,9 +49,9 @@ void TDiskClean::Button1Click() {
 void TDiskClean::runStandardClean(const std::string& customFolder) {
   if (!app_.infoBox) return;
   if (app_.cleanResult) app_.cleanResult->clearRows();
-  if (app_.mainForm) {
-    app_.mainForm->WriteINIs();
-    app_.mainForm->setEnabled(false);
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->WriteINIs();
+    MainWindowOf(app_)->widget()->setEnabled(false);
   }
   hide();
 
@@ -72,14 +72,14 @@ void TDiskClean::runStandardClean(const std::string& customFolder) {
       }
       [[fallthrough]];
     case cleaner::DiskCleanOutcome::NothingFound:
-      if (app_.mainForm) {
-        app_.mainForm->setEnabled(true);
-        app_.mainForm->raise();
-        app_.mainForm->activateWindow();
+      if (MainWindowOf(app_)) {
+        MainWindowOf(app_)->widget()->setEnabled(true);
+        MainWindowOf(app_)->widget()->raise();
+        MainWindowOf(app_)->widget()->activateWindow();
       }
       break;
     case cleaner::DiskCleanOutcome::Aborted:
-      if (app_.mainForm) app_.mainForm->setEnabled(true);
+      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
       break;
   }
 }

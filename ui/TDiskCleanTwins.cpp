@@ -5,17 +5,17 @@
 #include <QListWidget>
 
 #include "cleaner/TwinSearch.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TCleanResult.h"
 #include "ui/TDiskClean.h"
 #include "ui/TInfoBox.h"
-#include "ui/TMainForm.h"
 
 // The settings are saved before the checks, so a declined search keeps the choices too.
 // Hiding this dialog ends its modal showing, so the main window can open it again later.
 void TDiskClean::StartDuplicatesClick() {
   if (!app_.infoBox) return;
   app_.abortRequested = false;
-  if (app_.mainForm) app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
   switch (cleaner::CheckTwinsStart(app_.platform.boxes, !selectedLines().empty(), app_.settings)) {
     case cleaner::TwinStartCheck::NoDriveSelected:
       ListBox1->setFocus();
@@ -25,7 +25,7 @@ void TDiskClean::StartDuplicatesClick() {
     case cleaner::TwinStartCheck::Ok:
       break;
   }
-  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(false);
   hide();
 
   cleaner::TwinRequest request;
@@ -42,14 +42,14 @@ void TDiskClean::StartDuplicatesClick() {
       }
       [[fallthrough]];
     case cleaner::TwinOutcome::NothingFound:
-      if (app_.mainForm) {
-        app_.mainForm->setEnabled(true);
-        app_.mainForm->raise();
-        app_.mainForm->activateWindow();
+      if (MainWindowOf(app_)) {
+        MainWindowOf(app_)->widget()->setEnabled(true);
+        MainWindowOf(app_)->widget()->raise();
+        MainWindowOf(app_)->widget()->activateWindow();
       }
       break;
     case cleaner::TwinOutcome::Aborted:
-      if (app_.mainForm) app_.mainForm->setEnabled(true);
+      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
       break;
   }
 }

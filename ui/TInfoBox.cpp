@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "platform/MessageBoxes.h"
-#include "ui/TMainForm.h"
+#include "ui/MainWindowLink.h"
 
 namespace {
 const char* const kAnimationFrames[] = {"|", "/", "-", "\\"};
@@ -102,7 +102,7 @@ void TInfoBox::Button1Click() {
 
 void TInfoBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (app_.mainForm) setFont(app_.mainForm->font());
+  if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
   animationTimer_->start();

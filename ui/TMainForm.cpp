@@ -187,13 +187,26 @@ void TMainForm::AutoRefreshClick() { setAutoRefresh(!app_.settings.autoRefreshEn
 
 // ---- Dialogs and help -----------------------------------------------------------------
 
-void TMainForm::SetFormPosit(const QWidget* anchor, QWidget* dialog) {
+void SetFormPosit(const QWidget* anchor, QWidget* dialog) {
   const QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen->geometry();
   const QSize size = dialog->frameGeometry().size().isEmpty() ? dialog->sizeHint()
                                                               : dialog->frameGeometry().size();
   dialog->move(core::SetFormPositCoordinate(area.width(), size.width(), anchor->x()),
                core::SetFormPositCoordinate(area.height(), size.height(), anchor->y()));
+}
+
+MainWindowLink* MainWindowOf(AppContext& app) { return app.mainForm; }
+
+int TMainForm::refreshIntervalSeconds() const { return Timer2 ? Timer2->interval() / 1000 : -1; }
+
+void TMainForm::setWatchTimer(int intervalSeconds, bool running) {
+  if (!Timer3) return;
+  Timer3->setInterval(intervalSeconds * 1000);
+  if (running)
+    Timer3->start();
+  else
+    Timer3->stop();
 }
 
 void TMainForm::ConfigureClick() {

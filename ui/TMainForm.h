@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/AppContext.h"
+#include "ui/MainWindowLink.h"
 
 namespace core {
 struct SettingsContext;
@@ -33,7 +34,7 @@ class QTimer;
 class QToolBar;
 class QGroupBox;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public MainWindowLink {
   Q_OBJECT
 
  public:
@@ -58,15 +59,18 @@ class TMainForm : public QMainWindow {
   // Loads the settings file and puts the values onto this window: position, unit, "%" and
   // the "Panel" options on the first load, the timers on every load. Dialogs that throw
   // their edits away call this one rather than core::ReadINIs, so the window follows.
-  void ReadINIs();
+  void ReadINIs() override;
   // Saves every setting (core::WriteINIs); a failure has shown its own box.
-  void WriteINIs();
+  void WriteINIs() override;
   // Applies the task-bar and tray rule for the current state; dialogs call it whenever they
   // are shown or hidden.
-  void MakeVisibles();
+  void MakeVisibles() override;
   // Minimises the application as the platform's minimise command does.
   void minimizeApplication();
-  bool isMinimizedState() const { return Minimized; }
+  bool isMinimizedState() const override { return Minimized; }
+  QWidget* widget() override { return this; }
+  int refreshIntervalSeconds() const override;
+  void setWatchTimer(int intervalSeconds, bool running) override;
 
   // Whether the application's task-bar button is shown. Where the desktop has no tray (or
   // QuarlIcon is hidden) the button always stays, so the window never loses its last way
@@ -80,11 +84,11 @@ class TMainForm : public QMainWindow {
   QString statusText() const;
 
   // Gives the window the font of "Using Font" and "Using Font Size".
-  void applyFont();
+  void applyFont() override;
   // Draws the main menu and the three pop-up menus in a "Menu Style" (1 standard, 2 sunken,
   // 3 raised buttons); another value leaves them as they are. The tray menus keep the
   // standard look.
-  void setMenuStyle(int style);
+  void setMenuStyle(int style) override;
   // The style the menus are drawn in now (1..3).
   int menuStyle() const { return menuStyle_; }
 
@@ -93,7 +97,9 @@ class TMainForm : public QMainWindow {
   void showDriveDetails(bool audioCdPage);
 
   // Places `dialog` beside `anchor` (30 pixels right and down, kept on the screen).
-  static void SetFormPosit(const QWidget* anchor, QWidget* dialog);
+  static void SetFormPosit(const QWidget* anchor, QWidget* dialog) {
+    ::SetFormPosit(anchor, dialog);
+  }
 
   // Controls (component names as the program has always called them).
   QWidget* Client = nullptr;  // the area between menu bar and status bar
@@ -142,7 +148,7 @@ class TMainForm : public QMainWindow {
   // Life cycle (TMainForm.cpp).
   void AppEvents1Minimize();
   void AppEvents1Restore();
-  void Zobrazit1Click();
+  void Zobrazit1Click() override;
   void CloseQuarlClick();
   void Konec1Click();
   void AutoRefreshClick();

@@ -17,8 +17,8 @@
 
 #include "core/Help.h"
 #include "ui/AppContext.h"
+#include "ui/MainWindowLink.h"
 #include "ui/NumberEdit.h"
-#include "ui/TMainForm.h"
 #include "ui/TWatchSetup.h"
 #include "ui/WatchDialogShow.h"
 #include "watcher/WatchAlertRules.h"
@@ -120,8 +120,9 @@ int TWatchAlert::editedIndex() const {
 
 void TWatchAlert::showAlert() {
   show();
-  if (app_.mainForm && (app_.mainForm->isMinimizedState() || !app_.mainForm->isVisible()))
-    app_.mainForm->Zobrazit1Click();
+  if (MainWindowOf(app_) &&
+      (MainWindowOf(app_)->isMinimizedState() || !MainWindowOf(app_)->widget()->isVisible()))
+    MainWindowOf(app_)->Zobrazit1Click();
   raise();
   activateWindow();
 }
@@ -158,7 +159,7 @@ void TWatchAlert::CheckBox2Click(bool checked) {
   const int edited = editedIndex();
   if (edited < 0) return;
   app_.inventory.Disks[edited].MinFreeMB = SpinEdit1->value();
-  if (app_.mainForm) app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
 }
 
 void TWatchAlert::OKBtnClick() {
@@ -167,7 +168,7 @@ void TWatchAlert::OKBtnClick() {
   if (edited >= 0) app_.inventory.Disks[edited].WarnBelowMB = SpinEdit1->value();
   app_.settings.watcherEnabled = !CheckBox1->isChecked();
   if (app_.watchSetup) app_.watchSetup->showSettings();
-  if (app_.mainForm) app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
   hide();
 }
 
@@ -193,11 +194,11 @@ void TWatchAlert::showEvent(QShowEvent* event) {
   RadioButton2->setChecked(true);
   PrepareWatchDialog(app_, *this);
   QDialog::showEvent(event);
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
 }
 
 void TWatchAlert::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (event->spontaneous()) return;
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
 }

@@ -17,8 +17,8 @@
 
 #include "core/Help.h"
 #include "ui/AppContext.h"
+#include "ui/MainWindowLink.h"
 #include "ui/NumberEdit.h"
-#include "ui/TMainForm.h"
 #include "ui/WatchDialogShow.h"
 
 namespace {
@@ -144,19 +144,14 @@ void TWatchSetup::OKBtnClick() {
   SpinEdit1->clampToRange();
   SpinEdit2->clampToRange();
   app_.settings.checkingInterval = SpinEdit2->value();
-  if (app_.mainForm && app_.mainForm->Timer3) {
-    app_.mainForm->Timer3->setInterval(SpinEdit2->value() * 1000);
-    if (CheckBox1->isChecked())
-      app_.mainForm->Timer3->start();
-    else
-      app_.mainForm->Timer3->stop();
-  }
-  if (app_.mainForm) app_.mainForm->WriteINIs();
+  if (MainWindowOf(app_))
+    MainWindowOf(app_)->setWatchTimer(SpinEdit2->value(), CheckBox1->isChecked());
+  if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
   hide();
 }
 
 void TWatchSetup::CancelBtnClick() {
-  if (app_.mainForm) app_.mainForm->ReadINIs();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->ReadINIs();
   showSettings();
   hide();
 }
@@ -169,7 +164,7 @@ void TWatchSetup::HelpBtnClick() { core::OpenHelp(app_.platform, "TWatchSetup", 
 void TWatchSetup::showEvent(QShowEvent* event) {
   // A spontaneous show is the window coming back with the restored application.
   if (event->spontaneous()) return QDialog::showEvent(event);
-  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(false);
   showSettings();
   setupMap_ = watcher::BuildSetupMap(app_.inventory);
   {
@@ -183,14 +178,14 @@ void TWatchSetup::showEvent(QShowEvent* event) {
   ComboBox1Change();
   PrepareWatchDialog(app_, *this);
   QDialog::showEvent(event);
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
 }
 
 void TWatchSetup::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (event->spontaneous()) return;  // minimised with the application, still open
-  if (app_.mainForm) {
-    app_.mainForm->setEnabled(true);
-    app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->widget()->setEnabled(true);
+    MainWindowOf(app_)->MakeVisibles();
   }
 }

@@ -5,13 +5,13 @@
 #include <QWindow>
 
 #include "ui/AppContext.h"
-#include "ui/TMainForm.h"
+#include "ui/MainWindowLink.h"
 
 void PrepareWatchDialog(AppContext& app, QWidget& dialog) {
   dialog.setFont(QFont(QString::fromStdString(app.settings.usingFont), app.settings.usingFontSize));
   dialog.adjustSize();
-  if (!app.mainForm) return;
-  if (dialog.windowHandle() && app.mainForm->windowHandle())
-    dialog.windowHandle()->setTransientParent(app.mainForm->windowHandle());
-  TMainForm::SetFormPosit(app.mainForm, &dialog);
+  if (!MainWindowOf(app)) return;
+  if (dialog.windowHandle() && MainWindowOf(app)->widget()->windowHandle())
+    dialog.windowHandle()->setTransientParent(MainWindowOf(app)->widget()->windowHandle());
+  SetFormPosit(MainWindowOf(app)->widget(), &dialog);
 }
