@@ -4,6 +4,8 @@
 // dialog without an include circle: the arrows in ui/ point from the main window to the
 // dialogs, and from the dialogs to this header. TMainForm implements it.
 
+#include <vector>
+
 class QWidget;
 struct AppContext;
 
@@ -25,6 +27,8 @@ class MainWindowLink {
   // Draws the menus in the menu style `style` (the configuration dialog's choice).
   virtual void setMenuStyle(int style) = 0;
   virtual bool isMinimizedState() const = 0;
+  // Lines of the drive list that are selected, in list order (line k is Disks[k + 1]).
+  virtual std::vector<int> selectedLines() const = 0;
   // Shows the main window again from the tray or from minimised ("Zobrazit").
   virtual void Zobrazit1Click() = 0;
   // The automatic refresh's interval in seconds (Timer2), -1 when it has no timer.

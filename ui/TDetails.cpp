@@ -17,8 +17,8 @@
 #include "details/DriveSummary.h"
 #include "details/LabelChange.h"
 #include "ui/AppContext.h"
+#include "ui/MainWindowLink.h"
 #include "ui/TConfig.h"
-#include "ui/TMainForm.h"
 #include "ui/WatchDialogShow.h"
 
 namespace {
@@ -250,8 +250,8 @@ void TDetails::UpdateDisks() {
   Label23->setText(text(drive.freePercent));
 
   std::vector<bool> selected(inventory.DiskCount, false);
-  if (app_.mainForm) {
-    for (int line : app_.mainForm->selectedLines())
+  if (MainWindowOf(app_)) {
+    for (int line : MainWindowOf(app_)->selectedLines())
       if (line >= 0 && line < static_cast<int>(selected.size())) selected[line] = true;
   }
   const details::DriveSummary summary =
@@ -369,7 +369,7 @@ void TDetails::HelpBtnClick() { app_.platform.environment.openHelp(kHelpTopic); 
 void TDetails::ConfigBtnClick() {
   if (!app_.config) return;
   app_.config->openOnPage(config::ConfigPage::DetailInfo,
-                          app_.mainForm ? static_cast<QWidget*>(app_.mainForm) : this);
+                          MainWindowOf(app_) ? MainWindowOf(app_)->widget() : this);
   if (isVisible()) DisplayDetails();
 }
 
@@ -386,11 +386,11 @@ void TDetails::FillCDInfo() {
 }
 
 void TDetails::FormShow() {
-  if (app_.mainForm) app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
   cdPage.CDDrive = details::FindCDRom(app_.inventory, cdPage.CDDrive, details::FirstCdRom);
   FillCDInfo();
   LabelFromDrive = true;
-  if (app_.mainForm) app_.mainForm->setEnabled(false);
+  if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(false);
   Edit1->setReadOnly(app_.settings.labelIsReadOnly);
   // The main window's font, also for the two summary headings.
   PrepareWatchDialog(app_, *this);
@@ -411,8 +411,8 @@ void TDetails::showEvent(QShowEvent* event) {
 void TDetails::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (event->spontaneous()) return;  // minimised with the application, still open
-  if (app_.mainForm) {
-    app_.mainForm->setEnabled(true);
-    app_.mainForm->MakeVisibles();
+  if (MainWindowOf(app_)) {
+    MainWindowOf(app_)->widget()->setEnabled(true);
+    MainWindowOf(app_)->MakeVisibles();
   }
 }

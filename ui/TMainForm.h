@@ -44,7 +44,7 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   AppContext& app() { return app_; }
 
   // Lines of ListBox1 that are selected, in list order (line k is Disks[k + 1]).
-  std::vector<int> selectedLines() const;
+  std::vector<int> selectedLines() const override;
   // The list's current line, -1 when the list is empty.
   int currentLine() const;
 
