@@ -42,18 +42,7 @@ timed() {
   fi
 }
 
-best() {  # best wall time of RUNS runs of "$@"; sets BEST and BEST_KB
-  BEST=
-  i=0
-  while [ $i -lt "$RUNS" ]; do
-    timed "$@"
-    if [ -z "$BEST" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $BEST) }"; then
-      BEST=$SECONDS_TAKEN
-      BEST_KB=$PEAK_KB
-    fi
-    i=$((i + 1))
-  done
-}
+. "$(dirname "$0")/lib-best.sh"
 
 set -- env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" big C: --quiet  # the tool's command
 

@@ -57,18 +57,7 @@ timed() {
   fi
 }
 
-best() {  # best wall time of RUNS runs of "$@"; sets BEST and BEST_KB
-  BEST=
-  i=0
-  while [ $i -lt "$RUNS" ]; do
-    timed "$@"
-    if [ -z "$BEST" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $BEST) }"; then
-      BEST=$SECONDS_TAKEN
-      BEST_KB=$PEAK_KB
-    fi
-    i=$((i + 1))
-  done
-}
+. "$(dirname "$0")/lib-best.sh"
 
 find "$TREE" > /dev/null  # warm the caches
 

@@ -39,18 +39,7 @@ $(tail -n 1 "$TIMEFILE")
 END
 }
 
-best() {  # best wall time of RUNS runs of "$@"; sets BEST and BEST_KB
-  BEST=
-  i=0
-  while [ $i -lt "$RUNS" ]; do
-    timed "$@"
-    if [ -z "$BEST" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $BEST) }"; then
-      BEST=$SECONDS_TAKEN
-      BEST_KB=$PEAK_KB
-    fi
-    i=$((i + 1))
-  done
-}
+. "$(dirname "$0")/lib-best.sh"
 
 set -- env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" twins C: --quiet  # the tool's command
 export TREE
