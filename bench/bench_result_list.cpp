@@ -33,7 +33,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Bytes in use from the heap, large blocks (which the allocator maps on their own) included.
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 cleaner::FoundFileTable makeTable(std::size_t rows) {
   cleaner::FoundFileTable table;
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
 
   start = std::chrono::steady_clock::now();
   window.showResults(std::move(table), true);
+  // The list lays its rows out on a zero timer after showing: scrolling to the last row makes
+  // it do so now, so the time and the memory include the layout of every row and a paint.
+  application.processEvents();
+  window.ListView1->scrollToBottom();
   window.ListView1->viewport()->repaint();
   application.processEvents();
   const double showSeconds = secondsSince(start);
