@@ -1,5 +1,5 @@
 #pragma once
-// The machine-wide autostart entry that stands in for the Run key value "Tarnwick95".
+// The user's own autostart entry that stands in for the Run key value "Tarnwick95".
 
 #include <string>
 

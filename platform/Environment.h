@@ -18,7 +18,8 @@ class Environment {
 
   // Full native path of the running program file.
   virtual std::string programPath() = 0;
-  // The system directory (stand-in for the Windows directory), native, no trailing '/'.
+  // The system directory (stand-in for the Windows directory): the user's own settings folder
+  // with the settings file, the disc catalogue and the user's drive map; native, no trailing '/'.
   virtual std::string systemDirectory() = 0;
   // The temporary directory, native, no trailing '/'.
   virtual std::string tempDirectory() = 0;
