@@ -31,9 +31,20 @@ class BigFileCollector final : public WalkVisitor {
   explicit BigFileCollector(const BigFileRequest& request)
       : request_(request), largest_(request.style == 1 ? request.largestCount : 0) {}
 
-  void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
-    EntryFacts facts;
-    if (ReadBigFileEntry(fd, name, type, facts)) offer(dir, name, facts);
+  // On the walk's workers: reads the entry and already leaves out what styles 0 and 2 would
+  // not keep, so only candidates wait to be handed on. Style 1 needs every size, in order.
+  bool examine(int fd, const char* name, unsigned char type, EntryFacts& facts) const override {
+    if (!ReadBigFileEntry(fd, name, type, facts)) return false;
+    switch (request_.style) {
+      case 0: return facts.size > request_.aboveBytes;
+      case 1: return request_.largestCount > 0;
+      case 2: return facts.size / 1024 > request_.floorKB;
+      default: return false;
+    }
+  }
+
+  void file(std::uint32_t dir, const char* name, unsigned char, const EntryFacts& facts) override {
+    offer(dir, name, facts);
   }
 
   std::vector<KeptFile> kept;
@@ -155,6 +166,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   BigFileCollector collector(request);
   WalkOptions walk;
   walk.pump = &platform.pump;
+  walk.threads = settings.searchThreads;
   walk.stopRequested = &abortRequested;
   walk.visitor = &collector;
   walk.progress = &progress;

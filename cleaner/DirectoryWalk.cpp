@@ -1,14 +1,16 @@
 #include "cleaner/DirectoryWalk.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <memory>
 
 #include "cleaner/DrivePathMap.h"
+#include "cleaner/ParallelWalk.h"
 #include "cleaner/TrustedPath.h"
+#include "cleaner/WalkEntries.h"
 
 namespace cleaner {
 namespace {
@@ -18,32 +20,19 @@ FileIdentity identityOf(const struct stat& st) {
 }
 
 // Reads the directory open as `fd` (entry `index` of the list) once: returns its
-// subdirectory names in listing order and, when the options ask for it, lists its files.
+// subdirectory names in listing order and shows its files to the listing and the visitor.
 std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
                                        std::u32string& scratch) {
   std::vector<std::string> names;
-  std::uint64_t files = 0;
-  const bool listing = options.listMasks && options.listed;
-  const ListOptions listOptions{options.ownedOnly, options.owner};
   ListedFile file;
   file.dir = index;
-  if (options.visitor) options.visitor->directory(fd, index);
-  ForEachEntry(fd, [&](const char* name, unsigned char type) {
-    if (std::strchr(name, '\\')) return;
-    if (type == DT_UNKNOWN) {
-      // Some file systems give no type in the listing: ask the entry itself.
-      struct stat st;
-      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
-    }
-    if (type == DT_DIR) {
-      names.emplace_back(name);
-      return;
-    }
-    if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
-      options.listed->push_back(file);
-    if (options.visitor) options.visitor->file(fd, index, name, type);
-    ++files;
-  });
+  if (options.visitor) options.visitor->directory(index);
+  const std::uint64_t files = ReadWalkEntries(
+      fd, options, scratch, file, [&](const char* name) { names.emplace_back(name); },
+      [&](const ListedFile& found) { options.listed->push_back(found); },
+      [&](const char* name, unsigned char type, const EntryFacts& facts) {
+        options.visitor->file(index, name, type, facts);
+      });
   if (options.progress) {
     WalkCounts& counts = options.progress->counts;
     ++counts.foldersDone;
@@ -62,6 +51,13 @@ struct Frame {
 };
 
 }  // namespace
+
+int WalkThreads(int requested) {
+  if (requested >= 1 && requested <= 64) return requested;
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return cores < 1 ? 1 : cores > 4 ? 4 : cores;
+}
 
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options) {
@@ -99,6 +95,10 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   if (stopped()) return;
   std::uint32_t root = list.addRoot(drivePath, resolved, identityOf(st));
   if (options.progress) ++options.progress->counts.foldersFound;
+  if (const int threads = WalkThreads(options.threads); threads > 1) {
+    WalkInParallel({root, resolved, rootFd, identityOf(st), rootDevice}, threads, list, options);
+    return;
+  }
   std::vector<Frame> stack;
   stack.push_back({root, resolved, identityOf(st), readDirectory(rootFd, root, options, scratch)});
   if (options.progress)

@@ -10,28 +10,44 @@
 
 #include "cleaner/DirList.h"
 #include "cleaner/DirectoryMask.h"
+#include "cleaner/EntryFacts.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/WalkProgress.h"
 #include "platform/MessagePump.h"
 
 namespace cleaner {
 
-// What a search sees of each directory while the walk has it open. The walk calls it in
-// DirList order, and inside a directory in the order the system lists the entries, so a
-// search that keeps files in the order it meets them gets the order of ListFiles over the
-// finished DirList. `fd` is the open directory: ask for a file's size or date relative to it
-// (fstatat with AT_SYMLINK_NOFOLLOW), never by opening the file. The descriptor belongs to
-// the walk and is valid only during the call.
+// What a search sees of each directory and of each of its entries. The walk reads the
+// directories on a few worker threads (WalkOptions::threads), so a visitor has two sides:
+//
+//   examine()      on a worker thread, while the entry's directory is open there: reads what
+//                  the search needs of one entry (size, date, kind) relative to `fd`, and
+//                  says whether the search wants it at all. Several workers call it at once:
+//                  it may use its arguments and state that stays unchanged during the walk,
+//                  nothing else (no message pump, no progress view, no window).
+//   directory(),   on the caller's thread, in DirList order, and inside a directory in the
+//   file()         order the system listed the entries: exactly the calls a one-thread walk
+//                  makes, whatever the number of threads, so a search that keeps files in
+//                  the order it meets them gets the same rows. file() sees only the entries
+//                  examine() wanted, with the facts it read.
 class WalkVisitor {
  public:
   virtual ~WalkVisitor() = default;
+  // One entry of a directory that is not a subdirectory: a file, a symbolic link (also one
+  // to a directory, which a search leaves out), a device, socket or pipe. `type` is the
+  // directory entry's type (DT_REG, DT_LNK, ...); DT_UNKNOWN only when the system gives no
+  // type and the entry cannot be asked for one either. Names holding "\" never come. Ask
+  // relative to `fd` (fstatat with AT_SYMLINK_NOFOLLOW), never by opening the file; the
+  // descriptor belongs to the walk. The default wants every entry and reads nothing.
+  virtual bool examine(int fd, const char* name, unsigned char type, EntryFacts& facts) const {
+    (void)fd, (void)name, (void)type, (void)facts;
+    return true;
+  }
   // A directory was entered (entry `index` of the list), before any of its files.
-  virtual void directory(int fd, std::uint32_t index) { (void)fd, (void)index; }
-  // One entry of that directory that is not a subdirectory: a file, a symbolic link (also
-  // one to a directory, which the visitor leaves out), a device, socket or pipe. `type` is
-  // the directory entry's type (DT_REG, DT_LNK, ...); DT_UNKNOWN only when the system gives
-  // no type and the entry cannot be asked for one either. Names holding "\" never come.
-  virtual void file(int fd, std::uint32_t dir, const char* name, unsigned char type) = 0;
+  virtual void directory(std::uint32_t index) { (void)index; }
+  // An entry of directory `dir` that examine() wanted, with what it read.
+  virtual void file(std::uint32_t dir, const char* name, unsigned char type,
+                    const EntryFacts& facts) = 0;
 };
 
 struct WalkOptions {
@@ -43,9 +59,16 @@ struct WalkOptions {
   uid_t owner = 0;
   // The device a directory lies on; a subdirectory on another device than the walk's root
   // is another file system (a mount) and is left out. Tests replace it to fake a mount.
+  // Called on the worker threads, several at once.
   std::function<std::uint64_t(const std::string& realPath, std::uint64_t statDevice)> deviceOf;
-  // Open descriptors the walk may hold.
+  // Open descriptors the walk may hold (with several threads: in all, besides a few per
+  // worker; never more than a quarter of the process's limit of open files).
   std::size_t maxOpen = 48;
+  // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on that
+  // many workers while the caller's thread waits, pumping messages; 0 (or anything outside
+  // 1..64) as many as the machine gives this process cores, at most 4. The results are the
+  // same for every number.
+  int threads = 0;
   // When both are set, each directory is listed while the walk has it open: every file that
   // a mask of `listMasks` finds (MatchEntry; with ownedOnly only this user's files) is
   // appended to `listed` with its DirList index, in DirList order and then listing order,
@@ -79,8 +102,12 @@ struct WalkOptions {
 // symbolic link (it is resolved first); below it no symbolic link is followed, no other
 // file system is entered, and names holding "\" are left out. Directories that cannot be
 // read are skipped silently; a root that cannot be opened adds nothing. Iterative: the
-// depth of the tree costs memory, not stack.
+// depth of the tree costs memory, not stack. Every worker thread has ended when it returns,
+// also after a stop.
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options = {});
+
+// The number of worker threads a walk with `requested` threads uses (see WalkOptions).
+int WalkThreads(int requested);
 
 }  // namespace cleaner

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cleaner/DirList.h"
+#include "cleaner/EntryFacts.h"
 
 namespace cleaner {
 
@@ -52,14 +53,6 @@ struct FoundFile {
 struct FoundFileTable {
   std::vector<FoundFile> rows;
   long double TotalSize = 0;
-};
-
-// What a search read about one entry of a folder (taken from its fstatat result).
-struct EntryFacts {
-  FileIdentity identity;
-  std::uint32_t type = 0;  // st_mode & S_IFMT; only S_IFREG and S_IFLNK give an identity
-  std::int64_t size = 0;
-  std::time_t modified = 0;
 };
 
 // The facts of an fstatat(..., AT_SYMLINK_NOFOLLOW) result.

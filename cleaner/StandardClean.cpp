@@ -116,6 +116,7 @@ struct CleanRun {
       : platform(p), settings(s), request(r), progress(v), abortRequested(abort), map(p.drives) {
     pumpAtPolls = !settings.optimizeForSpeed;
     walk.pump = &platform.pump;
+    walk.threads = settings.searchThreads;
   }
 
   void collect(const std::string& drivePath, DirList& into, const WalkOptions& options) {

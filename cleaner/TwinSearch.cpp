@@ -39,8 +39,11 @@ class TwinCollector : public WalkVisitor {
       : files_(files), pump_(pump), pumpAtPolls_(pumpAtPolls) {}
   char drive = 'C';
 
-  void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
-    if (!isListedFile(fd, name, type)) return;
+  bool examine(int fd, const char* name, unsigned char type, EntryFacts&) const override {
+    return isListedFile(fd, name, type);
+  }
+
+  void file(std::uint32_t dir, const char* name, unsigned char, const EntryFacts&) override {
     files_.add(dir, drive, name);
     if (pumpAtPolls_ && (files_.size() & 0xfff) == 0) pump_.processMessages();
   }
@@ -211,6 +214,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   TwinCollector collector(files, platform.pump, pumpAtPolls);
   WalkOptions walk;
   walk.pump = &platform.pump;
+  walk.threads = settings.searchThreads;
   walk.stopRequested = &abortRequested;
   walk.visitor = &collector;
   walk.progress = &progress;

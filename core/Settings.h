@@ -94,6 +94,9 @@ struct Settings {
   // group, 1..6 the mask groups (and mirror cleanGroups[i - 1].Checked).
   std::array<bool, 7> groupChecked{true, true, false, false, false, false, false};
   int dontBeInterestedInFilesLowerThan = 256;  // 1..99999
+  // Threads that read the directories of a search: 0 as many as the machine has cores, at
+  // most 4; 1..64 that many.
+  int searchThreads = 0;
   // The configuration dialog's "Síťové jednotky" (CheckBox17): ZodeRarodev preselects network
   // drives. Not a key of the file: never loaded or saved, off at start.
   bool autoSelectNetwork = false;

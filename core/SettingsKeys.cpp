@@ -205,6 +205,8 @@ std::vector<SettingKey> buildTable() {
   rows.push_back(integer(clean, "Don't Be Interested In Files Lower Than",
                          [](Settings& s, int) -> int& { return s.dontBeInterestedInFilesLowerThan; },
                          1, 99999));
+  rows.push_back(integer(clean, "Search Threads",
+                         [](Settings& s, int) -> int& { return s.searchThreads; }, 0, 64));
 
   const std::string big = "ZodeRarodev (BigFiles)";
   rows.push_back(integer(big, "Search for bigger files than (MB)",

@@ -38,6 +38,18 @@ bool LooksLikeDrive(const std::string& word) {
   return word.size() == 2 && word[1] == ':';
 }
 
+// A thread count of --threads: 1 to 64, digits only.
+std::optional<int> ParseThreads(const std::string& text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 64) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -69,6 +81,9 @@ std::string UsageText() {
          "                   be done; nothing is changed\n"
          "  --quiet, -q      no progress line (it is shown on standard error only while\n"
          "                   that is a terminal)\n"
+         "  --threads N      read the folders on N threads (1 to 64); default: the\n"
+         "                   settings file's \"Search Threads\", 0 there meaning as many\n"
+         "                   as there are cores, at most 4. The rows are the same for any N\n"
          "  --help           print this text\n"
          "\n" +
          BigUsageText() +
@@ -197,6 +212,14 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.quiet = true;
     } else if (word == "--network") {
       options.network = true;
+    } else if (word == "--threads") {
+      std::string text;
+      if (!value(text)) return result;
+      options.threads = ParseThreads(text);
+      if (!options.threads) {
+        result.error = "--threads takes a number from 1 to 64: " + text;
+        return result;
+      }
     } else if (auto letter = DriveLetterOf(word)) {
       if (std::find(options.drives.begin(), options.drives.end(), *letter) ==
           options.drives.end())

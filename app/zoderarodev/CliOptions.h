@@ -38,6 +38,9 @@ struct Options {
   std::string moveTarget;  // --move DIR
   bool dryRun = false;
   bool quiet = false;  // --quiet: no progress line on the terminal
+  // --threads N: threads that read the directories (1..64); unset, the settings file's
+  // "Search Threads" holds.
+  std::optional<int> threads;
   // big (BigCommand.h): the style given (0 --above, 1 --largest, 2 --all-sorted) with its
   // number, and --floor; unset ones come from the settings file.
   std::optional<int> bigStyle;

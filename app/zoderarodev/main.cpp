@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   core::SettingsContext context{services, settings, inventory, firstLoadDone,
                                 core::ProgramDir(services)};
   core::ReadINIs(context);
+  if (options.threads) settings.searchThreads = *options.threads;  // this run only
 
   // The drives: those given, or those the window preselects.
   const std::vector<drives::CleanDriveLine> driveList = drives::CleanDriveList(inventory);

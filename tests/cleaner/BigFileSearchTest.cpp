@@ -293,6 +293,9 @@ TEST_F(BigFileSearchTest, AbortDuringTheWalkOrThePass) {
       {7, false, BigFileOutcome::Found},  // the rows are being made: too late to stop
       {5, true, BigFileOutcome::Found},   // the pass processes none: nobody can press
   };
+  // The calls counted here are those of the one-thread walk; a walk on workers also pumps
+  // while it waits for them.
+  settings.searchThreads = 1;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.pressAtCall);
     fp.pump.calls = 0;

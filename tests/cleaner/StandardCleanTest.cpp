@@ -179,6 +179,9 @@ TEST_F(StandardCleanTest, AbortIsHonouredDuringTheWalkAndAtThePollPointsAfterIt)
       {4, false, DiskCleanOutcome::Aborted},
       {3, true, DiskCleanOutcome::Found},  // no message processing, so nobody presses
   };
+  // The calls counted here are those of the one-thread walk; a walk on workers also pumps
+  // while it waits for them.
+  settings.searchThreads = 1;
   for (const auto& k : cases) {
     fp.pump.calls = 0;
     fp.pump.actions = {{k.pressAtCall, [this] { abortRequested = true; }}};

@@ -296,6 +296,9 @@ TEST_F(TwinSearchTest, ProgressShowsEveryPhase) {
 TEST_F(TwinSearchTest, AbortAtAPollPointShowsNothing) {
   file("C:\\a\\x");
   file("C:\\b\\x");
+  // The calls counted here are those of the one-thread walk; a walk on workers also pumps
+  // while it waits for them.
+  settings.searchThreads = 1;
   for (int pressAt : {1, 2, 4, 6, 8, 9, 10}) {
     SCOPED_TRACE(pressAt);
     fp.pump.calls = 0;

@@ -12,6 +12,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/FileListing.h"
+#include "cleaner/FoundFiles.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempTree.h"
 
@@ -169,6 +170,7 @@ TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
   cleaner::WalkOptions options;
   options.pump = &pump;
   options.maxOpen = 16;
+  options.threads = 1;  // once per directory exactly; workers also pump while they are waited for
   DirList dirs;
   CollectDirectories("C:\\", tree.path(), dirs, options);
   ASSERT_EQ(dirs.size(), std::size_t(depth) + 1);
@@ -253,14 +255,18 @@ TEST(DirectoryWalk, VisitorSeesEachDirectoryBeforeItsEntries) {
   // only finishing already says it is never opened.
   struct Recorder : cleaner::WalkVisitor {
     Paths seen;
-    void directory(int, std::uint32_t index) override {
+    bool examine(int fd, const char* name, unsigned char, cleaner::EntryFacts& facts) const override {
+      struct stat st {};
+      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) facts = cleaner::FactsOf(st);
+      return true;
+    }
+    void directory(std::uint32_t index) override {
       seen.push_back("dir " + std::to_string(index));
     }
-    void file(int fd, std::uint32_t dir, const char* name, unsigned char type) override {
-      struct stat st {};
-      const bool statted = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    void file(std::uint32_t dir, const char* name, unsigned char type,
+              const cleaner::EntryFacts& facts) override {
       seen.push_back(std::to_string(dir) + " " + name + " " + std::to_string(type) +
-                     (statted ? "" : " unreadable"));
+                     (facts.type != 0 ? "" : " unreadable"));
     }
   } recorder;
   DirList dirs;

@@ -184,6 +184,10 @@ TEST_F(CliTest, BadUsageSaysWhatIsWrong) {
       {"clean", "--dir", drive.path("missing").string()},
       {"clean", "--delete", "--move", "x"},
       {"clean", "--dry-run"},
+      {"clean", "--threads"},
+      {"clean", "--threads", "0"},
+      {"big", "--threads", "65"},
+      {"twins", "--threads", "2x"},
   };
   for (const auto& arguments : cases) {
     Outcome cli = run(arguments);

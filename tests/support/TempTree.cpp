@@ -3,15 +3,23 @@
 #include <fstream>
 #include <stdexcept>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
 
-TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "tarnwick-tree-XXXXXX").string();
+TempTree::TempTree() : TempTree(fs::temp_directory_path()) {}
+
+TempTree::TempTree(const fs::path& base) {
+  std::string pattern = (base / "tarnwick-tree-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary tree");
   root_ = pattern;
+}
+
+TempTree TempTree::inMemory() {
+  if (access("/dev/shm", W_OK) == 0) return TempTree("/dev/shm");
+  return TempTree();
 }
 
 TempTree::~TempTree() {

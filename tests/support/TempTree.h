@@ -10,6 +10,11 @@ namespace testsupport {
 class TempTree {
  public:
   TempTree();
+  // The tree below `base` instead of the temporary folder (e.g. "/dev/shm" for a tree of
+  // very many entries, which a disk that discards freed blocks at once makes slow).
+  explicit TempTree(const std::filesystem::path& base);
+  // In memory where the machine offers /dev/shm, otherwise in the temporary folder.
+  static TempTree inMemory();
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;

@@ -1,0 +1,37 @@
+#pragma once
+// WalkInParallel: the part of CollectDirectories below the root when several threads read
+// the directories. Only DirectoryWalk.cpp calls it.
+//
+// Workers take directories from one shared stack (last in, first out, so they stay near the
+// depth-first order) and read each once: they open it relative to its parent, check device
+// and owner, and keep its subdirectory names and what the listing and the visitor's
+// examine() want of its other entries. The caller's thread meanwhile goes through the tree
+// in depth-first pre-order, waiting (and pumping messages) until the next directory is
+// read, then adds it to the DirList and hands its entries to the listing and to the
+// visitor's file(). So the DirList, the listed files and the visitor's calls come in exactly
+// the order of the one-thread walk, rebuilt from the per-directory results; what was handed
+// on is freed at once, so memory holds the directories and what workers read ahead.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cleaner/DirList.h"
+#include "cleaner/DirectoryWalk.h"
+
+namespace cleaner {
+
+struct WalkRoot {
+  std::uint32_t index;   // of the root in the list, already added
+  std::string realPath;  // resolved native path
+  int fd;                // the root, open; stays the caller's
+  FileIdentity identity;
+  std::uint64_t device;  // subdirectories on another device are left out
+};
+
+// Walks below `root` with `threads` workers (2 or more). Every worker has ended when it
+// returns, also after a stop request.
+void WalkInParallel(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options);
+
+}  // namespace cleaner

@@ -1,0 +1,170 @@
+// Every search gives the same rows, in the same order and with the same sums, whatever the
+// number of threads its walk reads the folders on; an abort in a later phase leaves no
+// worker behind.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "StandardCleanFixture.h"
+#include "cleaner/BigFileSearch.h"
+#include "cleaner/TwinSearch.h"
+#include "support/RandomTree.h"
+
+namespace {
+
+using testsupport::RecordingProgress;
+
+std::string Rows(const cleaner::FoundFileTable& table) {
+  std::ostringstream out;
+  out.precision(17);
+  for (const auto& r : table.rows)
+    out << r.name << '|' << r.directory << '|' << r.size << '|' << r.hasDate << '|' << r.date << '|'
+        << r.realPath << '|' << r.group << '|' << r.dir << '|' << r.identity.inode << '|' << r.type
+        << '\n';
+  out << "total " << static_cast<double>(table.TotalSize) << '\n';
+  return out.str();
+}
+
+// The first line where two outputs differ, for a readable failure.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, m;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(x, l));
+    const bool moreB = static_cast<bool>(std::getline(y, m));
+    if (!moreA && !moreB) return {};
+    if (!moreA || !moreB || l != m)
+      return "line " + std::to_string(line) + ":\n  " + l + "\n  " + m;
+  }
+}
+
+int threadsOfProcess() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class ThreadedSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cleaner::QuoteState = false;
+    const std::string c = fp.makeFolder("c");
+    testsupport::BuildRandomTree(c, 11);
+    testsupport::BuildRandomTree(c + "/second", 12);
+    // The temporary folder is emptied too: a tree of its own.
+    testsupport::BuildRandomTree(fp.environment.tempDir, 13);
+    for (char letter : {'C', 'T'}) {
+      platform::fake::FakeDrive drive;
+      drive.directory = letter == 'C' ? c : fp.environment.tempDir;
+      fp.drives.set(letter, drive);
+    }
+    settings.groupChecked = {true, true, true, true, false, false, false};
+    settings.cleanGroups[3].IncludeMasks = "*.dat;*.iso";
+    settings.cleanGroups[3].NegativeMasks = "same.*";
+  }
+
+  std::string clean(int threads) {
+    settings.searchThreads = threads;
+    platform::Platform services = fp.services();
+    cleaner::DiskCleanRequest request;
+    request.driveLetters = {'C'};
+    request.tempDir = cleaner::ComputeTempDir(services);
+    auto result = cleaner::PerformDiskClean(services, settings, request, progress, abort);
+    std::string text = Rows(result.table);
+    for (const auto& d : result.SubDirsToRemove) text += "subdir " + d.realPath + '\n';
+    return text;
+  }
+
+  std::string big(int threads, int style) {
+    settings.searchThreads = threads;
+    platform::Platform services = fp.services();
+    cleaner::BigFileRequest request;
+    request.driveLetters = {'C'};
+    request.style = style;
+    request.aboveBytes = 1000;
+    request.largestCount = 7;
+    request.floorKB = 1;
+    request.withDates = true;
+    return Rows(cleaner::SearchBigFiles(services, settings, request, progress, abort).table);
+  }
+
+  std::string twins(int threads) {
+    settings.searchThreads = threads;
+    platform::Platform services = fp.services();
+    cleaner::TwinRequest request;
+    request.driveLetters = {'C'};
+    return Rows(cleaner::StartDuplicates(services, settings, request, progress, abort).table);
+  }
+
+  platform::fake::FakePlatform fp;
+  core::Settings settings;
+  RecordingProgress progress;
+  bool abort = false;
+};
+
+TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoAndFourThreads) {
+  const std::string cleanRows = clean(1);
+  EXPECT_NE(cleanRows.find(".tmp|"), std::string::npos);
+  EXPECT_NE(cleanRows.find("subdir "), std::string::npos);
+  for (int threads : {2, 4}) EXPECT_EQ(FirstDifference(clean(threads), cleanRows), "") << threads;
+
+  for (int style : {0, 1, 2}) {
+    const std::string rows = big(1, style);
+    EXPECT_NE(rows.find('\n'), rows.rfind('\n')) << "style " << style << " found nothing";
+    for (int threads : {2, 4})
+      EXPECT_EQ(FirstDifference(big(threads, style), rows), "") << style << " " << threads;
+  }
+
+  struct Rules {
+    bool caseSensitive, length, date;
+  };
+  for (const Rules rules :
+       {Rules{false, false, false}, Rules{true, true, false}, Rules{false, true, true}}) {
+    settings.twinsCaseSensitive = rules.caseSensitive;
+    settings.twinsCheckLength = rules.length;
+    settings.twinsCheckDate = rules.date;
+    const std::string rows = twins(1);
+    EXPECT_NE(rows.find("|1|"), std::string::npos);
+    for (int threads : {2, 4}) EXPECT_EQ(FirstDifference(twins(threads), rows), "") << threads;
+  }
+}
+
+TEST_F(ThreadedSearch, AbortInALaterPhaseLeavesNoWorker) {
+  const int before = threadsOfProcess();
+  // Each search is stopped at its pass over the folders, after the walk on four threads.
+  struct Case {
+    const char* search;
+    std::function<bool()> aborted;
+  } cases[] = {
+      {"clean", [&] { return clean(4) == "total 0\n"; }},
+      {"big", [&] { return big(4, 2) == "total 0\n"; }},
+      {"twins", [&] { return twins(4) == "total 0\n"; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.search);
+    int threadsInPass = -1;
+    fp.pump.calls = 0;
+    fp.pump.actions.clear();
+    // Press abort as soon as the progress box leaves the walk's phase.
+    progress.events.clear();
+    for (int call = 1; call < 5000; ++call)
+      fp.pump.actions.push_back({call, [&] {
+                                   if (abort || threadsInPass >= 0) return;
+                                   const std::string& last = progress.events.back();
+                                   if (last.rfind("label2:", 0) == 0) {
+                                     threadsInPass = threadsOfProcess();
+                                     abort = true;
+                                   }
+                                 }});
+    EXPECT_TRUE(k.aborted());
+    EXPECT_EQ(threadsInPass, before);
+    EXPECT_EQ(threadsOfProcess(), before);
+  }
+}
+
+}  // namespace

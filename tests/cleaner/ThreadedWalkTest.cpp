@@ -1,0 +1,202 @@
+// The walk on several threads gives exactly what it gives on one: the same folders in the
+// same order, the same listed files, the same visitor calls and progress, on random trees,
+// on a folder of 100,000 files and with a tight limit of open files; and a stop ends every
+// worker.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "cleaner/DirectoryWalk.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/RandomTree.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using cleaner::DirList;
+using testsupport::TempTree;
+
+// Writes down every call a search could see, with everything it is given.
+struct Recorder : cleaner::WalkVisitor, cleaner::WalkProgress {
+  std::ostringstream out;
+  bool examine(int fd, const char* name, unsigned char type,
+               cleaner::EntryFacts& facts) const override {
+    struct stat st;
+    if (type == DT_LNK || fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return type != DT_FIFO;
+    facts.size = st.st_size;
+    facts.modified = st.st_mtim.tv_sec;
+    facts.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return true;
+  }
+  void directory(std::uint32_t index) override { out << "dir " << index << '\n'; }
+  void file(std::uint32_t dir, const char* name, unsigned char type,
+            const cleaner::EntryFacts& f) override {
+    out << "file " << dir << ' ' << name << ' ' << int(type) << ' ' << f.size << ' ' << f.modified
+        << ' ' << f.identity.inode << '\n';
+  }
+  void folderWalked(const cleaner::WalkCounts& c, const std::string& realPath) override {
+    out << "walked " << c.foldersDone << '/' << c.foldersFound << ' ' << c.filesFound << ' '
+        << realPath << '\n';
+  }
+};
+
+// Everything one walk of `root` gives, as text.
+std::string Walk(const std::string& root, int threads, cleaner::WalkOptions options = {}) {
+  Recorder recorder;
+  std::vector<cleaner::ListedFile> listed;
+  const cleaner::MaskSet masks({"*.tmp", "*.bak", "~*.*", "*.dat"}, {"same.*"});
+  options.threads = threads;
+  options.visitor = &recorder;
+  options.progress = &recorder;
+  options.listMasks = &masks;
+  options.listed = &listed;
+  DirList dirs;
+  cleaner::CollectDirectories("C:\\", root, dirs, options);
+  std::ostringstream out;
+  for (const auto& d : dirs) out << d.path << '|' << d.realPath << '|' << d.identity.inode << '\n';
+  for (const auto& f : listed)
+    out << f.dir << ' ' << f.name << ' ' << f.includeHits << ' ' << f.negativeHits << ' ' << f.size
+        << ' ' << f.modified << ' ' << f.identity.inode << ' ' << f.type << '\n';
+  return out.str() + recorder.out.str();
+}
+
+int threadsOfProcess() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+TEST(ThreadedWalk, RandomTreesGiveTheSameResultsOnOneTwoAndFourThreads) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    TempTree tree;
+    testsupport::BuildRandomTree(tree.root(), seed);
+    const std::string root = tree.root().string();
+    const std::string mount = (tree.root() / "mnt").string();
+
+    cleaner::WalkOptions plain;
+    cleaner::WalkOptions mounted;  // "mnt" is another file system
+    mounted.deviceOf = [&](const std::string& path, std::uint64_t dev) {
+      return path.rfind(mount, 0) == 0 ? dev + 1 : dev;
+    };
+    cleaner::WalkOptions owned;  // folders of another user are left out
+    owned.ownedOnly = true;
+    owned.owner = geteuid();
+    if (geteuid() == 0) chown((tree.root() / "mnt").c_str(), 4321, 4321);
+
+    for (const auto& options : {plain, mounted, owned}) {
+      const std::string one = Walk(root, 1, options);
+      EXPECT_NE(one.find("deep.tmp"), std::string::npos);
+      EXPECT_EQ(Walk(root, 2, options), one) << "seed " << seed;
+      EXPECT_EQ(Walk(root, 4, options), one) << "seed " << seed;
+    }
+    EXPECT_EQ(Walk(root, 2, mounted).find(mount + "|"), std::string::npos);
+  }
+}
+
+TEST(ThreadedWalk, UnreadableFoldersAreLeftOutAlikeForAnotherUser) {
+  // Root reads every folder; the folders only root may read are tested as a user who cannot.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  TempTree tree;
+  testsupport::BuildRandomTree(tree.root(), 7);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const std::string one = Walk(tree.root().string(), 1);
+    const bool same = Walk(tree.root().string(), 2) == one && Walk(tree.root().string(), 4) == one;
+    const bool closedLeftOut =
+        one.find("closed\\") == std::string::npos && one.find("d0_") != std::string::npos;
+    _exit(same && closedLeftOut ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ThreadedWalk, HundredThousandFilesInOneFolder) {
+  TempTree tree = TempTree::inMemory();
+  testsupport::FillFolder(tree.path("a/many"), 100000);
+  tree.file("a/before/x.tmp");
+  tree.file("a/z/after.bak");
+  const std::string one = Walk(tree.root().string(), 1);
+  EXPECT_NE(one.find("f99999.dat"), std::string::npos);
+  EXPECT_EQ(Walk(tree.root().string(), 2), one);
+  EXPECT_EQ(Walk(tree.root().string(), 4), one);
+}
+
+TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
+  TempTree tree = TempTree::inMemory();
+  for (int i = 0; i < 40; ++i) testsupport::FillFolder(tree.path("d" + std::to_string(i)), 500);
+  const int before = threadsOfProcess();
+
+  platform::fake::CountingPump pump;
+  bool stop = false;
+  int threadsDuringWalk = 0;
+  pump.actions.push_back({5, [&] {
+                            threadsDuringWalk = threadsOfProcess();
+                            stop = true;
+                          }});
+  cleaner::WalkOptions options;
+  options.threads = 4;
+  options.pump = &pump;
+  options.stopRequested = &stop;
+  DirList dirs;
+  cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+
+  EXPECT_EQ(threadsDuringWalk, before + 4);
+  EXPECT_EQ(threadsOfProcess(), before);  // joined, none left behind
+  EXPECT_LT(dirs.size(), 41u);
+  EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
+}
+
+TEST(ThreadedWalk, DeepChainStaysWithinATightLimitOfOpenFiles) {
+  // 4,000 levels under a limit of 64 open files: no worker runs out of descriptors.
+  TempTree tree = TempTree::inMemory();
+  int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 4000; ++i) {
+    mkdirat(fd, "d", 0755);
+    if (i % 500 == 0) mkdirat(fd, "side", 0755);
+    int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  close(openat(fd, "end.tmp", O_CREAT | O_WRONLY, 0644));
+  close(fd);
+
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit tight = saved;
+  tight.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const std::string one = Walk(tree.root().string(), 1);
+  const std::string four = Walk(tree.root().string(), 4);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_NE(one.find(" end.tmp "), std::string::npos);
+  EXPECT_EQ(four, one);
+
+  // The clean-up goes through descriptors too: the paths are far longer than PATH_MAX.
+  std::function<void(int)> removeBelow = [&](int dir) {
+    for (const char* name : {"d", "side"}) {
+      int sub = openat(dir, name, O_RDONLY | O_DIRECTORY);
+      if (sub < 0) continue;
+      removeBelow(sub);
+      unlinkat(dir, name, AT_REMOVEDIR);
+    }
+    unlinkat(dir, "end.tmp", 0);
+    close(dir);
+  };
+  removeBelow(open(tree.root().c_str(), O_RDONLY | O_DIRECTORY));
+}
+
+}  // namespace

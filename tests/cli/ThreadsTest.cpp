@@ -1,0 +1,102 @@
+// zoderarodev prints the same bytes whatever the number of threads its walk reads on, and
+// Ctrl+C during a walk on workers ends the run at once, printing no row.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "CliFixture.h"
+#include "support/RandomTree.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Outcome;
+namespace fs = std::filesystem;
+
+TEST_F(CliTest, EveryCommandPrintsTheSameOnOneTwoAndFourThreads) {
+  testsupport::BuildRandomTree(drive.root(), 21);
+  testsupport::BuildRandomTree(drive.path("more"), 22);
+  writeSettings("[ZodeRarodev]\nGroup 3 Checked=1\n");
+  const std::vector<std::vector<std::string>> commands{
+      {"clean", "C:", "--mask", "*.dat;*.iso", "--not", "same.*"},
+      {"clean", "C:", "--json"},
+      {"big", "C:", "--above", "1000"},
+      {"big", "C:", "--largest", "9"},
+      {"big", "C:", "--all-sorted", "--floor", "2"},
+      {"twins", "C:"},
+      {"twins", "C:", "--case", "--date", "--json"},
+  };
+  for (auto command : commands) {
+    SCOPED_TRACE(testing::PrintToString(command));
+    command.insert(command.end(), {"--threads", "1"});
+    const Outcome one = run(command);
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const char* threads : {"2", "4"}) {
+      command.back() = threads;
+      const Outcome more = run(command);
+      EXPECT_EQ(more.status, one.status);
+      EXPECT_TRUE(more.out == one.out) << threads << " threads print other rows";
+      EXPECT_EQ(more.err, one.err);
+    }
+  }
+}
+
+int threadsOf(pid_t pid) {
+  int n = 0;
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
+       it != fs::directory_iterator(); it.increment(error))
+    ++n;
+  return n;
+}
+
+TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
+  // A tree in memory of many folders, so that the walk lasts long enough to be interrupted.
+  testsupport::TempTree big = testsupport::TempTree::inMemory();
+  for (int i = 0; i < 400; ++i) testsupport::FillFolder(big.path("d" + std::to_string(i)), 250);
+  std::ofstream(side.path("system/drives.map"), std::ios::app)
+      << "D: " << big.root().string() << " fixed\n";
+  writeSettings("[ZodeRarodev]\nGroup 1 Checked=0\n");
+
+  std::string program = ZODERARODEV_PATH;
+  std::vector<std::string> arguments{program, "clean", "D:", "--mask", "*.tmp", "--threads", "4"};
+  std::vector<char*> argv;
+  for (auto& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + side.path("system").string(),
+                                     "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string outFile = side.path("out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // The workers exist only while the walk runs: interrupt as soon as they are there.
+  bool sawWorkers = false;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (threadsOf(pid) > 1) {
+      sawWorkers = true;
+      kill(pid, SIGINT);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(sawWorkers) << "the walk ended before it could be interrupted";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(clitest::ReadAll(outFile), "");
+}
+
+}  // namespace
