@@ -58,6 +58,9 @@ class ThreadedSearch : public ::testing::Test {
     testsupport::BuildRandomTree(c + "/second", 12);
     // The temporary folder is emptied too: a tree of its own.
     testsupport::BuildRandomTree(fp.environment.tempDir, 13);
+    // Private folders of services directly in it, which the emptying never enters.
+    for (const char* name : {".X11-unix", "systemd-private-abc"})
+      testsupport::FillFolder(std::filesystem::path(fp.environment.tempDir) / name, 3);
     for (char letter : {'C', 'T'}) {
       platform::fake::FakeDrive drive;
       drive.directory = letter == 'C' ? c : fp.environment.tempDir;
@@ -111,6 +114,7 @@ TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoAndFourThreads) {
   const std::string cleanRows = clean(1);
   EXPECT_NE(cleanRows.find(".tmp|"), std::string::npos);
   EXPECT_NE(cleanRows.find("subdir "), std::string::npos);
+  EXPECT_EQ(cleanRows.find("systemd-private-abc"), std::string::npos);
   for (int threads : {2, 4}) EXPECT_EQ(FirstDifference(clean(threads), cleanRows), "") << threads;
 
   for (int style : {0, 1, 2}) {
