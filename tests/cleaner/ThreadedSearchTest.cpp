@@ -2,14 +2,15 @@
 // number of threads its walk reads the folders on; an abort in a later phase leaves no
 // worker behind.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 
 #include "StandardCleanFixture.h"
 #include "cleaner/BigFileSearch.h"
 #include "cleaner/TwinSearch.h"
+#include "support/ProcessThreads.h"
 #include "support/RandomTree.h"
 
 namespace {
@@ -38,15 +39,6 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     if (!moreA || !moreB || l != m)
       return "line " + std::to_string(line) + ":\n  " + l + "\n  " + m;
   }
-}
-
-int threadsOfProcess() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
 }
 
 class ThreadedSearch : public ::testing::Test {
@@ -139,7 +131,7 @@ TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoAndFourThreads) {
 }
 
 TEST_F(ThreadedSearch, AbortInALaterPhaseLeavesNoWorker) {
-  const int before = threadsOfProcess();
+  const int before = testsupport::ThreadsOf(getpid());
   // Each search is stopped at its pass over the folders, after the walk on four threads.
   struct Case {
     const char* search;
@@ -161,13 +153,13 @@ TEST_F(ThreadedSearch, AbortInALaterPhaseLeavesNoWorker) {
                                    if (abort || threadsInPass >= 0) return;
                                    const std::string& last = progress.events.back();
                                    if (last.rfind("label2:", 0) == 0) {
-                                     threadsInPass = threadsOfProcess();
+                                     threadsInPass = testsupport::ThreadsOf(getpid());
                                      abort = true;
                                    }
                                  }});
     EXPECT_TRUE(k.aborted());
     EXPECT_EQ(threadsInPass, before);
-    EXPECT_EQ(threadsOfProcess(), before);
+    EXPECT_EQ(testsupport::ThreadsOf(getpid()), before);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "cleaner/DirectoryWalk.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/ProcessThreads.h"
 #include "support/RandomTree.h"
 #include "support/TempTree.h"
 
@@ -65,15 +66,6 @@ std::string Walk(const std::string& root, int threads, cleaner::WalkOptions opti
     out << f.dir << ' ' << f.name << ' ' << f.includeHits << ' ' << f.negativeHits << ' ' << f.size
         << ' ' << f.modified << ' ' << f.identity.inode << ' ' << f.type << '\n';
   return out.str() + recorder.out.str();
-}
-
-int threadsOfProcess() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
 }
 
 TEST(ThreadedWalk, RandomTreesGiveTheSameResultsOnOneTwoAndFourThreads) {
@@ -138,13 +130,13 @@ TEST(ThreadedWalk, HundredThousandFilesInOneFolder) {
 TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   TempTree tree = TempTree::inMemory();
   for (int i = 0; i < 40; ++i) testsupport::FillFolder(tree.path("d" + std::to_string(i)), 500);
-  const int before = threadsOfProcess();
+  const int before = testsupport::ThreadsOf(getpid());
 
   platform::fake::CountingPump pump;
   bool stop = false;
   int threadsDuringWalk = 0;
   pump.actions.push_back({5, [&] {
-                            threadsDuringWalk = threadsOfProcess();
+                            threadsDuringWalk = testsupport::ThreadsOf(getpid());
                             stop = true;
                           }});
   cleaner::WalkOptions options;
@@ -155,7 +147,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
   EXPECT_EQ(threadsDuringWalk, before + 4);
-  EXPECT_EQ(threadsOfProcess(), before);  // joined, none left behind
+  EXPECT_EQ(testsupport::ThreadsOf(getpid()), before);  // joined, none left behind
   EXPECT_LT(dirs.size(), 41u);
   EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
 }

@@ -50,7 +50,9 @@ class CliTest : public ::testing::Test {
     std::ofstream(side.path("system/Quarl95v42.ini")) << text;
   }
 
-  Outcome run(std::vector<std::string> arguments) {
+  // Starts the tool with `arguments`, its output going to the files "out" and "err" of
+  // `side`; returns its process id (0 when it could not be started).
+  pid_t start(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), ZODERARODEV_PATH);
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
@@ -69,15 +71,20 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  Outcome run(std::vector<std::string> arguments) {
     Outcome result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (pid_t pid = start(std::move(arguments))) {
       int status = 0;
       waitpid(pid, &status, 0);
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
+    result.out = ReadAll(side.path("out"));
+    result.err = ReadAll(side.path("err"));
     return result;
   }
 

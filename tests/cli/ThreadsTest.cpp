@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "CliFixture.h"
+#include "support/ProcessThreads.h"
 #include "support/RandomTree.h"
 
 namespace {
 
 using clitest::CliTest;
 using clitest::Outcome;
-namespace fs = std::filesystem;
 
 TEST_F(CliTest, EveryCommandPrintsTheSameOnOneTwoAndFourThreads) {
   testsupport::BuildRandomTree(drive.root(), 21);
@@ -45,15 +45,6 @@ TEST_F(CliTest, EveryCommandPrintsTheSameOnOneTwoAndFourThreads) {
   }
 }
 
-int threadsOf(pid_t pid) {
-  int n = 0;
-  std::error_code error;
-  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
-       it != fs::directory_iterator(); it.increment(error))
-    ++n;
-  return n;
-}
-
 TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
   // A tree in memory of many folders, so that the walk lasts long enough to be interrupted.
   testsupport::TempTree big = testsupport::TempTree::inMemory();
@@ -62,30 +53,14 @@ TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
       << "D: " << big.root().string() << " fixed\n";
   writeSettings("[ZodeRarodev]\nGroup 1 Checked=0\n");
 
-  std::string program = ZODERARODEV_PATH;
-  std::vector<std::string> arguments{program, "clean", "D:", "--mask", "*.tmp", "--threads", "4"};
-  std::vector<char*> argv;
-  for (auto& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + side.path("system").string(),
-                                     "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
-  std::vector<char*> envp;
-  for (auto& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  const std::string outFile = side.path("out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = start({"clean", "D:", "--mask", "*.tmp", "--threads", "4"});
+  ASSERT_NE(pid, 0);
 
   // The workers exist only while the walk runs: interrupt as soon as they are there.
   bool sawWorkers = false;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (threadsOf(pid) > 1) {
+    if (testsupport::ThreadsOf(pid) > 1) {
       sawWorkers = true;
       kill(pid, SIGINT);
       waitpid(pid, &status, 0);
@@ -96,7 +71,7 @@ TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
   ASSERT_TRUE(sawWorkers) << "the walk ended before it could be interrupted";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_EQ(clitest::ReadAll(outFile), "");
+  EXPECT_EQ(clitest::ReadAll(side.path("out")), "");
 }
 
 }  // namespace
