@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "cleaner/DirectoryWalk.h"
 #include "platform/fake/FakePlatform.h"
@@ -132,17 +135,28 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   for (int i = 0; i < 40; ++i) testsupport::FillFolder(tree.path("d" + std::to_string(i)), 500);
   const int before = testsupport::ThreadsOf(getpid());
 
+  // After the first few folders the workers are held until the stop, so they are surely all
+  // there when it comes, and must let go of the folders they hold.
+  std::atomic<int> opened{0};
+  std::atomic<bool> released{false};
   platform::fake::CountingPump pump;
   bool stop = false;
   int threadsDuringWalk = 0;
   pump.actions.push_back({5, [&] {
                             threadsDuringWalk = testsupport::ThreadsOf(getpid());
                             stop = true;
+                            released = true;
                           }});
   cleaner::WalkOptions options;
   options.threads = 4;
   options.pump = &pump;
   options.stopRequested = &stop;
+  options.deviceOf = [&](const std::string&, std::uint64_t device) {
+    if (++opened > 8)
+      for (int waited = 0; !released && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return device;
+  };
   DirList dirs;
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
