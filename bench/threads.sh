@@ -56,7 +56,10 @@ drop_caches() { [ "$COLD" = 0 ] || { sync; echo 3 > /proc/sys/vm/drop_caches; };
 timed() {
   drop_caches
   /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || true
-  read -r SECONDS_TAKEN PEAK_KB < "$TIMEFILE"
+  # time(1) puts "Command exited with non-zero status N" first when the command fails (3 is
+  # zoderarodev's "nothing found"); the figures are on the last line.
+  SECONDS_TAKEN=$(tail -n 1 "$TIMEFILE" | cut -d' ' -f1)
+  PEAK_KB=$(tail -n 1 "$TIMEFILE" | cut -d' ' -f2)
 }
 
 # The commands, by name.
