@@ -23,12 +23,12 @@ namespace {
 
 const char* const kSyllables[] = {"ka", "Re", "dO", "mi", "ST", "lu", "Pa", "ne", "vi", "Xo",
                                   "tr", "Ab", "ce", "Fi", "go", "hU", "ja", "Ze", "qu", "wy"};
-const char* const kPlainExtensions[] = {".txt", ".DOC", ".c", ".h", ".Jpg", ".png", ".pdf",
-                                        ".html", ".so", ".py", ".MP3", ".cfg", ".xml", ".o",
-                                        "", ".tar.gz", ".Json", ".md"};
+const char* const kPlainExtensions[] = {".txt", ".DOC",  ".c",  ".h",      ".Jpg",  ".png",
+                                        ".pdf", ".html", ".so", ".py",     ".MP3",  ".cfg",
+                                        ".xml", ".o",    "",    ".tar.gz", ".Json", ".md"};
 // What the factory group 1 finds: its extensions (any case) and its one full name.
-const char* const kJunkEndings[] = {".bak", ".TMP", ".old", ".Swp", ".{x}", ".$$$", ".~doc",
-                                    ".BUD"};
+const char* const kJunkEndings[] = {".bak", ".TMP", ".old",  ".Swp",
+                                    ".{x}", ".$$$", ".~doc", ".BUD"};
 
 std::string word(std::mt19937_64& rng, int syllables) {
   std::string w;
@@ -62,11 +62,12 @@ int main(int argc, char** argv) {
   long dotDirs = 0;
   for (long i = 1; i < directories; ++i) {
     std::size_t n = dirs.size();
-    std::size_t parent = (rng() % 3 == 0) ? rng() % n : n - 1 - rng() % std::min<std::size_t>(n, 40);
+    std::size_t parent =
+        (rng() % 3 == 0) ? rng() % n : n - 1 - rng() % std::min<std::size_t>(n, 40);
     bool dot = rng() % 40 == 0;
     dotDirs += dot;
-    std::string path = dirs[parent] + "/" + (dot ? "." : "") + word(rng, 2 + rng() % 3) + "_" +
-                       std::to_string(i);
+    std::string path =
+        dirs[parent] + "/" + (dot ? "." : "") + word(rng, 2 + rng() % 3) + "_" + std::to_string(i);
     if (mkdir(path.c_str(), 0755) != 0) {
       std::perror(path.c_str());
       return 1;
@@ -118,9 +119,10 @@ int main(int argc, char** argv) {
     close(fd);
     readOnly += ro;
   }
-  std::printf("%s: %ld directories (%ld dot-directories), %ld entries: %ld junk, %ld dot-files, "
-              "%ld read-only, %ld symbolic links\n",
-              root.c_str(), directories, dotDirs, files, junk, dotFiles, readOnly, links);
+  std::printf(
+      "%s: %ld directories (%ld dot-directories), %ld entries: %ld junk, %ld dot-files, "
+      "%ld read-only, %ld symbolic links\n",
+      root.c_str(), directories, dotDirs, files, junk, dotFiles, readOnly, links);
   if (sized) std::printf("%ld files above 1 MB\n", large);
   return 0;
 }

@@ -36,10 +36,14 @@ class BigFileCollector final : public WalkVisitor {
   bool examine(int fd, const char* name, unsigned char type, EntryFacts& facts) const override {
     if (!ReadBigFileEntry(fd, name, type, facts)) return false;
     switch (request_.style) {
-      case 0: return facts.size > request_.aboveBytes;
-      case 1: return request_.largestCount > 0;
-      case 2: return facts.size / 1024 > request_.floorKB;
-      default: return false;
+      case 0:
+        return facts.size > request_.aboveBytes;
+      case 1:
+        return request_.largestCount > 0;
+      case 2:
+        return facts.size / 1024 > request_.floorKB;
+      default:
+        return false;
     }
   }
 

@@ -45,13 +45,18 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
       // Two stars before the last dot in a row match like a plain star.
       else if (c == U'<' && !tokens_.empty() && tokens_.back() == kDosStar)
         tokens_.back() = kStar;
-      else if (c == U'<') tokens_ += kDosStar;
-      else if (c == U'"') tokens_ += kDosDot;
-      else if (c == U'.' && (next == U'?' || next == U'*')) tokens_ += kDosDot;
+      else if (c == U'<')
+        tokens_ += kDosStar;
+      else if (c == U'"')
+        tokens_ += kDosDot;
+      else if (c == U'.' && (next == U'?' || next == U'*'))
+        tokens_ += kDosDot;
       else if (c == U'*' && (next == U'.' || (i + 1 == raw.size() && starBeforeTrailingDot)))
         tokens_ += kDosStar;
-      else if (c == U'*') tokens_ += kStar;
-      else tokens_ += c;
+      else if (c == U'*')
+        tokens_ += kStar;
+      else
+        tokens_ += c;
     }
   }
   if (tokens_.empty()) return;  // "." alone: no file name is empty
@@ -71,8 +76,8 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
     literal_ = tokens_.substr(1);
   } else {
     kind_ = Kind::General;
-    prefix_ = tokens_.substr(0, std::find_if(tokens_.begin(), tokens_.end(), isWildcard) -
-                                    tokens_.begin());
+    prefix_ = tokens_.substr(
+        0, std::find_if(tokens_.begin(), tokens_.end(), isWildcard) - tokens_.begin());
     for (char32_t t : tokens_)
       if (!isWildcard(t) && required_.find(t) == std::u32string::npos) required_ += t;
   }

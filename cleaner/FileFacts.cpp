@@ -47,9 +47,9 @@ std::time_t NoonOfDay(double dateTime) {
 double DateTimeOf(std::time_t when) {
   std::tm local{};
   if (!localtime_r(&when, &local)) return 0;
-  long long days = daysFromCivil(local.tm_year + 1900LL, unsigned(local.tm_mon + 1),
-                                 unsigned(local.tm_mday)) +
-                   kUnixEpochDay;
+  long long days =
+      daysFromCivil(local.tm_year + 1900LL, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) +
+      kUnixEpochDay;
   int seconds = local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec & ~1);
   return static_cast<double>(days) + seconds / 86400.0;
 }

@@ -23,7 +23,7 @@ class ProgressView : public WalkProgress {
   virtual void setProgressVisible(bool visible) = 0;
   virtual void setProgressMaximum(int maximum) = 0;  // minimum is always 0
   virtual void setProgressPosition(int position) = 0;
-  virtual void setAbortEnabled(bool enabled) = 0;  // the "Přerušit" button
+  virtual void setAbortEnabled(bool enabled) = 0;      // the "Přerušit" button
   virtual void setAnimationVisible(bool visible) = 0;  // the find-file animation
   virtual void showBox() = 0;
   virtual void hideBox() = 0;

@@ -6,8 +6,8 @@
 namespace core {
 namespace {
 
-constexpr std::size_t kLabelLimit = 19;        // a 20-character label buffer
-constexpr std::size_t kFileSystemLimit = 99;   // a 100-character file-system buffer
+constexpr std::size_t kLabelLimit = 19;       // a 20-character label buffer
+constexpr std::size_t kFileSystemLimit = 99;  // a 100-character file-system buffer
 constexpr std::size_t kLastClearedPosition = 28;
 
 // Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
@@ -38,16 +38,21 @@ void readVolume(platform::Drives& drives, DriveInfo& drive) {
 std::string DriveKindWord(unsigned driveType) {
   switch (driveType) {
     case platform::DRIVE_NO_ROOT_DIR:
-    case platform::DRIVE_FIXED: return "místní";
-    case platform::DRIVE_REMOVABLE: return "výměnný";
-    case platform::DRIVE_REMOTE: return "síťový";
-    case platform::DRIVE_CDROM: return "CDROM";
-    default: return "";
+    case platform::DRIVE_FIXED:
+      return "místní";
+    case platform::DRIVE_REMOVABLE:
+      return "výměnný";
+    case platform::DRIVE_REMOTE:
+      return "síťový";
+    case platform::DRIVE_CDROM:
+      return "CDROM";
+    default:
+      return "";
   }
 }
 
-InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory,
-                                 SizeUnit unit, bool withPercent, bool readVolumeInfo,
+InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory, SizeUnit unit,
+                                 bool withPercent, bool readVolumeInfo,
                                  const std::vector<bool>& oldSelection) {
   InventoryListing listing;
   std::size_t n = 1;

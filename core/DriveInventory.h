@@ -30,8 +30,8 @@ struct InventoryListing {
 // when ready, removable and CD drives always, unknown and RAM disks never. Watcher fields of
 // listed positions stay; positions DiskCount+1..28 lose their volume texts, kind and limits.
 // Line k of the result is selected when oldSelection[k] is true (positions beyond it are not).
-InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory,
-                                 SizeUnit unit, bool withPercent, bool readVolumeInfo,
+InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory, SizeUnit unit,
+                                 bool withPercent, bool readVolumeInfo,
                                  const std::vector<bool>& oldSelection);
 
 // Status-bar hint of list line `line`: "C: (SYSTEM), místní"; "Vybrané disky" for -1

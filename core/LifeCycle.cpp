@@ -28,10 +28,20 @@ Visibility MakeVisibles(const Settings& settings, bool minimized) {
   using Change = Visibility::Change;
   Visibility v;
   switch (settings.showQuarlIn) {
-    case 0: v.taskBar = Change::Show; v.quarlIcon = Change::Hide; break;
-    case 1: v.taskBar = Change::Hide; v.quarlIcon = Change::Show; break;
-    case 2: v.taskBar = Change::Show; v.quarlIcon = Change::Show; break;
-    default: break;  // no radio button checked: neither changes
+    case 0:
+      v.taskBar = Change::Show;
+      v.quarlIcon = Change::Hide;
+      break;
+    case 1:
+      v.taskBar = Change::Hide;
+      v.quarlIcon = Change::Show;
+      break;
+    case 2:
+      v.taskBar = Change::Show;
+      v.quarlIcon = Change::Show;
+      break;
+    default:
+      break;  // no radio button checked: neither changes
   }
   const bool iconsNow = minimized || !settings.trayIconsOnlyWhenMinimized;
   v.scanIcon = settings.showScanIconInTray && iconsNow;

@@ -34,51 +34,58 @@ std::vector<SettingKey> buildTable() {
   std::vector<SettingKey> rows;
   const bool first = true;
 
-  rows.push_back(integer("Screen", "Xposit", [](Settings& s, int) -> int& { return s.xPosit; },
-                         INT_MIN, INT_MAX, first));
-  rows.push_back(integer("Screen", "Yposit", [](Settings& s, int) -> int& { return s.yPosit; },
-                         INT_MIN, INT_MAX, first));
+  rows.push_back(integer(
+      "Screen", "Xposit", [](Settings& s, int) -> int& { return s.xPosit; }, INT_MIN, INT_MAX,
+      first));
+  rows.push_back(integer(
+      "Screen", "Yposit", [](Settings& s, int) -> int& { return s.yPosit; }, INT_MIN, INT_MAX,
+      first));
 
   const std::string panel = "Panel";
-  rows.push_back(boolean(panel, "Show SpeedBar",
-                         [](Settings& s, int) -> bool& { return s.showSpeedBar; }, first));
-  rows.push_back(boolean(panel, "Flat SpeedBar Buttons",
-                         [](Settings& s, int) -> bool& { return s.flatSpeedBarButtons; }, first));
-  rows.push_back(boolean(panel, "Show SpeedBar Hints",
-                         [](Settings& s, int) -> bool& { return s.showSpeedBarHints; }, first));
+  rows.push_back(boolean(
+      panel, "Show SpeedBar", [](Settings& s, int) -> bool& { return s.showSpeedBar; }, first));
+  rows.push_back(boolean(
+      panel, "Flat SpeedBar Buttons",
+      [](Settings& s, int) -> bool& { return s.flatSpeedBarButtons; }, first));
+  rows.push_back(boolean(
+      panel, "Show SpeedBar Hints", [](Settings& s, int) -> bool& { return s.showSpeedBarHints; },
+      first));
   {
     SettingKey row{panel, "Show Free Space In", KeyType::SizeUnitText, first};
     row.unit = [](Settings& s, int) -> SizeUnit& { return s.showFreeSpaceIn; };
     rows.push_back(row);
   }
-  rows.push_back(boolean(panel, "Show Free Space In %",
-                         [](Settings& s, int) -> bool& { return s.showFreeSpaceInPercent; },
-                         first));
-  rows.push_back(boolean(panel, "Show Status Bar",
-                         [](Settings& s, int) -> bool& { return s.showStatusBar; }, first));
-  rows.push_back(boolean(panel, "Always On Top",
-                         [](Settings& s, int) -> bool& { return s.alwaysOnTop; }, first));
-  rows.push_back(boolean(panel, "Flat Buttons",
-                         [](Settings& s, int) -> bool& { return s.flatButtons; }, first));
-  rows.push_back(boolean(panel, "Auto Refresh Enabled",
-                         [](Settings& s, int) -> bool& { return s.autoRefreshEnabled; }, first));
+  rows.push_back(boolean(
+      panel, "Show Free Space In %",
+      [](Settings& s, int) -> bool& { return s.showFreeSpaceInPercent; }, first));
+  rows.push_back(boolean(
+      panel, "Show Status Bar", [](Settings& s, int) -> bool& { return s.showStatusBar; }, first));
+  rows.push_back(boolean(
+      panel, "Always On Top", [](Settings& s, int) -> bool& { return s.alwaysOnTop; }, first));
+  rows.push_back(boolean(
+      panel, "Flat Buttons", [](Settings& s, int) -> bool& { return s.flatButtons; }, first));
+  rows.push_back(boolean(
+      panel, "Auto Refresh Enabled", [](Settings& s, int) -> bool& { return s.autoRefreshEnabled; },
+      first));
 
   const std::string config = "Config";
   rows.push_back(boolean(config, "Minimize Scan and Defrag",
                          [](Settings& s, int) -> bool& { return s.minimizeScanAndDefrag; }));
   rows.push_back(boolean(config, "Minimize Tarnwick95",
                          [](Settings& s, int) -> bool& { return s.minimizeTarnwick; }));
-  rows.push_back(integer(config, "Auto Refresh Interval",
-                         [](Settings& s, int) -> int& { return s.autoRefreshInterval; }, 1, 9999));
+  rows.push_back(integer(
+      config, "Auto Refresh Interval",
+      [](Settings& s, int) -> int& { return s.autoRefreshInterval; }, 1, 9999));
   {
     SettingKey row{config, "DoubleClick on DirList do", KeyType::ActionText};
     row.action = [](Settings& s, int) -> DoubleClickAction& { return s.doubleClickOnDirList; };
     rows.push_back(row);
   }
-  rows.push_back(boolean(config, "DoubleClick on AudioCD Runs CDPlayer", [](Settings& s, int) -> bool& {
-    return s.doubleClickOnAudioCdRunsCdPlayer;
-  }));
-  rows.push_back(text(config, "Using Font", [](Settings& s, int) -> std::string& { return s.usingFont; }));
+  rows.push_back(
+      boolean(config, "DoubleClick on AudioCD Runs CDPlayer",
+              [](Settings& s, int) -> bool& { return s.doubleClickOnAudioCdRunsCdPlayer; }));
+  rows.push_back(
+      text(config, "Using Font", [](Settings& s, int) -> std::string& { return s.usingFont; }));
   rows.push_back(integer(
       config, "Using Font Size", [](Settings& s, int) -> int& { return s.usingFontSize; }, 6, 12));
   rows.push_back(boolean(config, "Optimize Quarl for Speed",
@@ -93,25 +100,27 @@ std::vector<SettingKey> buildTable() {
   const std::string detail = "DetailInfo";
   rows.push_back(boolean(detail, "Count Only Selected",
                          [](Settings& s, int) -> bool& { return s.countOnlySelected; }));
-  rows.push_back(boolean(detail, "Count HDDs", [](Settings& s, int) -> bool& { return s.countHdds; }));
+  rows.push_back(
+      boolean(detail, "Count HDDs", [](Settings& s, int) -> bool& { return s.countHdds; }));
   rows.push_back(boolean(detail, "Count Removables",
                          [](Settings& s, int) -> bool& { return s.countRemovables; }));
-  rows.push_back(boolean(detail, "Count Networks",
-                         [](Settings& s, int) -> bool& { return s.countNetworks; }));
-  rows.push_back(boolean(detail, "Count CDRoms",
-                         [](Settings& s, int) -> bool& { return s.countCdRoms; }));
+  rows.push_back(
+      boolean(detail, "Count Networks", [](Settings& s, int) -> bool& { return s.countNetworks; }));
+  rows.push_back(
+      boolean(detail, "Count CDRoms", [](Settings& s, int) -> bool& { return s.countCdRoms; }));
   rows.push_back(boolean(detail, "Label is Read Only",
                          [](Settings& s, int) -> bool& { return s.labelIsReadOnly; }));
   rows.push_back(boolean(detail, "Use CDPlayer.ini",
                          [](Settings& s, int) -> bool& { return s.useCdPlayerIni; }));
 
   const std::string checking = "DiskChecking";
-  rows.push_back(boolean(checking, "Enabled",
-                         [](Settings& s, int) -> bool& { return s.watcherEnabled; }));
+  rows.push_back(
+      boolean(checking, "Enabled", [](Settings& s, int) -> bool& { return s.watcherEnabled; }));
   rows.push_back(boolean(checking, "Use global settings",
                          [](Settings& s, int) -> bool& { return s.useGlobalSettings; }));
-  rows.push_back(integer(checking, "Checking Interval",
-                         [](Settings& s, int) -> int& { return s.checkingInterval; }, 1, 9999));
+  rows.push_back(integer(
+      checking, "Checking Interval", [](Settings& s, int) -> int& { return s.checkingInterval; }, 1,
+      9999));
   rows.push_back(SettingKey{checking, "Global setting", KeyType::GlobalSetting});
   rows.push_back(SettingKey{checking, "", KeyType::DriveMinimums});
 
@@ -120,7 +129,9 @@ std::vector<SettingKey> buildTable() {
     const std::string section = tool == 0 ? "Scan Tool" : "Defrag Tool";
     rows.push_back(boolean(
         section, "Use Internal",
-        [](Settings& s, int t) -> bool& { return (t == 0 ? s.scanTool : s.defragTool).useInternal; },
+        [](Settings& s, int t) -> bool& {
+          return (t == 0 ? s.scanTool : s.defragTool).useInternal;
+        },
         false, tool));
     rows.push_back(text(
         section, "External Path",
@@ -163,8 +174,8 @@ std::vector<SettingKey> buildTable() {
                       [](Settings& s, int) -> std::string& { return s.defaultMoveDir; }));
   rows.push_back(boolean(clean, "Auto Select on CleanResult",
                          [](Settings& s, int) -> bool& { return s.autoSelectOnCleanResult; }));
-  rows.push_back(boolean(clean, "Resize columns",
-                         [](Settings& s, int) -> bool& { return s.resizeColumns; }));
+  rows.push_back(
+      boolean(clean, "Resize columns", [](Settings& s, int) -> bool& { return s.resizeColumns; }));
   for (int i = 0; i < 7; ++i)
     rows.push_back(boolean(
         clean, "Group " + std::to_string(i + 1) + " Checked",
@@ -198,25 +209,29 @@ std::vector<SettingKey> buildTable() {
                          [](Settings& s, int) -> bool& { return s.cleanUpWinTempDir; }));
   rows.push_back(boolean(temp, "CleanUp Recycled",
                          [](Settings& s, int) -> bool& { return s.cleanUpRecycled; }));
-  rows.push_back(boolean(temp, "CleanUp Others",
-                         [](Settings& s, int) -> bool& { return s.cleanUpOthers; }));
-  rows.push_back(text(temp, "Other Dirs", [](Settings& s, int) -> std::string& { return s.otherDirs; }));
+  rows.push_back(
+      boolean(temp, "CleanUp Others", [](Settings& s, int) -> bool& { return s.cleanUpOthers; }));
+  rows.push_back(
+      text(temp, "Other Dirs", [](Settings& s, int) -> std::string& { return s.otherDirs; }));
 
-  rows.push_back(integer(clean, "Don't Be Interested In Files Lower Than",
-                         [](Settings& s, int) -> int& { return s.dontBeInterestedInFilesLowerThan; },
-                         1, 99999));
-  rows.push_back(integer(clean, "Search Threads",
-                         [](Settings& s, int) -> int& { return s.searchThreads; }, 0, 64));
+  rows.push_back(integer(
+      clean, "Don't Be Interested In Files Lower Than",
+      [](Settings& s, int) -> int& { return s.dontBeInterestedInFilesLowerThan; }, 1, 99999));
+  rows.push_back(integer(
+      clean, "Search Threads", [](Settings& s, int) -> int& { return s.searchThreads; }, 0, 64));
 
   const std::string big = "ZodeRarodev (BigFiles)";
-  rows.push_back(integer(big, "Search for bigger files than (MB)",
-                         [](Settings& s, int) -> int& { return s.biggerThanMB; }, 0, 99999));
-  rows.push_back(integer(big, "Search for bigger files than (kB)",
-                         [](Settings& s, int) -> int& { return s.biggerThanKB; }, 1, 999));
-  rows.push_back(integer(big, "Search for X greater files",
-                         [](Settings& s, int) -> int& { return s.greaterFilesCount; }, 1, 9999));
-  rows.push_back(integer(big, "Selection Selected",
-                         [](Settings& s, int) -> int& { return s.bigSelection; }));
+  rows.push_back(integer(
+      big, "Search for bigger files than (MB)",
+      [](Settings& s, int) -> int& { return s.biggerThanMB; }, 0, 99999));
+  rows.push_back(integer(
+      big, "Search for bigger files than (kB)",
+      [](Settings& s, int) -> int& { return s.biggerThanKB; }, 1, 999));
+  rows.push_back(integer(
+      big, "Search for X greater files",
+      [](Settings& s, int) -> int& { return s.greaterFilesCount; }, 1, 9999));
+  rows.push_back(
+      integer(big, "Selection Selected", [](Settings& s, int) -> int& { return s.bigSelection; }));
 
   const std::string twins = "ZodeRarodev (Twins)";
   rows.push_back(boolean(twins, "Check File Length",
@@ -228,8 +243,8 @@ std::vector<SettingKey> buildTable() {
   rows.push_back(boolean(twins, "Case sensitive search",
                          [](Settings& s, int) -> bool& { return s.twinsCaseSensitive; }));
 
-  rows.push_back(integer(config, "Show Quarl in",
-                         [](Settings& s, int) -> int& { return s.showQuarlIn; }));
+  rows.push_back(
+      integer(config, "Show Quarl in", [](Settings& s, int) -> int& { return s.showQuarlIn; }));
   rows.push_back(boolean(config, "Show Scan Icon in System Tray",
                          [](Settings& s, int) -> bool& { return s.showScanIconInTray; }));
   rows.push_back(boolean(config, "Show Defrag Icon in System Tray",
@@ -240,7 +255,8 @@ std::vector<SettingKey> buildTable() {
                          [](Settings& s, int) -> bool& { return s.moveToTrayWhenMinimized; }));
   rows.push_back(boolean(config, "With /m Parameter Show in System Tray",
                          [](Settings& s, int) -> bool& { return s.withMParameterShowInTray; }));
-  rows.push_back(integer(config, "Menu Style", [](Settings& s, int) -> int& { return s.menuStyle; }));
+  rows.push_back(
+      integer(config, "Menu Style", [](Settings& s, int) -> int& { return s.menuStyle; }));
   return rows;
 }
 
@@ -253,20 +269,28 @@ const std::vector<SettingKey>& SettingsKeys() {
 
 std::string SizeUnitToIni(SizeUnit unit) {
   switch (unit) {
-    case SizeUnit::Bytes: return "B";
-    case SizeUnit::KiloBytes: return "kB";
-    case SizeUnit::MegaBytes: return "MB";
+    case SizeUnit::Bytes:
+      return "B";
+    case SizeUnit::KiloBytes:
+      return "kB";
+    case SizeUnit::MegaBytes:
+      return "MB";
   }
   return "MB";
 }
 
 std::string ActionToIni(DoubleClickAction action) {
   switch (action) {
-    case DoubleClickAction::Scan: return "Scan";
-    case DoubleClickAction::Defrag: return "Defrag";
-    case DoubleClickAction::DetailInfo: return "Detail Info";
-    case DoubleClickAction::Explore: return "Explore";
-    case DoubleClickAction::None: return "";
+    case DoubleClickAction::Scan:
+      return "Scan";
+    case DoubleClickAction::Defrag:
+      return "Defrag";
+    case DoubleClickAction::DetailInfo:
+      return "Detail Info";
+    case DoubleClickAction::Explore:
+      return "Explore";
+    case DoubleClickAction::None:
+      return "";
   }
   return "";
 }

@@ -25,10 +25,14 @@ std::string FreeFigure(long double freeBytes, SizeUnit unit) {
   std::fesetround(previous);
   const long double limit = static_cast<long double>(std::numeric_limits<std::int64_t>::max());
   std::int64_t whole = 0;
-  if (std::isnan(rounded)) whole = 0;
-  else if (rounded >= limit) whole = std::numeric_limits<std::int64_t>::max();
-  else if (rounded <= -limit) whole = std::numeric_limits<std::int64_t>::min();
-  else whole = static_cast<std::int64_t>(rounded);
+  if (std::isnan(rounded))
+    whole = 0;
+  else if (rounded >= limit)
+    whole = std::numeric_limits<std::int64_t>::max();
+  else if (rounded <= -limit)
+    whole = std::numeric_limits<std::int64_t>::min();
+  else
+    whole = static_cast<std::int64_t>(rounded);
   std::string text = std::to_string(whole);
   SetDots(text);
   return text;

@@ -28,11 +28,11 @@ int RunUninstall(platform::Platform& platform, platform::InstanceChannel& channe
       running = channel.findRunningInstance();
     }
     if (running || sent >= kMaxCloseMessages) {
-      platform.boxes.messageBox(
-          "",
-          "Nelze ukončit běžící instance Zaravuzad.\n"
-          "Ukončete je proto ručně a pokuste se odebrání software opakovat.",
-          "Chyba odinstalování Zaravuzad...", platform::MB_OK | platform::MB_ICONSTOP);
+      platform.boxes.messageBox("",
+                                "Nelze ukončit běžící instance Zaravuzad.\n"
+                                "Ukončete je proto ručně a pokuste se odebrání software opakovat.",
+                                "Chyba odinstalování Zaravuzad...",
+                                platform::MB_OK | platform::MB_ICONSTOP);
       return 1;
     }
   }
@@ -46,9 +46,8 @@ int RunUninstall(platform::Platform& platform, platform::InstanceChannel& channe
     const std::string log = directory + "DeIsL" + std::to_string(n) + ".isu";
     std::error_code error;
     if (!std::filesystem::exists(log, error)) continue;
-    platform.programs.winExec(
-        "uninst.exe -f\"" + log + "\" -c\"" + directory + "_ISREG32.DLL\"",
-        platform::SW_SHOWNORMAL);
+    platform.programs.winExec("uninst.exe -f\"" + log + "\" -c\"" + directory + "_ISREG32.DLL\"",
+                              platform::SW_SHOWNORMAL);
   }
   return 0;
 }

@@ -14,8 +14,10 @@ bool titleBarReachable(Position at, int width, const ScreenArea& s) {
 
 // Squared distance from a point to the nearest point of a screen (0 inside it).
 long long distanceTo(long long x, long long y, const ScreenArea& s) {
-  const long long dx = x < s.left ? s.left - x : (x >= s.left + s.width ? x - (s.left + s.width - 1) : 0);
-  const long long dy = y < s.top ? s.top - y : (y >= s.top + s.height ? y - (s.top + s.height - 1) : 0);
+  const long long dx =
+      x < s.left ? s.left - x : (x >= s.left + s.width ? x - (s.left + s.width - 1) : 0);
+  const long long dy =
+      y < s.top ? s.top - y : (y >= s.top + s.height ? y - (s.top + s.height - 1) : 0);
   return dx * dx + dy * dy;
 }
 

@@ -31,17 +31,16 @@ std::string SelectedDrivesString(const core::DriveInventory& inventory,
 
 std::string LocalDrivesString(const core::DriveInventory& inventory) {
   std::string text;
-  for (int index = 1; index <= inventory.DiskCount; ++index) appendDrive(text, inventory.Disks[index]);
+  for (int index = 1; index <= inventory.DiskCount; ++index)
+    appendDrive(text, inventory.Disks[index]);
   return text;
 }
 
 std::vector<int> ListedLinesInOrder(const core::DriveInventory& inventory,
                                     std::vector<int> selectedLines) {
-  std::erase_if(selectedLines,
-                [&](int line) { return line < 0 || line >= inventory.DiskCount; });
+  std::erase_if(selectedLines, [&](int line) { return line < 0 || line >= inventory.DiskCount; });
   std::sort(selectedLines.begin(), selectedLines.end());
-  selectedLines.erase(std::unique(selectedLines.begin(), selectedLines.end()),
-                      selectedLines.end());
+  selectedLines.erase(std::unique(selectedLines.begin(), selectedLines.end()), selectedLines.end());
   return selectedLines;
 }
 

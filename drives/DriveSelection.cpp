@@ -6,9 +6,12 @@ bool InDriveGroup(unsigned driveType, DriveGroup group) {
   switch (group) {
     case DriveGroup::Local:
       return driveType == platform::DRIVE_FIXED || driveType == platform::DRIVE_NO_ROOT_DIR;
-    case DriveGroup::Network: return driveType == platform::DRIVE_REMOTE;
-    case DriveGroup::CdRom: return driveType == platform::DRIVE_CDROM;
-    case DriveGroup::Removable: return driveType == platform::DRIVE_REMOVABLE;
+    case DriveGroup::Network:
+      return driveType == platform::DRIVE_REMOTE;
+    case DriveGroup::CdRom:
+      return driveType == platform::DRIVE_CDROM;
+    case DriveGroup::Removable:
+      return driveType == platform::DRIVE_REMOVABLE;
   }
   return false;
 }

@@ -18,8 +18,8 @@ struct SystemTool {
   const char* withoutParameters;
 };
 
-const SystemTool kScanDisk{"scandskw.exe /n ", "scandskw.exe /n /all", "scandskw.exe /n A:",
-                           "scandskw.exe"};
+const SystemTool kScanDisk{"scandskw.exe /n ", "scandskw.exe /n /all",
+                           "scandskw.exe /n A:", "scandskw.exe"};
 const SystemTool kDefrag{"defrag.exe ", "defrag.exe /all", "defrag.exe A:", "defrag.exe"};
 
 const SystemTool& systemTool(Tool tool) { return tool == Tool::Scan ? kScanDisk : kDefrag; }
@@ -28,9 +28,7 @@ const char* toolWord(Tool tool) {
   return tool == Tool::Scan ? "scanovací nástroj," : "defragmentovací nástroj,";
 }
 
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t") == std::string::npos;
-}
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 }  // namespace
 
@@ -72,10 +70,9 @@ void ToolLauncher::runOnSelected(Tool tool, const std::vector<int>& selectedLine
   const core::ToolSettings& config = toolSettings(tool);
   // The external path goes unquoted here and Params are not passed; the platform finds a
   // program whose path holds blanks by trying longer and longer prefixes.
-  const bool started =
-      config.useInternal
-          ? start(systemTool(tool).selectedPrefix + drives, showMode)
-          : startExternal(config, config.externalPath + " " + drives, showMode);
+  const bool started = config.useInternal
+                           ? start(systemTool(tool).selectedPrefix + drives, showMode)
+                           : startExternal(config, config.externalPath + " " + drives, showMode);
   if (!started) reportFailure(GeneralFailureText(tool));
 }
 
@@ -91,9 +88,15 @@ void ToolLauncher::runOnAllLocal(Tool tool, ToolChoice choice) {
                                  : startExternal(config, externalLine, showMode);
   if (started) return;
   switch (choice) {
-    case ToolChoice::Configured: reportFailure(GeneralFailureText(tool)); break;
-    case ToolChoice::System: reportFailure(SystemToolFailureText(tool)); break;
-    case ToolChoice::External: reportFailure(ExternalToolFailureText(tool)); break;
+    case ToolChoice::Configured:
+      reportFailure(GeneralFailureText(tool));
+      break;
+    case ToolChoice::System:
+      reportFailure(SystemToolFailureText(tool));
+      break;
+    case ToolChoice::External:
+      reportFailure(ExternalToolFailureText(tool));
+      break;
   }
 }
 
@@ -109,10 +112,9 @@ void ToolLauncher::runOnFloppy(Tool tool) {
 
 void ToolLauncher::runWithoutParameters(Tool tool) {
   const core::ToolSettings& config = toolSettings(tool);
-  const bool started =
-      config.useInternal
-          ? start(systemTool(tool).withoutParameters, platform::SW_SHOWNORMAL)
-          : startExternal(config, config.externalPath, platform::SW_SHOWNORMAL);
+  const bool started = config.useInternal
+                           ? start(systemTool(tool).withoutParameters, platform::SW_SHOWNORMAL)
+                           : startExternal(config, config.externalPath, platform::SW_SHOWNORMAL);
   if (!started) reportFailure(GeneralFailureText(tool));
 }
 
@@ -142,10 +144,17 @@ void ToolLauncher::doubleClick(int currentLine, const std::vector<int>& selected
     case core::DoubleClickAction::DetailInfo:
       view_.openDriveDetails(audioCd ? DetailsPage::AudioCd : DetailsPage::DriveInfo);
       break;
-    case core::DoubleClickAction::Scan: runOnSelected(Tool::Scan, selectedLines); break;
-    case core::DoubleClickAction::Defrag: runOnSelected(Tool::Defrag, selectedLines); break;
-    case core::DoubleClickAction::Explore: exploreSelected(selectedLines); break;
-    case core::DoubleClickAction::None: break;
+    case core::DoubleClickAction::Scan:
+      runOnSelected(Tool::Scan, selectedLines);
+      break;
+    case core::DoubleClickAction::Defrag:
+      runOnSelected(Tool::Defrag, selectedLines);
+      break;
+    case core::DoubleClickAction::Explore:
+      exploreSelected(selectedLines);
+      break;
+    case core::DoubleClickAction::None:
+      break;
   }
 }
 

@@ -47,8 +47,8 @@ class ToolLauncher {
   ToolLauncher(platform::Platform platform, const core::Settings& settings,
                const core::DriveInventory& inventory, LauncherView& view);
 
-  // Scans or defragments the local drives among the selected lines (in list order). With no local drive
-  // selected nothing happens at all (no start, no minimising, no message). Otherwise the
+  // Scans or defragments the local drives among the selected lines (in list order). With no local
+  // drive selected nothing happens at all (no start, no minimising, no message). Otherwise the
   // application is minimised first when "Minimize Tarnwick95" is on, and a failed start shows
   // the tool's general message (the application stays minimised).
   void runOnSelected(Tool tool, const std::vector<int>& selectedLines);
@@ -88,8 +88,7 @@ class ToolLauncher {
   // Starts a command line whose program is the external tool's path. A blank path is a failed
   // start that never reaches the platform: the line would then begin with a drive letter or a
   // parameter, which the platform would take for the program.
-  bool startExternal(const core::ToolSettings& tool, const std::string& commandLine,
-                     int showMode);
+  bool startExternal(const core::ToolSettings& tool, const std::string& commandLine, int showMode);
   void reportFailure(const std::string& text);
 
   platform::Platform platform_;

@@ -21,9 +21,12 @@ namespace {
 const char* const kHoverProperty = "hoverText";
 
 const char* const kToolItemTexts[6] = {
-    "Kontrolovat všechny jednotky...", "Defragmentovat všechny jednotky...",
-    "Provést kontrolu systému...",     "Hlídání systému...",
-    "ZodeRarodev...",                  "Konfigurovat Tarnwick95",
+    "Kontrolovat všechny jednotky...",
+    "Defragmentovat všechny jednotky...",
+    "Provést kontrolu systému...",
+    "Hlídání systému...",
+    "ZodeRarodev...",
+    "Konfigurovat Tarnwick95",
 };
 
 }  // namespace
@@ -68,8 +71,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const QVariant text = watched->property(kHoverProperty);
     if (text.isValid()) setStatusText(text.toString());
     if (watched == StatusBar1 || watched == StatusPanel0 || watched == StatusPanel1) {
-      setStatusText(QString::fromStdString(
-          app_.platform.environment.shortDateText(std::time(nullptr))));
+      setStatusText(
+          QString::fromStdString(app_.platform.environment.shortDateText(std::time(nullptr))));
     }
   }
 

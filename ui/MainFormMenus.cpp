@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QIcon>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
-#include <QListWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
@@ -97,7 +97,8 @@ void TMainForm::buildMenus() {
   HideInf = checkEntry(options, this, "Informační lišta", &TMainForm::StatusBarClick, "Ctrl+H");
   AutoRefresh = checkEntry(options, this, "&Automatická obnova informací",
                            &TMainForm::AutoRefreshClick, "Ctrl+A");
-  FlatButtonsM = checkEntry(options, this, "Plochá tlačítka", &TMainForm::FlatButtonsClick, "Ctrl+P");
+  FlatButtonsM =
+      checkEntry(options, this, "Plochá tlačítka", &TMainForm::FlatButtonsClick, "Ctrl+P");
   HideSpeedBarMM = checkEntry(options, this, "SpeedBar", &TMainForm::SpeedBarClick, "Ctrl+B");
   options->addSeparator();
   entry(options, this, "Konfigurovat...", &TMainForm::ConfigureClick);
@@ -232,11 +233,10 @@ void TMainForm::buildTray() {
   QuarlIcon = makeIcon("Finwold's Tarnwick95", QuarlIconMenu, ProgramIconKind::Program);
 
   ScanIconMenu = new QMenu(this);
-  QAction* scan = entry(ScanIconMenu, this, "Scanovat vše nastaveným nástrojem",
-                        &TMainForm::ScanAllMClick);
+  QAction* scan =
+      entry(ScanIconMenu, this, "Scanovat vše nastaveným nástrojem", &TMainForm::ScanAllMClick);
   entry(ScanIconMenu, this, "Scanovat vše Win95 ScanDiskem", &TMainForm::ScanAllWith95TrayClick);
-  entry(ScanIconMenu, this, "Scanovat vše externím nástrojem",
-        &TMainForm::ScanAllWithExtTrayClick);
+  entry(ScanIconMenu, this, "Scanovat vše externím nástrojem", &TMainForm::ScanAllWithExtTrayClick);
   scan->setFont(bold);
   ScanIconMenu->setDefaultAction(scan);
   ScanIcon = makeIcon("Quarl95 - QuickScan", ScanIconMenu, ProgramIconKind::Scan);

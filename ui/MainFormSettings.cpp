@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -46,9 +46,15 @@ void TMainForm::applySettingsToWindow(bool firstLoad) {
   // Unit and "%" (the radio buttons and the check box only report clicks, so setting them
   // here does not rebuild the list).
   switch (s.showFreeSpaceIn) {
-    case core::SizeUnit::Bytes: RadioButton1->setChecked(true); break;
-    case core::SizeUnit::KiloBytes: RadioButton2->setChecked(true); break;
-    case core::SizeUnit::MegaBytes: RadioButton3->setChecked(true); break;
+    case core::SizeUnit::Bytes:
+      RadioButton1->setChecked(true);
+      break;
+    case core::SizeUnit::KiloBytes:
+      RadioButton2->setChecked(true);
+      break;
+    case core::SizeUnit::MegaBytes:
+      RadioButton3->setChecked(true);
+      break;
   }
   CheckBox1->setChecked(s.showFreeSpaceInPercent);
 

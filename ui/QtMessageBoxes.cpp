@@ -11,19 +11,41 @@ QtMessageBoxes::Layout QtMessageBoxes::layoutOf(unsigned style) {
   using B = QMessageBox::StandardButton;
   Layout layout;
   switch (style & 0xF) {
-    case MB_OKCANCEL: layout.buttons = {B::Ok, B::Cancel}; break;
-    case MB_ABORTRETRYIGNORE: layout.buttons = {B::Abort, B::Retry, B::Ignore}; break;
-    case MB_YESNOCANCEL: layout.buttons = {B::Yes, B::No, B::Cancel}; break;
-    case MB_YESNO: layout.buttons = {B::Yes, B::No}; break;
-    case MB_RETRYCANCEL: layout.buttons = {B::Retry, B::Cancel}; break;
-    default: layout.buttons = {B::Ok}; break;
+    case MB_OKCANCEL:
+      layout.buttons = {B::Ok, B::Cancel};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      layout.buttons = {B::Abort, B::Retry, B::Ignore};
+      break;
+    case MB_YESNOCANCEL:
+      layout.buttons = {B::Yes, B::No, B::Cancel};
+      break;
+    case MB_YESNO:
+      layout.buttons = {B::Yes, B::No};
+      break;
+    case MB_RETRYCANCEL:
+      layout.buttons = {B::Retry, B::Cancel};
+      break;
+    default:
+      layout.buttons = {B::Ok};
+      break;
   }
   switch (style & 0xF0) {
-    case MB_ICONSTOP: layout.icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: layout.icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: layout.icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: layout.icon = QMessageBox::Information; break;
-    default: layout.icon = QMessageBox::NoIcon; break;
+    case MB_ICONSTOP:
+      layout.icon = QMessageBox::Critical;
+      break;
+    case MB_ICONQUESTION:
+      layout.icon = QMessageBox::Question;
+      break;
+    case MB_ICONWARNING:
+      layout.icon = QMessageBox::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      layout.icon = QMessageBox::Information;
+      break;
+    default:
+      layout.icon = QMessageBox::NoIcon;
+      break;
   }
   // A default-button number beyond the box's buttons falls back to the first, as Win32 does.
   const int index = static_cast<int>((style >> 8) & 0x3);
@@ -34,14 +56,22 @@ QtMessageBoxes::Layout QtMessageBoxes::layoutOf(unsigned style) {
 int QtMessageBoxes::answerOf(QMessageBox::StandardButton pressed, const Layout& layout) {
   using B = QMessageBox::StandardButton;
   switch (pressed) {
-    case B::Ok: return IDOK;
-    case B::Cancel: return IDCANCEL;
-    case B::Abort: return IDABORT;
-    case B::Retry: return IDRETRY;
-    case B::Ignore: return IDIGNORE;
-    case B::Yes: return IDYES;
-    case B::No: return IDNO;
-    default: break;
+    case B::Ok:
+      return IDOK;
+    case B::Cancel:
+      return IDCANCEL;
+    case B::Abort:
+      return IDABORT;
+    case B::Retry:
+      return IDRETRY;
+    case B::Ignore:
+      return IDIGNORE;
+    case B::Yes:
+      return IDYES;
+    case B::No:
+      return IDNO;
+    default:
+      break;
   }
   if (layout.buttons.contains(B::Cancel)) return IDCANCEL;
   if (layout.buttons.contains(B::No)) return IDNO;
@@ -52,14 +82,22 @@ int QtMessageBoxes::answerOf(QMessageBox::StandardButton pressed, const Layout& 
 QString QtMessageBoxes::captionOf(QMessageBox::StandardButton button) {
   using B = QMessageBox::StandardButton;
   switch (button) {
-    case B::Ok: return QStringLiteral("OK");
-    case B::Cancel: return QStringLiteral("Storno");
-    case B::Abort: return QStringLiteral("&Přerušit");
-    case B::Retry: return QStringLiteral("&Opakovat");
-    case B::Ignore: return QStringLiteral("&Ignorovat");
-    case B::Yes: return QStringLiteral("&Ano");
-    case B::No: return QStringLiteral("&Ne");
-    default: return QString();
+    case B::Ok:
+      return QStringLiteral("OK");
+    case B::Cancel:
+      return QStringLiteral("Storno");
+    case B::Abort:
+      return QStringLiteral("&Přerušit");
+    case B::Retry:
+      return QStringLiteral("&Opakovat");
+    case B::Ignore:
+      return QStringLiteral("&Ignorovat");
+    case B::Yes:
+      return QStringLiteral("&Ano");
+    case B::No:
+      return QStringLiteral("&Ne");
+    default:
+      return QString();
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // The form's own radio captions, replaced by the group names whenever the editor is shown.
 const char* const kFormRadioCaptions[7] = {nullptr, "BackUp", "ReadMe", "Autoexec && config",
-                                           "User1", "User2", "User3"};
+                                           "User1", "User2",  "User3"};
 
 QLineEdit* makeField(QWidget* parent, QLabel*& label, const char* caption, int y) {
   label = new QLabel(QString::fromUtf8(caption), parent);
@@ -131,8 +131,8 @@ void TCleanDefine::Edit4KeyUp() { app_.settings.otherDirs = Edit4->text().toStdS
 
 void TCleanDefine::Button3Click() {
   const int answer = app_.platform.boxes.messageBox(
-      "TCleanDefine", "Opravdu chcete nastavit masky souborů na původní hodnoty ?",
-      "Potvrzení...", platform::MB_YESNO | platform::MB_ICONQUESTION);
+      "TCleanDefine", "Opravdu chcete nastavit masky souborů na původní hodnoty ?", "Potvrzení...",
+      platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer == platform::IDNO) return;
   // Names and masks only: the check states, "Other Dirs" and the directory options stay,
   // and nothing is saved until OK.
@@ -182,8 +182,8 @@ void TCleanDefine::FormShow() {
   RadioButton[1]->setChecked(true);
   loadControls();
   const std::string tempDir = app_.diskClean ? app_.diskClean->TempDir : std::string();
-  CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") + QString::fromStdString(platform::LowerAscii(tempDir)) +
-                     ")");
+  CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") +
+                     QString::fromStdString(platform::LowerAscii(tempDir)) + ")");
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
 }
 

@@ -34,10 +34,10 @@ class TCleanDefine : public QDialog {
   QLabel* Label2 = nullptr;
   QLineEdit* Edit2 = nullptr;  // IncludeMasks
   QLabel* Label3 = nullptr;
-  QLineEdit* Edit3 = nullptr;  // NegativeMasks
-  QGroupBox* RadioGroup1 = nullptr;  // "Skupiny"
+  QLineEdit* Edit3 = nullptr;         // NegativeMasks
+  QGroupBox* RadioGroup1 = nullptr;   // "Skupiny"
   QRadioButton* RadioButton[7] = {};  // RadioButton[1] .. RadioButton[6]; index 0 unused
-  QGroupBox* GroupBox2 = nullptr;  // "Odkládací adresáře"
+  QGroupBox* GroupBox2 = nullptr;     // "Odkládací adresáře"
   QLabel* Label4 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  // "CleanUp WinTempDir"
   QCheckBox* CheckBox2 = nullptr;  // "CleanUp Recycled"

@@ -25,9 +25,14 @@
 namespace {
 
 // Captions the form gives the six group boxes; FormActivate replaces them by the group names.
-const char* const kFormGroupCaptions[8] = {
-    nullptr, "Odkládací adresář(e)", "BackUp files", "ReadMe files", "Old Autoexecs && Configs",
-    "User 1", "User 2", "User 3"};
+const char* const kFormGroupCaptions[8] = {nullptr,
+                                           "Odkládací adresář(e)",
+                                           "BackUp files",
+                                           "ReadMe files",
+                                           "Old Autoexecs && Configs",
+                                           "User 1",
+                                           "User 2",
+                                           "User 3"};
 
 QPushButton* makeButton(const char* caption, QWidget* parent, int x, int y, int w, int h = 25) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -194,8 +199,9 @@ void TDiskClean::bindControls() {
   connect(CheckBox15, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCaseSensitive = on; });
   connect(CheckBox13, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckLength = on; });
   connect(CheckBox14, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckDate = on; });
-  connect(RadioButton6, &QRadioButton::toggled, this,
-          [this, &s](bool on) { if (!loading_) s.twinsOnDifferentDrives = on; });
+  connect(RadioButton6, &QRadioButton::toggled, this, [this, &s](bool on) {
+    if (!loading_) s.twinsOnDifferentDrives = on;
+  });
 
   connect(PageControl1, &QTabWidget::currentChanged, this, &TDiskClean::PageControl1Change);
   connect(BitBtn1, &QPushButton::clicked, this, &TDiskClean::BitBtn1Click);
@@ -307,9 +313,12 @@ bool TDiskClean::eventFilter(QObject* watched, QEvent* event) {
     auto owner = [watched](QWidget* w) {
       return watched == w || (watched->parent() == w && qobject_cast<QLineEdit*>(watched));
     };
-    if (owner(SpinEdit1) || owner(SpinEdit3)) SpinEdit1Click();
-    else if (owner(SpinEdit2) || watched == Label3) SpinEdit2Click();
-    else if (watched == Label4) Label4Click();
+    if (owner(SpinEdit1) || owner(SpinEdit3))
+      SpinEdit1Click();
+    else if (owner(SpinEdit2) || watched == Label3)
+      SpinEdit2Click();
+    else if (watched == Label4)
+      Label4Click();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -63,7 +63,7 @@ class TDiskClean : public QDialog {
   QWidget* TabSheet2 = nullptr;  // "Velké soubory"
   QWidget* TabSheet3 = nullptr;  // "Dvojníci"
   QGroupBox* GroupBox2 = nullptr;
-  QCheckBox* CheckBox[8] = {};  // CheckBox[1] .. CheckBox[7]; index 0 unused
+  QCheckBox* CheckBox[8] = {};     // CheckBox[1] .. CheckBox[7]; index 0 unused
   QPushButton* Button6 = nullptr;  // "&Start hledání odpadků"
   QPushButton* Button7 = nullptr;  // "&Definice vlastních masek souborů"
   QGroupBox* GroupBox1 = nullptr;  // "Jednotky"

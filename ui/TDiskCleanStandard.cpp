@@ -16,7 +16,8 @@ std::vector<char> TDiskClean::selectedLetters() const {
   std::vector<char> letters;
   for (int line : selectedLines())
     if (line < static_cast<int>(DriveMap.size()))
-      letters.push_back(app_.inventory.Disks[static_cast<std::size_t>(DriveMap[line].record)].Letter);
+      letters.push_back(
+          app_.inventory.Disks[static_cast<std::size_t>(DriveMap[line].record)].Letter);
   return letters;
 }
 
@@ -60,8 +61,8 @@ void TDiskClean::runStandardClean(const std::string& customFolder) {
   request.customFolder = customFolder;
   request.tempDir = TempDir;
   SubDirsToRemove.clear();
-  cleaner::DiskCleanResult result = cleaner::PerformDiskClean(
-      app_.platform, app_.settings, request, *app_.infoBox, app_.abortRequested);
+  cleaner::DiskCleanResult result = cleaner::PerformDiskClean(app_.platform, app_.settings, request,
+                                                              *app_.infoBox, app_.abortRequested);
 
   switch (result.outcome) {
     case cleaner::DiskCleanOutcome::Found:

@@ -52,9 +52,7 @@ TInfoBox::TInfoBox(AppContext& app, QWidget* parent)
   turnAnimation();
 }
 
-void TInfoBox::setCaption(const std::string& text) {
-  setWindowTitle(QString::fromStdString(text));
-}
+void TInfoBox::setCaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
 
 void TInfoBox::setLabel1(const std::string& text) { Label1->setText(QString::fromStdString(text)); }
 
@@ -115,8 +113,10 @@ void TInfoBox::hideEvent(QHideEvent* event) {
 
 // The user cannot close the box while it is visible; the running operation hides it.
 void TInfoBox::closeEvent(QCloseEvent* event) {
-  if (isVisible()) event->ignore();
-  else QDialog::closeEvent(event);
+  if (isVisible())
+    event->ignore();
+  else
+    QDialog::closeEvent(event);
 }
 
 // Esc would close a dialog; the box ignores it.

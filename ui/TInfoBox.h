@@ -37,7 +37,7 @@ class TInfoBox : public QDialog, public cleaner::ProgressView {
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
-  QLabel* Animate1 = nullptr;  // a simple busy indicator, turning while the box is visible
+  QLabel* Animate1 = nullptr;      // a simple busy indicator, turning while the box is visible
   QPushButton* Button1 = nullptr;  // "Přerušit"
   QProgressBar* Progress = nullptr;
 

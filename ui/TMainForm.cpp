@@ -91,9 +91,9 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
   for (int row = 0; row < ListBox1->count(); ++row) {
     oldSelection.push_back(ListBox1->item(row)->isSelected());
   }
-  const core::InventoryListing listing = core::CheckFreeSpaces(
-      app_.platform.drives, app_.inventory, app_.settings.showFreeSpaceIn,
-      app_.settings.showFreeSpaceInPercent, readVolumeInfo, oldSelection);
+  const core::InventoryListing listing =
+      core::CheckFreeSpaces(app_.platform.drives, app_.inventory, app_.settings.showFreeSpaceIn,
+                            app_.settings.showFreeSpaceInPercent, readVolumeInfo, oldSelection);
 
   // Rewriting the lines in place keeps the list still on every timer tick; the current
   // line stays at its position while that position exists.
@@ -143,8 +143,8 @@ void TMainForm::showDriveDetails(bool audioCdPage) {
 // ---- Selection ------------------------------------------------------------------------
 
 void TMainForm::selectByKind(int group) {
-  const std::vector<bool> selected = drives::SelectByKind(
-      app_.platform.drives, app_.inventory, static_cast<drives::DriveGroup>(group));
+  const std::vector<bool> selected = drives::SelectByKind(app_.platform.drives, app_.inventory,
+                                                          static_cast<drives::DriveGroup>(group));
   for (int row = 0; row < ListBox1->count() && row < static_cast<int>(selected.size()); ++row) {
     ListBox1->item(row)->setSelected(selected[row]);
   }

@@ -44,9 +44,9 @@ class TWatchAlert : public QDialog {
   QGroupBox* GroupBox2 = nullptr;        // "Dočasná nastavení pro jednotku"
   QRadioButton* RadioButton1 = nullptr;  // "&Vypnout hlídání této jednotky"
   QRadioButton* RadioButton2 = nullptr;  // "Snížit globální min. na" / "Příště upozornit při <"
-  NumberEdit* SpinEdit1 = nullptr;  // the new limit in MB, 0..99999
-  QCheckBox* CheckBox2 = nullptr;   // "&Nastavit jako implicitní"
-  QCheckBox* CheckBox1 = nullptr;   // "Vypnout &hlídání systému"
+  NumberEdit* SpinEdit1 = nullptr;       // the new limit in MB, 0..99999
+  QCheckBox* CheckBox2 = nullptr;        // "&Nastavit jako implicitní"
+  QCheckBox* CheckBox1 = nullptr;        // "Vypnout &hlídání systému"
   QPushButton* OKBtn = nullptr;
   QPushButton* HelpBtn = nullptr;  // "&Nápověda"
 

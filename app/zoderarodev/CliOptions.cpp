@@ -22,8 +22,8 @@ std::optional<std::array<bool, 7>> ParseGroups(const std::string& text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t comma = text.find(',', start);
-    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                     : comma - start);
+    std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (item.size() != 1 || item[0] < '0' || item[0] > '6') return std::nullopt;
     int box = item[0] - '0';
     if (boxes[box]) return std::nullopt;
@@ -34,9 +34,7 @@ std::optional<std::array<bool, 7>> ParseGroups(const std::string& text) {
   return boxes;
 }
 
-bool LooksLikeDrive(const std::string& word) {
-  return word.size() == 2 && word[1] == ':';
-}
+bool LooksLikeDrive(const std::string& word) { return word.size() == 2 && word[1] == ':'; }
 
 // A thread count of --threads: 1 to 64, digits only.
 std::optional<int> ParseThreads(const std::string& text) {
@@ -221,8 +219,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
         return result;
       }
     } else if (auto letter = DriveLetterOf(word)) {
-      if (std::find(options.drives.begin(), options.drives.end(), *letter) ==
-          options.drives.end())
+      if (std::find(options.drives.begin(), options.drives.end(), *letter) == options.drives.end())
         options.drives.push_back(*letter);
     } else if (LooksLikeDrive(word)) {
       result.error = "not a drive from C: to Z:: " + word;

@@ -26,11 +26,15 @@ int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& te
   if ((style & 0xF0) == MB_ICONSTOP) std::cerr << caption << ": " << text << '\n';
   switch (style & 0xF) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDIGNORE;
+    case MB_YESNOCANCEL:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDIGNORE;
     case MB_RETRYCANCEL:
-    case MB_OKCANCEL: return IDCANCEL;
-    default: return IDOK;
+    case MB_OKCANCEL:
+      return IDCANCEL;
+    default:
+      return IDOK;
   }
 }
 

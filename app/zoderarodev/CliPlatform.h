@@ -39,8 +39,8 @@ class InterruptPump : public platform::MessagePump {
 class NoPrograms : public platform::Programs {
  public:
   unsigned winExec(const std::string&, int) override { return 2; }
-  int shellExecute(const std::string&, const std::string&, const std::string&,
-                   const std::string&, int) override {
+  int shellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
+                   int) override {
     return 2;
   }
 };

@@ -16,10 +16,20 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
   unsigned minimum;
   unsigned code;
   if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1F; }
-  else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0F; }
-  else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07; }
-  else return 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    minimum = 0x80;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    minimum = 0x800;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    minimum = 0x10000;
+    code = lead & 0x07;
+  } else
+    return 0;
   if (i + length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -32,8 +42,7 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 }  // namespace
 
 std::string DateText(double days) {
-  long long seconds =
-      std::llround((days - static_cast<double>(cleaner::kUnixEpochDay)) * 86400.0);
+  long long seconds = std::llround((days - static_cast<double>(cleaner::kUnixEpochDay)) * 86400.0);
   long long dayNumber = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   long long secondOfDay = seconds - dayNumber * 86400;
   const cleaner::CivilDate date = cleaner::CivilFromDays(dayNumber);
@@ -44,8 +53,8 @@ std::string DateText(double days) {
   const int minute = static_cast<int>(secondOfDay / 60 % 60);
   const int second = static_cast<int>(secondOfDay % 60);
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, month % 100u,
-                day % 100u, hour % 100, minute, second);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, month % 100u, day % 100u,
+                hour % 100, minute, second);
   return text;
 }
 

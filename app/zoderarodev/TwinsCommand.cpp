@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "app/zoderarodev/CliPlatform.h"
-#include "app/zoderarodev/TerminalProgress.h"
 #include "app/zoderarodev/RowOutput.h"
+#include "app/zoderarodev/TerminalProgress.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/TwinSearch.h"
 

@@ -88,7 +88,8 @@ std::string RefusedControlFile(platform::Environment& environment,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  const cli::ParseResult parsed =
+      cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) return UsageError(parsed.error);
   const cli::Options& options = *parsed.options;
   if (options.help) {
@@ -218,5 +219,5 @@ int main(int argc, char** argv) {
     std::cerr << (options.dryRun ? "would fail: " : "failed: ") << cli::TsvField(failure) << '\n';
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
   return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
-                                                                              : kSomeFailed;
+                                                                               : kSomeFailed;
 }

@@ -102,8 +102,8 @@ struct RecordedOpen {
 
 class RecordingPrograms : public Programs {
  public:
-  unsigned result = 33;       // what winExec answers
-  int shellResult = 42;       // what shellExecute answers
+  unsigned result = 33;  // what winExec answers
+  int shellResult = 42;  // what shellExecute answers
   std::vector<RecordedStart> starts;
   std::vector<RecordedOpen> opens;
   unsigned winExec(const std::string& commandLine, int showMode) override;
@@ -164,9 +164,7 @@ class FakePlatform {
   FakeAutostart autostart;
   FakeEnvironment environment;
 
-  Platform services() {
-    return Platform{drives, boxes, pump, programs, autostart, environment};
-  }
+  Platform services() { return Platform{drives, boxes, pump, programs, autostart, environment}; }
 
   // A fresh folder inside this platform's scratch area, created; removed with the object.
   std::string makeFolder(const std::string& name);

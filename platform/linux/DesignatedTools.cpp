@@ -26,7 +26,8 @@ std::vector<std::string> firstInstalled(
 
 WindowsTool windowsToolNamed(const std::string& program) {
   std::string name = LowerAscii(program);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+    name.resize(name.size() - 4);
   if (name == "scandskw") return WindowsTool::ScanDisk;
   if (name == "defrag") return WindowsTool::Defrag;
   if (name == "explorer") return WindowsTool::Explorer;
@@ -35,10 +36,12 @@ WindowsTool windowsToolNamed(const std::string& program) {
   return WindowsTool::None;
 }
 
-std::vector<std::string> designatedCommand(WindowsTool tool, const std::vector<std::string>& paths) {
+std::vector<std::string> designatedCommand(WindowsTool tool,
+                                           const std::vector<std::string>& paths) {
   switch (tool) {
     case WindowsTool::ScanDisk:
-      return firstInstalled({{"tarnwick95-scandisk", paths}, {"gnome-disks", {}}, {"partitionmanager", {}}});
+      return firstInstalled(
+          {{"tarnwick95-scandisk", paths}, {"gnome-disks", {}}, {"partitionmanager", {}}});
     case WindowsTool::Defrag:
       if (paths.empty()) return firstInstalled({{"tarnwick95-defrag", paths}});
       // e4defrag works on mounted ext4 file systems while they are in use and only moves
@@ -51,8 +54,8 @@ std::vector<std::string> designatedCommand(WindowsTool tool, const std::vector<s
     }
     case WindowsTool::Notepad: {
       std::vector<std::pair<std::string, std::vector<std::string>>> editors;
-      for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
-                                 "xed", "featherpad", "leafpad"})
+      for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad",
+                                 "pluma", "xed", "featherpad", "leafpad"})
         editors.push_back({editor, paths});
       if (!paths.empty()) editors.push_back({"xdg-open", {paths.front()}});
       return firstInstalled(editors);

@@ -16,22 +16,51 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 // File systems that never stand for a drive, whatever their source says.
 const std::set<std::string>& pseudoFileSystems() {
-  static const std::set<std::string> names = {
-      "autofs",     "binfmt_misc", "bpf",        "cgroup",     "cgroup2",    "configfs",
-      "debugfs",    "devfs",       "devpts",     "devtmpfs",   "efivarfs",   "fusectl",
-      "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.portal", "hugetlbfs", "mqueue",  "nfsd",
-      "none",       "nsfs",        "overlay",    "proc",       "pstore",     "ramfs",
-      "rootfs",     "rpc_pipefs",  "securityfs", "selinuxfs",  "squashfs",   "sysfs",
-      "tmpfs",      "tracefs",     "aufs",       "erofs",      "swap"};
+  static const std::set<std::string> names = {"autofs",
+                                              "binfmt_misc",
+                                              "bpf",
+                                              "cgroup",
+                                              "cgroup2",
+                                              "configfs",
+                                              "debugfs",
+                                              "devfs",
+                                              "devpts",
+                                              "devtmpfs",
+                                              "efivarfs",
+                                              "fusectl",
+                                              "fuse.gvfsd-fuse",
+                                              "fuse.lxcfs",
+                                              "fuse.portal",
+                                              "hugetlbfs",
+                                              "mqueue",
+                                              "nfsd",
+                                              "none",
+                                              "nsfs",
+                                              "overlay",
+                                              "proc",
+                                              "pstore",
+                                              "ramfs",
+                                              "rootfs",
+                                              "rpc_pipefs",
+                                              "securityfs",
+                                              "selinuxfs",
+                                              "squashfs",
+                                              "sysfs",
+                                              "tmpfs",
+                                              "tracefs",
+                                              "aufs",
+                                              "erofs",
+                                              "swap"};
   return names;
 }
 
 const std::set<std::string>& networkFileSystems() {
   static const std::set<std::string> names = {
-      "nfs",        "nfs4",        "cifs",       "smb3",       "smbfs",      "ncpfs",
-      "sshfs",      "fuse.sshfs",  "9p",         "davfs",      "fuse.davfs2", "afs",
-      "ceph",       "glusterfs",   "fuse.glusterfs", "fuse.rclone", "fuse.s3fs", "lustre",
-      "coda",       "fuse.smbnetfs", "fuse.curlftpfs"};
+      "nfs",           "nfs4",      "cifs",       "smb3",      "smbfs",
+      "ncpfs",         "sshfs",     "fuse.sshfs", "9p",        "davfs",
+      "fuse.davfs2",   "afs",       "ceph",       "glusterfs", "fuse.glusterfs",
+      "fuse.rclone",   "fuse.s3fs", "lustre",     "coda",      "fuse.smbnetfs",
+      "fuse.curlftpfs"};
   return names;
 }
 
@@ -97,8 +126,8 @@ DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest
   for (const MountEntry& entry : table)
     if (entry.target == "/") root = &entry;
   if (root) {
-    map['C'] = MappedDrive{"/", kindOfMount(*root, isRemovable), root->fsType, root->source,
-                           true, false};
+    map['C'] =
+        MappedDrive{"/", kindOfMount(*root, isRemovable), root->fsType, root->source, true, false};
     claimed.insert(sourceKey(*root));
   }
 
@@ -121,8 +150,8 @@ DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest
   char letter = root ? 'D' : 'C';
   for (const MountEntry* entry : visible) {
     if (letter > 'Z') break;
-    map[letter++] = MappedDrive{entry->target, kindOfMount(*entry, isRemovable), entry->fsType,
-                                entry->source, true, false};
+    map[letter++] = MappedDrive{
+        entry->target, kindOfMount(*entry, isRemovable), entry->fsType, entry->source, true, false};
   }
   return map;
 }
@@ -202,8 +231,8 @@ void describeHandMap(DriveMap& map, const std::vector<MountEntry>& table) {
     const MountEntry* holder = nullptr;
     for (const MountEntry& entry : table) {
       const std::string& target = entry.target;
-      const bool holds = drive.directory == target || target == "/" ||
-                         startsWith(drive.directory, target + "/");
+      const bool holds =
+          drive.directory == target || target == "/" || startsWith(drive.directory, target + "/");
       // Later mounts on the same point hide earlier ones, so ">=" keeps the last.
       if (holds && (!holder || target.size() >= holder->target.size())) holder = &entry;
     }

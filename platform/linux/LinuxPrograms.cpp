@@ -43,18 +43,25 @@ Found kindOf(const std::string& path) {
 
 unsigned winExecCode(int error) {
   switch (error) {
-    case 0: return 33;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case 0:
+      return 33;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
+    case EISDIR:
+      return 5;
     case ENOEXEC:
     case ELIBBAD:
-    case ETXTBSY: return 11;
+    case ETXTBSY:
+      return 11;
     case ENOMEM:
-    case EAGAIN: return 0;
-    default: return 2;
+    case EAGAIN:
+      return 0;
+    default:
+      return 2;
   }
 }
 
@@ -128,7 +135,8 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
     for (const std::string& word : words) {
       if (LowerAscii(word) == "/all") {
         for (char letter = 'C'; letter <= 'Z'; ++letter)
-          if (drives_.driveType(letter) == DRIVE_FIXED) paths.push_back(drives_.rootDirectory(letter));
+          if (drives_.driveType(letter) == DRIVE_FIXED)
+            paths.push_back(drives_.rootDirectory(letter));
       } else if (isDriveLetterPath(word)) {
         const std::string native = toNativePath(drives_, word);
         if (!native.empty()) paths.push_back(native);
@@ -147,7 +155,8 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
   } else {
     argv.push_back(chosen.path);
     for (const std::string& word : words) {
-      const std::string native = isDriveLetterPath(word) ? toNativePath(drives_, word) : std::string();
+      const std::string native =
+          isDriveLetterPath(word) ? toNativePath(drives_, word) : std::string();
       argv.push_back(native.empty() ? word : native);
     }
   }

@@ -10,8 +10,9 @@
 //   OpticalDrives  the optical drives sysfs lists, the table of contents of an audio CD.
 //   LinuxDrives  platform::Drives over the above, plus statvfs for sizes.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace platform::native {

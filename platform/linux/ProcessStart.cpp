@@ -34,7 +34,7 @@ void prepareChild(int stdinFd) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
   if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
-  // Descriptors the parent opened without close-on-exec must not leak into the program.
+    // Descriptors the parent opened without close-on-exec must not leak into the program.
 #ifdef CLOSE_RANGE_CLOEXEC
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
 #endif
@@ -71,7 +71,8 @@ std::string findProgram(const std::string& name, const std::vector<std::string>&
   std::vector<std::string> folders;
   const char* path = std::getenv("PATH");
   std::stringstream list(path ? path : "/usr/local/bin:/usr/bin:/bin");
-  for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder.empty() ? "." : folder);
+  for (std::string folder; std::getline(list, folder, ':');)
+    folders.push_back(folder.empty() ? "." : folder);
   folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
   for (const std::string& folder : folders) {
     const std::string candidate = folder + "/" + name;

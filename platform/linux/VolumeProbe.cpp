@@ -17,8 +17,8 @@ bool probeWithBlkid(const std::string& device, VolumeIdentity& identity) {
   blkid_probe probe = blkid_new_probe_from_filename(device.c_str());
   if (!probe) return false;
   blkid_probe_enable_superblocks(probe, 1);
-  blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID |
-                                               BLKID_SUBLKS_TYPE);
+  blkid_probe_set_superblocks_flags(probe,
+                                    BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
   bool found = false;
   if (blkid_do_safeprobe(probe) == 0) {
     found = true;

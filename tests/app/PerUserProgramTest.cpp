@@ -3,8 +3,8 @@
 // own window; a second start on the same display hands over, a start on another display
 // gets its own window. Needs root (to act as other users) and setpriv.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "platform/fake/FakePlatform.h"
+#include "support/QtApplication.h"
 #include "ui/MainFormEntry.h"
 #include "ui/TMainForm.h"
-#include "support/QtApplication.h"
 
 namespace {
 

@@ -19,8 +19,8 @@ TEST(DirectoryMask, FindsWhatTheDirectorySearchFinds) {
     tree.file(name);
   tree.folder("aaaaa");  // a directory matching most masks: never listed
   const std::string folder = tree.root().string();
-  const Names every{"..a", "..a.a", ".a", ".a..a", ".a.a", ".aaa", "a",
-                    "a..a", "a.a", "a.a.a", "aa", "aaa", "aaaa"};
+  const Names every{"..a",  "..a.a", ".a",    ".a..a", ".a.a", ".aaa", "a",
+                    "a..a", "a.a",   "a.a.a", "aa",    "aaa",  "aaaa"};
   struct Case {
     const char* mask;
     Names finds;
@@ -74,7 +74,7 @@ TEST(DirectoryMask, IgnoresCaseOfAccentedLettersToo) {
       {"*.{*", "x.{tmp}", true},
       {"*.$$$", "A.$$$", true},
       {"*.bak", "x.bak.old", false},
-      {"?????", "rdme", true},      // a "?" at the end matches nothing there
+      {"?????", "rdme", true},  // a "?" at the end matches nothing there
       {"?????.txt", "readme.txt", false},
   };
   for (const auto& c : cases)
@@ -91,8 +91,12 @@ TEST(DirectoryMask, OddMasksFindNothingOrStayHarmless) {
   for (int i = 0; i < 3000; ++i) stars += "*a";
   EXPECT_FALSE(cleaner::DirectoryMask(stars + "b").matches(std::string(200, 'a')));
   // Names and masks that are not UTF-8 compare byte for byte.
-  EXPECT_TRUE(cleaner::DirectoryMask("\xff*").matches("\xff" "abc"));
-  EXPECT_FALSE(cleaner::DirectoryMask("\xfe*").matches("\xff" "abc"));
+  EXPECT_TRUE(
+      cleaner::DirectoryMask("\xff*").matches("\xff"
+                                              "abc"));
+  EXPECT_FALSE(
+      cleaner::DirectoryMask("\xfe*").matches("\xff"
+                                              "abc"));
   EXPECT_FALSE(cleaner::DirectoryMask("*").matches(""));
 }
 

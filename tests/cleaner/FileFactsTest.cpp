@@ -1,8 +1,8 @@
-#include "cleaner/FileFacts.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
+
+#include "cleaner/FileFacts.h"
 
 using namespace cleaner;
 
@@ -15,8 +15,8 @@ TEST(FileFactsTest, CivilFromDaysAcrossLeapRulesAndEpochs) {
     unsigned month, day;
   };
   const Case cases[] = {
-      {0, 1970, 1, 1},        {-1, 1969, 12, 31},     {-kUnixEpochDay, 1899, 12, 30},
-      {11016, 2000, 2, 29},   {-25508, 1900, 3, 1},   {157419, 2400, 12, 31},
+      {0, 1970, 1, 1},       {-1, 1969, 12, 31},   {-kUnixEpochDay, 1899, 12, 30},
+      {11016, 2000, 2, 29},  {-25508, 1900, 3, 1}, {157419, 2400, 12, 31},
       {-135080, 1600, 3, 1},
   };
   for (const Case& c : cases) {
@@ -30,7 +30,7 @@ TEST(FileFactsTest, CivilFromDaysAcrossLeapRulesAndEpochs) {
 // A moment's table date-time, turned back into a time, shows the same local calendar day at
 // noon, also before the table's day 0 (negative date-times round toward the earlier day).
 TEST(FileFactsTest, NoonOfDayKeepsTheLocalDateOfATableDateTime) {
-  const int moments[][4] = {{1899, 12, 29, 10}, {1950, 6, 15, 0},  {1970, 1, 1, 23},
+  const int moments[][4] = {{1899, 12, 29, 10}, {1950, 6, 15, 0},   {1970, 1, 1, 23},
                             {2000, 2, 29, 6},   {2024, 12, 31, 23}, {2040, 3, 1, 1}};
   for (const auto& m : moments) {
     std::tm local{};

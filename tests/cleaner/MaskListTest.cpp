@@ -21,7 +21,7 @@ class MaskListTest : public ::testing::Test {
 };
 
 TEST_F(MaskListTest, FactoryGroupOneGivesNineEntriesWithOrWithoutBlanks) {
-  const List expected{"*.bak", "*.tmp", "*.old", "*.swp", "*.{*",
+  const List expected{"*.bak", "*.tmp", "*.old", "*.swp",     "*.{*",
                       "*.$$$", "*.~*",  "*.bud", "chklist.ms"};
   EXPECT_EQ(split(core::DefaultGroups()[0].IncludeMasks), expected);
   EXPECT_EQ(split("*.bak; *.tmp; *.old; *.swp; *.{*; *.$$$; *.~*; *.bud; chklist.ms "), expected);
@@ -32,10 +32,7 @@ TEST_F(MaskListTest, SeparatorsAndBlanks) {
     const char* text;
     List entries;
   } cases[] = {
-      {"a;;b", {"a", "", "b"}},
-      {";a", {"", "a"}},
-      {"a;", {"a"}},
-      {"", {}},
+      {"a;;b", {"a", "", "b"}},   {";a", {"", "a"}}, {"a;", {"a"}}, {"", {}},
       {" a b ; c ", {"ab", "c"}},
   };
   for (const auto& c : cases) EXPECT_EQ(split(c.text), c.entries) << c.text;

@@ -1,8 +1,8 @@
-#include "cleaner/MatchFileMask.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "cleaner/MatchFileMask.h"
 
 using cleaner::MatchFileMask;
 using cleaner::MatchMaskPart;
@@ -43,9 +43,9 @@ TEST(MatchFileMaskTest, WholeNames) {
 }
 
 TEST(MatchFileMaskTest, MaskPartRules) {
-  EXPECT_TRUE(MatchMaskPart("a*z", "abc"));   // "*" ends the comparison
-  EXPECT_TRUE(MatchMaskPart("ab*", "ab"));    // "*" just past the end still matches
-  EXPECT_FALSE(MatchMaskPart("ab?", "ab"));   // "?" needs a character
+  EXPECT_TRUE(MatchMaskPart("a*z", "abc"));  // "*" ends the comparison
+  EXPECT_TRUE(MatchMaskPart("ab*", "ab"));   // "*" just past the end still matches
+  EXPECT_FALSE(MatchMaskPart("ab?", "ab"));  // "?" needs a character
   EXPECT_FALSE(MatchMaskPart("ab", "abc"));
   EXPECT_FALSE(MatchMaskPart("", ""));
   EXPECT_FALSE(MatchMaskPart("*", ""));

@@ -1,10 +1,10 @@
-#include "cleaner/FormatSize.h"
-#include "cleaner/ResultSelection.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "cleaner/FormatSize.h"
+#include "cleaner/ResultSelection.h"
 
 using namespace cleaner;
 
@@ -30,8 +30,8 @@ TEST(FormatSizeTest, UnitBoundaries) {
       {1'000'000'000, "954 MB"},
       {3'000'000'000, "2,861 MB"},
       {1'048'576LL * 1'000'000, "1,000,000 MB"},
-      {1'000'448 + 512, "978 kB"},    // 977.5: halves go to the even neighbour
-      {1'001'472 + 512, "978 kB"},    // 978.5
+      {1'000'448 + 512, "978 kB"},  // 977.5: halves go to the even neighbour
+      {1'001'472 + 512, "978 kB"},  // 978.5
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(FormatSize(bytes), text) << bytes;
 }

@@ -63,10 +63,10 @@ class SafetyTest : public workertest::WorkerTest {
 
   // Builds the tree and returns the entries (relative path -> entry) in creation order.
   std::map<std::string, Entry> build(std::mt19937& rng) {
-    const std::vector<std::string> dirs = {"", "d1/", "d1/Sub Dir/", "d2/", "d2/deep/er/",
-                                           "Čistý/"};
-    const std::vector<std::string> names = {"a.tmp", "B.BAK", "čti mě.txt", "x", ".hidden",
-                                            "Readme.TXT"};
+    const std::vector<std::string> dirs = {"",    "d1/",         "d1/Sub Dir/",
+                                           "d2/", "d2/deep/er/", "Čistý/"};
+    const std::vector<std::string> names = {"a.tmp", "B.BAK",   "čti mě.txt",
+                                            "x",     ".hidden", "Readme.TXT"};
     std::map<std::string, Entry> entries;
     for (const auto& dir : dirs) {
       tree.folder(dir.empty() ? "." : dir);
@@ -96,10 +96,10 @@ class SafetyTest : public workertest::WorkerTest {
             break;
           }
           case Kind::LinkInside:
-            e.linkTarget = tree.path(std::next(entries.begin(), static_cast<long>(
-                                                                   rng() % entries.size()))
-                                         ->first)
-                               .string();
+            e.linkTarget =
+                tree.path(std::next(entries.begin(), static_cast<long>(rng() % entries.size()))
+                              ->first)
+                    .string();
             break;
           case Kind::BrokenLink:
             e.linkTarget = outside.path("missing").string();
@@ -184,12 +184,10 @@ TEST_F(SafetyTest, RandomSelectionsDeleteOrMoveExactlyWhatWasSelected) {
       if (moving) expectMoved[name] = rel;
     }
 
-    ResultAction action =
-        moving ? MoveSelected(context, table, selected, "C:\\Přesunuté\\")
-               : DeleteSelected(context, table, selected, {});
-    ASSERT_TRUE(action.ran || std::none_of(selected.begin(), selected.end(), [](bool b) {
-      return b;
-    }));
+    ResultAction action = moving ? MoveSelected(context, table, selected, "C:\\Přesunuté\\")
+                                 : DeleteSelected(context, table, selected, {});
+    ASSERT_TRUE(action.ran ||
+                std::none_of(selected.begin(), selected.end(), [](bool b) { return b; }));
 
     std::set<std::string> failed(action.run.failures.begin(), action.run.failures.end());
     EXPECT_EQ(failed, expectFailed);

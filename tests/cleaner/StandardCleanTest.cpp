@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "StandardCleanFixture.h"
 #include "cleaner/MaskList.h"
@@ -12,7 +11,9 @@ using testsupport::StandardCleanTest;
 
 namespace {
 
-bool exists(const std::string& p) { return std::filesystem::exists(std::filesystem::symlink_status(p)); }
+bool exists(const std::string& p) {
+  return std::filesystem::exists(std::filesystem::symlink_status(p));
+}
 
 TEST_F(StandardCleanTest, FactorySettingsFindBackupsAndEmptyTheTempDir) {
   const std::string bak = file(c, "A/X.BAK", 3);
@@ -94,8 +95,7 @@ TEST_F(StandardCleanTest, NegativeMaskTakesAwayOneFindingOnly) {
     bool userGroupOn;
     Rows rows;
   } cases[] = {
-      {false, {}},
-      {true, {"c:\\note.txt", "c:\\win386.swp"}},  // "*.*" finds it a second time
+      {false, {}}, {true, {"c:\\note.txt", "c:\\win386.swp"}},  // "*.*" finds it a second time
   };
   for (const auto& k : cases) {
     settings.cleanGroups[3].IncludeMasks = "*.*";
@@ -125,7 +125,8 @@ TEST_F(StandardCleanTest, OtherDirsAreEmptiedWithTheirSubdirectories) {
 }
 
 TEST_F(StandardCleanTest, SharedTempDirKeepsOtherUsersAndPrivateFolders) {
-  for (const char* name : {".X11-unix", "systemd-private-abc", "gone/deeper", "kept"}) folder(t, name);
+  for (const char* name : {".X11-unix", "systemd-private-abc", "gone/deeper", "kept"})
+    folder(t, name);
   file(t, "kept/f.txt");
   // The private folders are not even entered: what lies in them is never listed.
   file(t, ".X11-unix/X0");
@@ -214,9 +215,9 @@ TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {
   file(c, "home/u/.local/share/Trash/files/h.txt");
   settings.cleanUpRecycled = true;
   auto result = run();
-  EXPECT_EQ(shown(result), (Rows{"c:\\.trash-" + uid + "\\files\\old.doc",
-                                 "c:\\.trash\\" + uid + "\\files\\x",
-                                 "c:\\home\\u\\.local\\share\\trash\\files\\h.txt"}));
+  EXPECT_EQ(shown(result),
+            (Rows{"c:\\.trash-" + uid + "\\files\\old.doc", "c:\\.trash\\" + uid + "\\files\\x",
+                  "c:\\home\\u\\.local\\share\\trash\\files\\h.txt"}));
   // A custom folder is searched instead of the drives, but the bins still come from them.
   file(c, "Own/x.bak");
   request.customFolder = "C:\\Own\\";

@@ -1,9 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +57,7 @@ TEST(DirectoryWalk, NeverFollowsSymbolicLinksNorEntersAnotherFileSystem) {
   TempTree tree;
   tree.folder("top/sub");
   tree.folder("top/mnt/inside");
-  tree.symlink("top/up", tree.root());          // a loop back to the tree's parent
+  tree.symlink("top/up", tree.root());  // a loop back to the tree's parent
   tree.symlink("top/sub/self", tree.path("top/sub"));
   tree.file("top/mnt/inside/x.bak");
   const std::string mount = (std::filesystem::canonical(tree.root()) / "top" / "mnt").string();
@@ -143,9 +142,10 @@ int openDescriptors() {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tarnwick-deep-XXXXXX"
-                                                         : (std::filesystem::temp_directory_path() /
-                                                            "tarnwick-deep-XXXXXX").string();
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0
+            ? "/dev/shm/tarnwick-deep-XXXXXX"
+            : (std::filesystem::temp_directory_path() / "tarnwick-deep-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchFolder() {
@@ -182,7 +182,8 @@ TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
   cleaner::DirectoryChain opener(16);
   std::vector<cleaner::ListedFile> found;
   cleaner::MaskSet masks({"*.bak"}, {});
-  for (std::uint32_t i = 0; i < dirs.size(); ++i) cleaner::ListFiles(opener, dirs, i, masks, {}, found);
+  for (std::uint32_t i = 0; i < dirs.size(); ++i)
+    cleaner::ListFiles(opener, dirs, i, masks, {}, found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].dir, std::uint32_t(depth));
   EXPECT_EQ(found[0].name, "Deep.BAK");
@@ -225,7 +226,8 @@ TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {
   CollectDirectories("D:\\", tree.path("d").string(), again);
   cleaner::DirectoryChain chain;
   std::vector<cleaner::ListedFile> after;
-  for (std::uint32_t i = 0; i < again.size(); ++i) cleaner::ListFiles(chain, again, i, masks, {}, after);
+  for (std::uint32_t i = 0; i < again.size(); ++i)
+    cleaner::ListFiles(chain, again, i, masks, {}, after);
 
   EXPECT_EQ(RelativePaths(walked), RelativePaths(again));
   auto rows = [&](const DirList& dirs, const std::vector<cleaner::ListedFile>& files) {
@@ -238,9 +240,10 @@ TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {
   Paths found = rows(walked, during);
   EXPECT_EQ(found, rows(again, after));
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (Paths{"C:\\Top.BAK 3 1/0", "C:\\sub\\a.tmp 4 1/0", "D:\\link.bak " +
-                              std::to_string(tree.path("d/x.bak").string().size()) + " 1/0",
-                          "D:\\win386.swp 0 1/1", "D:\\x.bak 5 1/0"}));
+  EXPECT_EQ(found,
+            (Paths{"C:\\Top.BAK 3 1/0", "C:\\sub\\a.tmp 4 1/0",
+                   "D:\\link.bak " + std::to_string(tree.path("d/x.bak").string().size()) + " 1/0",
+                   "D:\\win386.swp 0 1/1", "D:\\x.bak 5 1/0"}));
 }
 
 TEST(DirectoryWalk, VisitorSeesEachDirectoryBeforeItsEntries) {
@@ -255,14 +258,13 @@ TEST(DirectoryWalk, VisitorSeesEachDirectoryBeforeItsEntries) {
   // only finishing already says it is never opened.
   struct Recorder : cleaner::WalkVisitor {
     Paths seen;
-    bool examine(int fd, const char* name, unsigned char, cleaner::EntryFacts& facts) const override {
+    bool examine(int fd, const char* name, unsigned char,
+                 cleaner::EntryFacts& facts) const override {
       struct stat st {};
       if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) facts = cleaner::FactsOf(st);
       return true;
     }
-    void directory(std::uint32_t index) override {
-      seen.push_back("dir " + std::to_string(index));
-    }
+    void directory(std::uint32_t index) override { seen.push_back("dir " + std::to_string(index)); }
     void file(std::uint32_t dir, const char* name, unsigned char type,
               const cleaner::EntryFacts& facts) override {
       seen.push_back(std::to_string(dir) + " " + name + " " + std::to_string(type) +

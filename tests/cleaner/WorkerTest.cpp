@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,8 +9,8 @@
 using namespace cleaner;
 using namespace platform;
 using workertest::readAll;
-using workertest::writeAll;
 using workertest::WorkerTest;
+using workertest::writeAll;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,8 +49,7 @@ TEST_F(WorkerTest, DeleteSelectedRemovesExactlyTheSelectedFiles) {
   EXPECT_FALSE(progress.abortEnabled);
   EXPECT_FALSE(progress.animationVisible);
   EXPECT_FALSE(progress.visible);
-  EXPECT_EQ(progress.label2History,
-            (std::vector<std::string>{"c:\\a\\one.tmp", "c:\\a\\two.tmp"}));
+  EXPECT_EQ(progress.label2History, (std::vector<std::string>{"c:\\a\\one.tmp", "c:\\a\\two.tmp"}));
   EXPECT_TRUE(windows.diskCleanEnabled);
   EXPECT_TRUE(windows.resultEnabled);
   EXPECT_FALSE(windows.diskCleanHidden);
@@ -133,8 +131,7 @@ TEST_F(WorkerTest, ReadOnlyFileFollowsTheDestroyAttributeSetting) {
   ASSERT_EQ(fake.boxes.shown.size(), 2u);
   EXPECT_EQ(fake.boxes.shown[0].text, kDeleteError);
   EXPECT_EQ(fake.boxes.shown[0].caption, "Chyba při mazání souboru");
-  EXPECT_EQ(fake.boxes.shown[0].style,
-            unsigned(MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON3));
+  EXPECT_EQ(fake.boxes.shown[0].style, unsigned(MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON3));
   EXPECT_EQ(fake.boxes.shown[1].text,
             "Některé soubory nešly smazat. Přejete si zobrazit jejich seznam ?");
   EXPECT_EQ(fake.boxes.shown[1].caption, "Mazání souborů...");
@@ -338,9 +335,8 @@ TEST_F(WorkerTest, DeleteRemovesTheEmptiedSubdirectoriesAfterwards) {
   tree.file("tmp/keep/y.tmp");
   FoundFileTable table = tableOf({"tmp/a/b/x.tmp", "tmp/keep/y.tmp"});
   std::vector<bool> selected = {true, false};
-  const std::vector<SubDirToRemove> subDirs = {subDir(tree.path("tmp/a")),
-                                               subDir(tree.path("tmp/a/b")),
-                                               subDir(tree.path("tmp/keep"))};
+  const std::vector<SubDirToRemove> subDirs = {
+      subDir(tree.path("tmp/a")), subDir(tree.path("tmp/a/b")), subDir(tree.path("tmp/keep"))};
 
   DeleteSelected(context, table, selected, subDirs);
 

@@ -30,8 +30,8 @@ TEST_F(CliTest, RowsEqualTheWindowSearch) {
 
   // The window's engine over the same tree and settings.
   platform::fake::FakePlatform fake;
-  fake.drives.set('C', {platform::DRIVE_FIXED, 1e9, 1e8, true, "", 0, "ext4", 255,
-                        drive.root().string()});
+  fake.drives.set(
+      'C', {platform::DRIVE_FIXED, 1e9, 1e8, true, "", 0, "ext4", 255, drive.root().string()});
   fake.environment.tempDir = side.path("tmp").string();
   core::Settings settings;
   core::DriveInventory inventory;
@@ -216,9 +216,10 @@ TEST_F(CliTest, AwkwardNamesStayOneLineAndExactInJson) {
   EXPECT_NE(json.out.find("\"name\": \"tab\\there.bak\""), std::string::npos);
   if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
     std::ofstream(side.path("rows.json")) << json.out;
-    const std::string check = "python3 -c 'import json,sys; rows=json.load(open(sys.argv[1])); "
-                              "assert len(rows)==2 and rows[0][\"size\"]==1' " +
-                              side.path("rows.json").string();
+    const std::string check =
+        "python3 -c 'import json,sys; rows=json.load(open(sys.argv[1])); "
+        "assert len(rows)==2 and rows[0][\"size\"]==1' " +
+        side.path("rows.json").string();
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
 }

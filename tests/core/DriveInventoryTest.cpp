@@ -38,8 +38,8 @@ class Inventory : public ::testing::Test {
     fake.drives.set('L', drive(platform::DRIVE_NO_ROOT_DIR, true, 400, 100));
     fake.drives.set('M', drive(platform::DRIVE_CDROM, true, 700, 0, ""));
   }
-  core::InventoryListing rebuild(bool volume, bool percent = false,
-                                 SizeUnit unit = SizeUnit::Bytes, std::vector<bool> old = {}) {
+  core::InventoryListing rebuild(bool volume, bool percent = false, SizeUnit unit = SizeUnit::Bytes,
+                                 std::vector<bool> old = {}) {
     return core::CheckFreeSpaces(fake.drives, inventory, unit, percent, volume, old);
   }
   platform::fake::FakePlatform fake;
@@ -50,7 +50,8 @@ TEST_F(Inventory, ListsEveryKindByItsRule) {
   defineAllKinds();
   auto listing = rebuild(true, true);
   const std::vector<std::string> expected = {
-      "C: 4,500 (45 %)", "E: Removable not ready", "F: CD not ready", "G: Audio CD",
+      "C: 4,500 (45 %)", "E: Removable not ready",
+      "F: CD not ready", "G: Audio CD",
       "H: 2,999 (99 %)", "K: 1,000",  // removable: never a percentage
       "L: 100 (25 %)",   "M: ",
   };

@@ -14,12 +14,9 @@ TEST(ParseCommandLine, OnlyTheFirstParameterInAnyCase) {
     std::vector<std::string> args;
     bool uninstall, minimized, tooMany;
   } cases[] = {
-      {{}, false, false, false},
-      {{"/U"}, true, false, false},
-      {{"/u"}, true, false, false},
-      {{"/M"}, false, true, false},
-      {{"/m", "x"}, false, true, true},
-      {{"x", "/m"}, false, false, true},
+      {{}, false, false, false},        {{"/U"}, true, false, false},
+      {{"/u"}, true, false, false},     {{"/M"}, false, true, false},
+      {{"/m", "x"}, false, true, true}, {{"x", "/m"}, false, false, true},
       {{"/Ux"}, false, false, false},
   };
   for (const Case& c : cases) {
@@ -44,10 +41,8 @@ TEST(MakeVisibles, ShowQuarlInDecidesTaskBarAndTrayIcon) {
     int showQuarlIn;
     Change taskBar, quarlIcon;
   } cases[] = {
-      {0, Change::Show, Change::Hide},
-      {1, Change::Hide, Change::Show},
-      {2, Change::Show, Change::Show},
-      {3, Change::Keep, Change::Keep},
+      {0, Change::Show, Change::Hide},  {1, Change::Hide, Change::Show},
+      {2, Change::Show, Change::Show},  {3, Change::Keep, Change::Keep},
       {-1, Change::Keep, Change::Keep},
   };
   for (const Case& c : cases) {

@@ -26,12 +26,23 @@ std::vector<std::string> snapshot(Settings& s) {
   for (const SettingKey& row : core::SettingsKeys()) {
     std::string value;
     switch (row.type) {
-      case KeyType::Boolean: value = core::BoolToIni(row.boolean(s, row.index)); break;
-      case KeyType::Integer: value = core::IntToIni(row.integer(s, row.index)); break;
-      case KeyType::String: value = row.text(s, row.index); break;
-      case KeyType::SizeUnitText: value = core::SizeUnitToIni(row.unit(s, row.index)); break;
-      case KeyType::ActionText: value = core::ActionToIni(row.action(s, row.index)); break;
-      default: continue;
+      case KeyType::Boolean:
+        value = core::BoolToIni(row.boolean(s, row.index));
+        break;
+      case KeyType::Integer:
+        value = core::IntToIni(row.integer(s, row.index));
+        break;
+      case KeyType::String:
+        value = row.text(s, row.index);
+        break;
+      case KeyType::SizeUnitText:
+        value = core::SizeUnitToIni(row.unit(s, row.index));
+        break;
+      case KeyType::ActionText:
+        value = core::ActionToIni(row.action(s, row.index));
+        break;
+      default:
+        continue;
     }
     values.push_back(row.section + "/" + row.key + "=" + value);
   }
@@ -44,16 +55,25 @@ void changeEveryValue(Settings& s) {
   for (const SettingKey& row : core::SettingsKeys()) {
     ++counter;
     switch (row.type) {
-      case KeyType::Boolean: row.boolean(s, row.index) = !row.boolean(s, row.index); break;
+      case KeyType::Boolean:
+        row.boolean(s, row.index) = !row.boolean(s, row.index);
+        break;
       case KeyType::Integer: {
         int& value = row.integer(s, row.index);
         value = value + counter <= row.maximum ? value + counter : row.minimum;
         break;
       }
-      case KeyType::String: row.text(s, row.index) = "value " + std::to_string(counter); break;
-      case KeyType::SizeUnitText: row.unit(s, row.index) = core::SizeUnit::KiloBytes; break;
-      case KeyType::ActionText: row.action(s, row.index) = core::DoubleClickAction::Explore; break;
-      default: break;
+      case KeyType::String:
+        row.text(s, row.index) = "value " + std::to_string(counter);
+        break;
+      case KeyType::SizeUnitText:
+        row.unit(s, row.index) = core::SizeUnit::KiloBytes;
+        break;
+      case KeyType::ActionText:
+        row.action(s, row.index) = core::DoubleClickAction::Explore;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -88,12 +108,23 @@ TEST(SettingsKeys, EveryKeyHasItsOwnMember) {
     const SettingKey& row = rows[i];
     Settings changed;
     switch (row.type) {
-      case KeyType::Boolean: row.boolean(changed, row.index) = !row.boolean(changed, row.index); break;
-      case KeyType::Integer: row.integer(changed, row.index) += 1; break;
-      case KeyType::String: row.text(changed, row.index) += "x"; break;
-      case KeyType::SizeUnitText: row.unit(changed, row.index) = core::SizeUnit::Bytes; break;
-      case KeyType::ActionText: row.action(changed, row.index) = core::DoubleClickAction::Scan; break;
-      default: continue;
+      case KeyType::Boolean:
+        row.boolean(changed, row.index) = !row.boolean(changed, row.index);
+        break;
+      case KeyType::Integer:
+        row.integer(changed, row.index) += 1;
+        break;
+      case KeyType::String:
+        row.text(changed, row.index) += "x";
+        break;
+      case KeyType::SizeUnitText:
+        row.unit(changed, row.index) = core::SizeUnit::Bytes;
+        break;
+      case KeyType::ActionText:
+        row.action(changed, row.index) = core::DoubleClickAction::Scan;
+        break;
+      default:
+        continue;
     }
     const auto after = snapshot(changed);
     int differences = 0;
@@ -166,10 +197,18 @@ TEST_F(SettingsFile, SaveThenLoadGivesBackEveryValue) {
 TEST_F(SettingsFile, NewFileHasSectionsInOrder) {
   ASSERT_TRUE(core::WriteINIs(context));
   std::string text = readBytes(iniPath());
-  const char* sections[] = {"[Screen]", "[Panel]", "[Config]", "[DetailInfo]", "[DiskChecking]",
-                            "[Scan Tool]", "[Defrag Tool]", "[ZodeRarodev]",
-                            "[ZodeRarodev (Group1)]", "[ZodeRarodev (Group6)]",
-                            "[ZodeRarodev (TempDirs)]", "[ZodeRarodev (BigFiles)]",
+  const char* sections[] = {"[Screen]",
+                            "[Panel]",
+                            "[Config]",
+                            "[DetailInfo]",
+                            "[DiskChecking]",
+                            "[Scan Tool]",
+                            "[Defrag Tool]",
+                            "[ZodeRarodev]",
+                            "[ZodeRarodev (Group1)]",
+                            "[ZodeRarodev (Group6)]",
+                            "[ZodeRarodev (TempDirs)]",
+                            "[ZodeRarodev (BigFiles)]",
                             "[ZodeRarodev (Twins)]"};
   std::size_t last = 0;
   for (const char* section : sections) {
@@ -253,8 +292,10 @@ TEST_F(SettingsFile, TextChoicesAndRanges) {
       {"Config", "DoubleClick on DirList do", "SCAN", action, "Scan"},
       {"Config", "DoubleClick on DirList do", "detail info", action, "Detail Info"},
       {"Config", "DoubleClick on DirList do", "Open", action, ""},  // no button checked
-      {"Config", "Show Quarl in", "5", [](const Settings& s) { return std::to_string(s.showQuarlIn); }, "5"},
-      {"Config", "Menu Style", "$3", [](const Settings& s) { return std::to_string(s.menuStyle); }, "3"},
+      {"Config", "Show Quarl in", "5",
+       [](const Settings& s) { return std::to_string(s.showQuarlIn); }, "5"},
+      {"Config", "Menu Style", "$3", [](const Settings& s) { return std::to_string(s.menuStyle); },
+       "3"},
       {"ZodeRarodev (BigFiles)", "Selection Selected", "1",
        [](const Settings& s) { return std::to_string(s.bigSelection); }, "1"},
       {"Config", "Auto Refresh Interval", "0",

@@ -8,9 +8,15 @@ using core::SizeUnit;
 
 TEST(SetDots, GroupsTheIntegerPart) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {"1", "1"},           {"123", "123"},         {"1234", "1,234"},
-      {"123456", "123,456"}, {"1234567", "1,234,567"}, {"1234.56", "1,234.56"},
-      {"1234567.891", "1,234,567.891"}, {"12.3456", "12.3456"},
+      {"", ""},
+      {"1", "1"},
+      {"123", "123"},
+      {"1234", "1,234"},
+      {"123456", "123,456"},
+      {"1234567", "1,234,567"},
+      {"1234.56", "1,234.56"},
+      {"1234567.891", "1,234,567.891"},
+      {"12.3456", "12.3456"},
   };
   for (auto [in, out] : cases) {
     std::string text = in;
@@ -23,7 +29,7 @@ TEST(FreeFigure, RoundsHalvesToEven) {
   EXPECT_EQ(core::FreeFigure(1536, SizeUnit::KiloBytes), "2");
   EXPECT_EQ(core::FreeFigure(2560, SizeUnit::KiloBytes), "2");
   EXPECT_EQ(core::FreeFigure(3584, SizeUnit::KiloBytes), "4");
-  EXPECT_EQ(core::FreeFigure(512, SizeUnit::KiloBytes), "0");     // half a unit
+  EXPECT_EQ(core::FreeFigure(512, SizeUnit::KiloBytes), "0");  // half a unit
   EXPECT_EQ(core::FreeFigure(513, SizeUnit::KiloBytes), "1");
   EXPECT_EQ(core::FreeFigure(524288, SizeUnit::MegaBytes), "0");
   EXPECT_EQ(core::FreeFigure(0, SizeUnit::MegaBytes), "0");

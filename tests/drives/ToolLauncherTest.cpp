@@ -47,7 +47,7 @@ core::DriveInfo drive(char letter, unsigned kind, const std::string& label = "")
 core::DriveInventory mixedInventory() {
   core::DriveInventory inventory;
   const core::DriveInfo drives[] = {
-      drive('C', platform::DRIVE_FIXED),  drive('D', platform::DRIVE_REMOVABLE),
+      drive('C', platform::DRIVE_FIXED), drive('D', platform::DRIVE_REMOVABLE),
       drive('E', platform::DRIVE_CDROM, "Audio CD"), drive('F', platform::DRIVE_REMOTE),
       drive('G', platform::DRIVE_NO_ROOT_DIR)};
   for (const auto& d : drives) inventory.Disks[++inventory.DiskCount] = d;
@@ -87,21 +87,32 @@ void externalScanWithBlanks(core::Settings& s, core::DriveInventory&) {
 const std::vector<int> kCdAndNetworkWithC{0, 2, 3};
 
 const LaunchCase kCases[] = {
-    {"ScanSelectedKeepsOnlyLocalDrives", factory,
+    {"ScanSelectedKeepsOnlyLocalDrives",
+     factory,
      [](ToolLauncher& l) { l.runOnSelected(Tool::Scan, kCdAndNetworkWithC); },
      {{"scandskw.exe /n C: ", 5}}},
-    {"DefragSelectedMinimisedCountsNoRootAsLocal", minimizeBoth,
-     [](ToolLauncher& l) { l.runOnSelected(Tool::Defrag, {0, 1, 4}); },
-     {{"defrag.exe C: G: ", 6}}, 1},
-    {"OnlyCdRomSelectedDoesNothing", minimizeBoth,
+    {"DefragSelectedMinimisedCountsNoRootAsLocal",
+     minimizeBoth,
+     [](ToolLauncher& l) {
+       l.runOnSelected(Tool::Defrag, {0, 1, 4});
+     },
+     {{"defrag.exe C: G: ", 6}},
+     1},
+    {"OnlyCdRomSelectedDoesNothing",
+     minimizeBoth,
      [](ToolLauncher& l) {
        l.runOnSelected(Tool::Scan, {2});
        l.runOnSelected(Tool::Defrag, {2});
      },
-     {}, 0},
-    {"NothingSelectedDoesNothing", minimizeBoth,
-     [](ToolLauncher& l) { l.runOnSelected(Tool::Scan, {}); }, {}, 0},
-    {"ExternalSelectedPathUnquotedWithoutParams", externalScanWithBlanks,
+     {},
+     0},
+    {"NothingSelectedDoesNothing",
+     minimizeBoth,
+     [](ToolLauncher& l) { l.runOnSelected(Tool::Scan, {}); },
+     {},
+     0},
+    {"ExternalSelectedPathUnquotedWithoutParams",
+     externalScanWithBlanks,
      [](ToolLauncher& l) { l.runOnSelected(Tool::Scan, kCdAndNetworkWithC); },
      {{kPathWithBlanks + " C: ", 5}}},
     {"ExternalDefragSelectedInListOrder",
@@ -109,15 +120,24 @@ const LaunchCase kCases[] = {
        s.defragTool.useInternal = false;
        s.defragTool.externalParams = "-x";
      },
-     [](ToolLauncher& l) { l.runOnSelected(Tool::Defrag, {4, 0}); },
+     [](ToolLauncher& l) {
+       l.runOnSelected(Tool::Defrag, {4, 0});
+     },
      {{"Defrag.exe C: G: ", 5}}},
-    {"ExploreEverySelectedKindInListOrderNeverMinimises", minimizeBoth,
-     [](ToolLauncher& l) { l.exploreSelected({3, 0, 2}); },
-     {{"explorer C:", 1}, {"explorer E:", 1}, {"explorer F:", 1}}, 0},
-    {"ScanAllSystemTool", minimizeBoth,
+    {"ExploreEverySelectedKindInListOrderNeverMinimises",
+     minimizeBoth,
+     [](ToolLauncher& l) {
+       l.exploreSelected({3, 0, 2});
+     },
+     {{"explorer C:", 1}, {"explorer E:", 1}, {"explorer F:", 1}},
+     0},
+    {"ScanAllSystemTool",
+     minimizeBoth,
      [](ToolLauncher& l) { l.runOnAllLocal(Tool::Scan, ToolChoice::Configured); },
-     {{"scandskw.exe /n /all", 6}}, 1},
-    {"DefragAllSystemTool", factory,
+     {{"scandskw.exe /n /all", 6}},
+     1},
+    {"DefragAllSystemTool",
+     factory,
      [](ToolLauncher& l) { l.runOnAllLocal(Tool::Defrag, ToolChoice::Configured); },
      {{"defrag.exe /all", 5}}},
     {"ScanAllExternalQuotesPathPassesBothParamsAndLetters",
@@ -156,15 +176,19 @@ const LaunchCase kCases[] = {
       {"defrag.exe /all", 5},
       {"\"Defrag.exe\"  /all", 5}},
      4},
-    {"FloppySystemTools", minimizeBoth,
+    {"FloppySystemTools",
+     minimizeBoth,
      [](ToolLauncher& l) {
        l.runOnFloppy(Tool::Scan);
        l.runOnFloppy(Tool::Defrag);
        l.exploreFloppy();
      },
-     {{"scandskw.exe /n A:", 6}, {"defrag.exe A:", 6}, {"explorer A:", 1}}, 2},
-    {"FloppyExternalPathUnquoted", externalScanWithBlanks,
-     [](ToolLauncher& l) { l.runOnFloppy(Tool::Scan); }, {{kPathWithBlanks + " A:", 5}}},
+     {{"scandskw.exe /n A:", 6}, {"defrag.exe A:", 6}, {"explorer A:", 1}},
+     2},
+    {"FloppyExternalPathUnquoted",
+     externalScanWithBlanks,
+     [](ToolLauncher& l) { l.runOnFloppy(Tool::Scan); },
+     {{kPathWithBlanks + " A:", 5}}},
     {"WithoutParametersShownNormallyNeverMinimised",
      [](core::Settings& s, core::DriveInventory& i) {
        minimizeBoth(s, i);
@@ -175,39 +199,59 @@ const LaunchCase kCases[] = {
        l.runWithoutParameters(Tool::Scan);
        l.runWithoutParameters(Tool::Defrag);
      },
-     {{"scandskw.exe", 1}, {kPathWithBlanks, 1}}, 0},
-    {"CdPlayer", minimizeBoth, [](ToolLauncher& l) { l.startCdPlayer(); },
-     {{"cdplayer.exe /play", 1}}, 0},
+     {{"scandskw.exe", 1}, {kPathWithBlanks, 1}},
+     0},
+    {"CdPlayer",
+     minimizeBoth,
+     [](ToolLauncher& l) { l.startCdPlayer(); },
+     {{"cdplayer.exe /play", 1}},
+     0},
     {"DoubleClickAudioCdStartsPlayerWhateverTheAction",
      [](core::Settings& s, core::DriveInventory&) {
        s.doubleClickOnDirList = core::DoubleClickAction::Scan;
      },
-     [](ToolLauncher& l) { l.doubleClick(2, {0, 2}); }, {{"cdplayer.exe /play", 1}}},
-    {"DoubleClickAudioCdWithPlayerOffOpensAudioCdPage",
-     [](core::Settings& s, core::DriveInventory&) {
-       s.doubleClickOnAudioCdRunsCdPlayer = false;
+     [](ToolLauncher& l) {
+       l.doubleClick(2, {0, 2});
      },
-     [](ToolLauncher& l) { l.doubleClick(2, {2}); }, {}, 0, {DetailsPage::AudioCd}},
+     {{"cdplayer.exe /play", 1}}},
+    {"DoubleClickAudioCdWithPlayerOffOpensAudioCdPage",
+     [](core::Settings& s, core::DriveInventory&) { s.doubleClickOnAudioCdRunsCdPlayer = false; },
+     [](ToolLauncher& l) { l.doubleClick(2, {2}); },
+     {},
+     0,
+     {DetailsPage::AudioCd}},
     {"DoubleClickAudioLabelOnDataDriveOpensAudioCdPage",
      [](core::Settings&, core::DriveInventory& i) { i.Disks[1].VolumeLabel = "Audio CD"; },
-     [](ToolLauncher& l) { l.doubleClick(0, {0}); }, {}, 0, {DetailsPage::AudioCd}},
-    {"DoubleClickDetailsOnFirstPage", factory, [](ToolLauncher& l) { l.doubleClick(0, {0}); },
-     {}, 0, {DetailsPage::DriveInfo}},
+     [](ToolLauncher& l) { l.doubleClick(0, {0}); },
+     {},
+     0,
+     {DetailsPage::AudioCd}},
+    {"DoubleClickDetailsOnFirstPage",
+     factory,
+     [](ToolLauncher& l) { l.doubleClick(0, {0}); },
+     {},
+     0,
+     {DetailsPage::DriveInfo}},
     {"DoubleClickScanWorksOnSelection",
      [](core::Settings& s, core::DriveInventory&) {
        s.doubleClickOnDirList = core::DoubleClickAction::Scan;
      },
-     [](ToolLauncher& l) { l.doubleClick(4, {0, 4}); }, {{"scandskw.exe /n C: G: ", 5}}},
+     [](ToolLauncher& l) {
+       l.doubleClick(4, {0, 4});
+     },
+     {{"scandskw.exe /n C: G: ", 5}}},
     {"DoubleClickDefrag",
      [](core::Settings& s, core::DriveInventory&) {
        s.doubleClickOnDirList = core::DoubleClickAction::Defrag;
      },
-     [](ToolLauncher& l) { l.doubleClick(0, {0}); }, {{"defrag.exe C: ", 5}}},
+     [](ToolLauncher& l) { l.doubleClick(0, {0}); },
+     {{"defrag.exe C: ", 5}}},
     {"DoubleClickExplore",
      [](core::Settings& s, core::DriveInventory&) {
        s.doubleClickOnDirList = core::DoubleClickAction::Explore;
      },
-     [](ToolLauncher& l) { l.doubleClick(3, {3}); }, {{"explorer F:", 1}}},
+     [](ToolLauncher& l) { l.doubleClick(3, {3}); },
+     {{"explorer F:", 1}}},
     {"DoubleClickWithoutActionOrLineDoesNothing",
      [](core::Settings& s, core::DriveInventory&) {
        s.doubleClickOnDirList = core::DoubleClickAction::None;

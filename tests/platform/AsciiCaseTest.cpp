@@ -1,6 +1,6 @@
-#include "platform/AsciiCase.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/AsciiCase.h"
 
 // Only A to Z change: the bytes of a UTF-8 name ("Č" is 0xC4 0x8C) stay as they are.
 TEST(AsciiCaseTest, OnlyLettersAToZChangeCase) {

@@ -17,12 +17,14 @@ TEST(CommandLine, ProgramIsTheQuotedTextOrTheFirstPrefixThatNamesAFile) {
     bool found;
   };
   const Case cases[] = {
-      {"C:\\Program Files\\My App\\run.exe -x /y", "C:\\Program Files\\My App\\run.exe", "-x /y", true},
-      {"\"C:\\Program Files\\My App\\run.exe\"-x", "C:\\Program Files\\My App\\run.exe", "-x", true},
+      {"C:\\Program Files\\My App\\run.exe -x /y", "C:\\Program Files\\My App\\run.exe", "-x /y",
+       true},
+      {"\"C:\\Program Files\\My App\\run.exe\"-x", "C:\\Program Files\\My App\\run.exe", "-x",
+       true},
       {"\"a b\"  c d", "a b", "c d", true},
       {"  tool   one  two  ", "tool", "one  two", true},
       {"tool", "tool", "", true},
-      {"a b c", "a b", "c", true},              // "a" is no file, "a b" is
+      {"a b c", "a b", "c", true},  // "a" is no file, "a b" is
       {"missing thing here", "missing", "thing here", false},
       {"\"missing quoted\" x", "missing quoted", "x", false},
       {"\"unclosed quote", "unclosed quote", "", false},
@@ -45,11 +47,11 @@ TEST(CommandLine, ArgumentsFollowTheWindowsRuntimeRules) {
   const Case cases[] = {
       {"/n C: D: ", {"/n", "C:", "D:"}},
       {"\"C:\\My Files\\a.txt\"", {"C:\\My Files\\a.txt"}},
-      {"C:\\dir\\ x", {"C:\\dir\\", "x"}},       // backslashes before no quote stay
-      {"a\\\\\"b c\"", {"a\\b c"}},               // 2n backslashes + quote: n, quote opens
-      {"a\\\"b", {"a\"b"}},                       // 2n+1: n and a literal quote
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},     // "" inside quotes
-      {"\"\" x", {"", "x"}},                      // an empty quoted word counts
+      {"C:\\dir\\ x", {"C:\\dir\\", "x"}},     // backslashes before no quote stay
+      {"a\\\\\"b c\"", {"a\\b c"}},            // 2n backslashes + quote: n, quote opens
+      {"a\\\"b", {"a\"b"}},                    // 2n+1: n and a literal quote
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // "" inside quotes
+      {"\"\" x", {"", "x"}},                   // an empty quoted word counts
       {"a\tb", {"a", "b"}},
       {"", {}},
   };

@@ -93,12 +93,10 @@ TEST(DriveMap, RootIsCEvenAsAContainerOverlayAndLettersStopAtZ) {
 
 TEST(DriveMap, AMountHiddenByALaterMountOnTheSamePointIsNoDrive) {
   // sdb1 is covered by sdc1 on /mnt/x and shows again on /mnt/y; sdd1 is covered by a tmpfs.
-  const std::vector<MountEntry> table = {{"/dev/sda1", "/", "ext4", "/", 0},
-                                         {"/dev/sdb1", "/mnt/x", "ext4", "/", 0},
-                                         {"/dev/sdd1", "/data", "xfs", "/", 0},
-                                         {"/dev/sdc1", "/mnt/x", "vfat", "/", 0},
-                                         {"tmpfs", "/data", "tmpfs", "/", 0},
-                                         {"/dev/sdb1", "/mnt/y", "ext4", "/", 0}};
+  const std::vector<MountEntry> table = {
+      {"/dev/sda1", "/", "ext4", "/", 0},    {"/dev/sdb1", "/mnt/x", "ext4", "/", 0},
+      {"/dev/sdd1", "/data", "xfs", "/", 0}, {"/dev/sdc1", "/mnt/x", "vfat", "/", 0},
+      {"tmpfs", "/data", "tmpfs", "/", 0},   {"/dev/sdb1", "/mnt/y", "ext4", "/", 0}};
   const DriveMap map = buildDriveMap(table, {});
   ASSERT_EQ(map.size(), 3u);
   EXPECT_EQ(map.at('D').directory, "/mnt/x");
@@ -134,14 +132,14 @@ TEST(DriveMapFile, ParsesLinesAndSkipsWhatDoesNotFit) {
       "E: /media/usb removable\n"
       "F: /srv/cd\\040rom CDROM\n"
       "G: /net/x remote\n"
-      "E: /elsewhere fixed\n"      // second line for E: - the first counts
-      "H: relative/dir fixed\n"    // not absolute
-      "I: /x floppy\n"             // unknown kind
-      "B: /b fixed\n"              // A: and B: are never drives
-      "J /j fixed\n"               // no colon
-      "K: /k fixed extra\n"        // too many words
-      "L: /data/\n"               // trailing '/' dropped
-      "M: /mnt/tab\\011\n");       // an escape at the very end
+      "E: /elsewhere fixed\n"    // second line for E: - the first counts
+      "H: relative/dir fixed\n"  // not absolute
+      "I: /x floppy\n"           // unknown kind
+      "B: /b fixed\n"            // A: and B: are never drives
+      "J /j fixed\n"             // no colon
+      "K: /k fixed extra\n"      // too many words
+      "L: /data/\n"              // trailing '/' dropped
+      "M: /mnt/tab\\011\n");     // an escape at the very end
   ASSERT_EQ(map.size(), 6u);
   EXPECT_EQ(map.at('C').directory, "/");
   EXPECT_EQ(map.at('C').kind, DRIVE_FIXED);
@@ -157,10 +155,8 @@ TEST(DriveMapFile, ParsesLinesAndSkipsWhatDoesNotFit) {
 
 TEST(DriveMapFile, HandEntriesTakeTheFileSystemThatHoldsThem) {
   const std::vector<MountEntry> table = {
-      {"/dev/sda1", "/", "ext4", "/", 0},
-      {"/dev/sdb1", "/srv", "xfs", "/", 0},
-      {"/dev/sr0", "/media/cd", "udf", "/", 0},
-      {"/dev/sdc1", "/mnt/stack", "ext4", "/", 0},
+      {"/dev/sda1", "/", "ext4", "/", 0},          {"/dev/sdb1", "/srv", "xfs", "/", 0},
+      {"/dev/sr0", "/media/cd", "udf", "/", 0},    {"/dev/sdc1", "/mnt/stack", "ext4", "/", 0},
       {"/dev/sdd1", "/mnt/stack", "vfat", "/", 0},  // stacked on it: the one seen
   };
   DriveMap map =

@@ -31,8 +31,8 @@ TEST_F(DrivePaths, ToNative) {
       {"D:\\", "/mnt/data"},
       {"d:", "/mnt/data"},
       {"D:\\dir\\file.txt", "/mnt/data/dir/file.txt"},
-      {"F:\\x", ""},   // not mapped
-      {"\\x", ""},     // no drive letter
+      {"F:\\x", ""},  // not mapped
+      {"\\x", ""},    // no drive letter
       {"1:\\x", ""},
       {"", ""},
   };

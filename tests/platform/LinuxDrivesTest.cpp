@@ -18,8 +18,12 @@ namespace {
 // real) and two more mounts: one on a real folder, one on a folder that does not exist.
 std::string mountLines(const std::string& present, const std::string& missing) {
   return "28 1 8:1 / / rw - ext4 /dev/tw-root rw\n"
-         "30 28 8:17 / " + present + " rw - ext4 /dev/tw-data rw\n"
-         "31 28 8:33 / " + missing + " rw - vfat /dev/tw-usb rw\n"
+         "30 28 8:17 / " +
+         present +
+         " rw - ext4 /dev/tw-data rw\n"
+         "31 28 8:33 / " +
+         missing +
+         " rw - vfat /dev/tw-usb rw\n"
          "32 28 0:40 / /proc rw - proc proc rw\n";
 }
 
@@ -67,7 +71,8 @@ TEST(LinuxDrives, InventoryStartReadsTheMountTableAgain) {
   const std::string first = tree.folder("first").string();
   const std::string second = tree.folder("second").string();
   std::ofstream(tree.path("mountinfo")) << mountLines(first, tree.path("x").string());
-  LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string(), ""});
+  LinuxDrives drives(
+      DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string(), ""});
   ASSERT_EQ(drives.rootDirectory('D'), first);
 
   std::ofstream(tree.path("mountinfo")) << mountLines(second, tree.path("x").string());

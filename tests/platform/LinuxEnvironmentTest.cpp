@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/linux/LinuxAutostart.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -169,8 +169,8 @@ TEST(LinuxAutostart, AnEntryAlreadyInPlaceNeedsNoWrite) {
   const std::string path = tree.path("xdg/tarnwick95.desktop").string();
   std::filesystem::create_directories(tree.path("xdg"));
   std::ofstream(path) << desktopEntryText("/usr/bin/tarnwick95 /m");
-  std::filesystem::permissions(tree.path("xdg"), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      tree.path("xdg"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   LinuxAutostart autostart(path, false);
   EXPECT_TRUE(autostart.write("/usr/bin/tarnwick95 /m"));
   if (::geteuid() != 0) {
@@ -183,7 +183,8 @@ TEST(LinuxAutostart, AnEntryAlreadyInPlaceNeedsNoWrite) {
   EXPECT_EQ(text, desktopEntryText("/opt/other/tarnwick95 /m"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("xdg")),
                           std::filesystem::directory_iterator()),
-            1) << "no temporary file left behind";
+            1)
+      << "no temporary file left behind";
 }
 
 TEST(LinuxAutostart, ExecWordsAreEscapedForDesktopEntries) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,8 +39,9 @@ int zombieChildren() {
     bool mine = false;
     while (std::getline(status, line)) {
       if (line.rfind("State:", 0) == 0) state = line;
-      if (line.rfind("PPid:", 0) == 0) mine = line.substr(5).find(me) != std::string::npos &&
-                                               std::stoi(line.substr(5)) == getpid();
+      if (line.rfind("PPid:", 0) == 0)
+        mine =
+            line.substr(5).find(me) != std::string::npos && std::stoi(line.substr(5)) == getpid();
     }
     if (mine && state.find('Z') != std::string::npos) ++zombies;
   }
@@ -103,9 +104,15 @@ TEST_F(LinuxProgramsTest, StartsDetachedAndHandsArgumentsOverLiterally) {
   const std::string line = tree.path("my apps/my tool.sh").string() + " " + marker.string() +
                            " a;b $(id) `id` 'q' \"two words\" D:\\sub\\f.txt C: A:\\x /n";
   EXPECT_GE(programs.winExec(line, SW_SHOWNORMAL), 32u);
-  const std::vector<std::string> expected = {
-      "a;b", "$(id)", "`id`", "'q'", "two words", tree.path("drive-d/sub/f.txt").string(),
-      tree.path("drive-c").string(), "A:\\x", "/n"};
+  const std::vector<std::string> expected = {"a;b",
+                                             "$(id)",
+                                             "`id`",
+                                             "'q'",
+                                             "two words",
+                                             tree.path("drive-d/sub/f.txt").string(),
+                                             tree.path("drive-c").string(),
+                                             "A:\\x",
+                                             "/n"};
   EXPECT_EQ(waitForLines(marker), expected);
 }
 
@@ -115,13 +122,15 @@ TEST_F(LinuxProgramsTest, QuotedPathAndBareNameAlongPathStartTheRightProgram) {
   ScopedPath path(tree.path("bin").string() + ":/usr/bin:/bin");
 
   const fs::path first = tree.path("first");
-  EXPECT_GE(programs.winExec("\"" + tree.path("quoted dir/run me").string() + "\" " + first.string() + " x",
-                             SW_SHOW),
-            32u);
+  EXPECT_GE(
+      programs.winExec(
+          "\"" + tree.path("quoted dir/run me").string() + "\" " + first.string() + " x", SW_SHOW),
+      32u);
   EXPECT_EQ(waitForLines(first), std::vector<std::string>{"x"});
 
   const fs::path second = tree.path("second");
-  EXPECT_EQ(programs.winExec("TW-probe.exe " + second.string() + " y", SW_SHOW), 2u);  // case matters
+  EXPECT_EQ(programs.winExec("TW-probe.exe " + second.string() + " y", SW_SHOW),
+            2u);  // case matters
   EXPECT_GE(programs.winExec("tw-probe.exe " + second.string() + " y", SW_SHOW), 32u);
   EXPECT_EQ(waitForLines(second), std::vector<std::string>{"y"});
 }
@@ -180,7 +189,7 @@ TEST_F(LinuxProgramsTest, WindowsToolsStartTheirStandInsWithNativeDrives) {
   // "/all" means every fixed drive; the factory external path spells the name differently.
   EXPECT_GE(programs.winExec("\"Defrag.exe\"  /all", SW_SHOW), 32u);
   EXPECT_EQ(waitForLines(marker), (std::vector<std::string>{tree.path("drive-c").string(),
-                                                           tree.path("drive-d").string()}));
+                                                            tree.path("drive-d").string()}));
   unsetenv("TW_MARKER");
   fs::remove(marker);
 

@@ -108,7 +108,8 @@ TEST(ProfileFileRead, HundredThousandLines) {
   testsupport::TempTree tree;
   auto path = tree.path("a.ini");
   std::string bytes = "[S]\n";
-  for (int i = 0; i < 100000; ++i) bytes += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 0; i < 100000; ++i)
+    bytes += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
   writeBytes(path, bytes);
   ProfileFile file(path.string());
   EXPECT_EQ(file.getString("S", "KEY99999", ""), "99999");
@@ -144,9 +145,9 @@ TEST(ProfileFileWrite, ChangesOnlyWhatItMustAndKeepsCrLf) {
   writeBytes(path, before);
   ProfileFile file(path.string());
   file.setString("main", "ALPHA", "10");  // replaced in its own line
-  file.setString("Main", "Beta", "2");     // unchanged value: line stays as it was
-  file.setString("Main", "Gamma", "3");    // after the last key line of its section
-  file.setString("New", "x", "y");         // new section at the end
+  file.setString("Main", "Beta", "2");    // unchanged value: line stays as it was
+  file.setString("Main", "Gamma", "3");   // after the last key line of its section
+  file.setString("New", "x", "y");        // new section at the end
   ASSERT_TRUE(file.save());
   EXPECT_EQ(readBytes(path),
             "; comment\r\n"
@@ -230,7 +231,8 @@ TEST(ProfileFileWrite, FailsWithoutTouchingAnything) {
 
   // No temporary file is left behind by any of them.
   int entries = 0;
-  for (auto& entry : std::filesystem::directory_iterator(tree.root())) entries += !entry.path().empty();
+  for (auto& entry : std::filesystem::directory_iterator(tree.root()))
+    entries += !entry.path().empty();
   EXPECT_EQ(entries, 2);
 }
 

@@ -1,9 +1,10 @@
 #include "support/TempTree.h"
 
-#include <fstream>
-#include <stdexcept>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -56,8 +57,8 @@ fs::path TempTree::symlink(const std::string& relative, const fs::path& target) 
 }
 
 void TempTree::setReadOnly(const std::string& relative) {
-  fs::permissions(root_ / relative, fs::perms::owner_write | fs::perms::group_write |
-                                        fs::perms::others_write,
+  fs::permissions(root_ / relative,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 }
 

@@ -38,7 +38,8 @@ TEST_F(CleanDefine, TypingChangesTheChosenGroupAtOnceAndStornoRestoresItFromTheF
   QTest::mouseClick(cleanDefine->BitBtn2, Qt::LeftButton);  // "&Storno"
   EXPECT_FALSE(cleanDefine->isVisible());
   EXPECT_EQ(app->settings.cleanGroups[1].Name, "Soubory čti mě");
-  EXPECT_EQ(app->settings.cleanGroups[1].IncludeMasks, "readme.txt;read.me;read*.;čti.mě;čtimě.txt");
+  EXPECT_EQ(app->settings.cleanGroups[1].IncludeMasks,
+            "readme.txt;read.me;read*.;čti.mě;čtimě.txt");
 }
 
 TEST_F(CleanDefine, OkSavesTheEditsAndOtherDirsIntoTheFile) {
@@ -77,7 +78,8 @@ TEST_F(CleanDefine, FactoryResetAsksFirstAndResetsNamesAndMasksOfAllSixGroups) {
     QTest::mouseClick(cleanDefine->Button3, Qt::LeftButton);  // "&Původní"
 
     ASSERT_EQ(fake.boxes.shown.size(), 1u);
-    EXPECT_EQ(fake.boxes.shown[0].text, "Opravdu chcete nastavit masky souborů na původní hodnoty ?");
+    EXPECT_EQ(fake.boxes.shown[0].text,
+              "Opravdu chcete nastavit masky souborů na původní hodnoty ?");
     EXPECT_EQ(fake.boxes.shown[0].caption, "Potvrzení...");
     EXPECT_EQ(fake.boxes.shown[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
     for (int g = 0; g < 6; ++g) {

@@ -275,8 +275,10 @@ TEST_F(CleanResult, MaskSelectionThroughThePrompt) {
       {"*.tmp", true, {true, true, true}, {false, true, false}},
       {"", false, {false, true, false}, {false, true, false}},
       {std::string(5000, 'a'), false, {false, false, false}, {false, false, false}},
-      {std::string(2500, '?') + "." + std::string(2499, '*'), false,
-       {false, false, false}, {false, false, false}},
+      {std::string(2500, '?') + "." + std::string(2499, '*'),
+       false,
+       {false, false, false},
+       {false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask.substr(0, 10));

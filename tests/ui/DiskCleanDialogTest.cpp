@@ -156,8 +156,8 @@ TEST_F(DiskCleanDialog, BigFileAndTwinControlsFollowAndWriteTheSettings) {
     int selection;
     bool r3, r4, r5;
   };
-  for (const Case& c : {Case{1, false, true, false}, Case{2, false, false, true},
-                        Case{7, false, false, false}}) {
+  for (const Case& c :
+       {Case{1, false, true, false}, Case{2, false, false, true}, Case{7, false, false, false}}) {
     app->settings.bigSelection = c.selection;
     diskClean->loadControls();
     EXPECT_EQ(diskClean->RadioButton3->isChecked(), c.r3) << c.selection;

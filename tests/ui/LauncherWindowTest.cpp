@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "platform/fake/FakePlatform.h"
+#include "support/QtApplication.h"
 #include "ui/AppContext.h"
 #include "ui/TMainForm.h"
-#include "support/QtApplication.h"
 
 namespace {
 

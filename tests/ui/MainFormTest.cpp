@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QTabWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTimer>
 #include <ctime>
 #include <filesystem>
@@ -22,9 +22,9 @@
 #include <sstream>
 
 #include "platform/fake/FakePlatform.h"
+#include "support/QtApplication.h"
 #include "ui/AppContext.h"
 #include "ui/TMainForm.h"
-#include "support/QtApplication.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ class MainForm : public ::testing::Test {
     fake.drives.set('E', Drive(platform::DRIVE_CDROM, 0, 0, false));
   }
 
-  void writeSettings(const std::string& text) {
-    std::ofstream(settingsPath()) << text;
-  }
+  void writeSettings(const std::string& text) { std::ofstream(settingsPath()) << text; }
   std::string settingsPath() const { return fake.environment.systemDir + "/Quarl95v42.ini"; }
   std::string readSettings() const {
     std::ifstream in(settingsPath());
@@ -297,8 +295,7 @@ TEST_F(MainForm, HoverTextsInTheFirstStatusPanel) {
   EXPECT_EQ(form->statusText(), QString::fromUtf8("Vybrané disky"));
 
   QApplication::sendEvent(form->StatusBar1, &enter);
-  EXPECT_EQ(form->statusText().toStdString(),
-            fake.environment.shortDateText(std::time(nullptr)));
+  EXPECT_EQ(form->statusText().toStdString(), fake.environment.shortDateText(std::time(nullptr)));
   // The window's free area clears the text; a control without a text leaves it.
   const QPoint free(270, 40);
   ASSERT_EQ(form->Client->childAt(free), nullptr);

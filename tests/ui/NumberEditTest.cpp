@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/NumberEdit.h"
 #include "support/QtApplication.h"
+#include "ui/NumberEdit.h"
 
 namespace {
 

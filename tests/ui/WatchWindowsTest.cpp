@@ -18,12 +18,12 @@
 #include "core/SettingsFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QtApplication.h"
 #include "ui/AppContext.h"
 #include "ui/NumberEdit.h"
 #include "ui/TMainForm.h"
 #include "ui/TWatchAlert.h"
 #include "ui/TWatchSetup.h"
-#include "support/QtApplication.h"
 
 namespace {
 
