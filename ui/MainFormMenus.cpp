@@ -1,6 +1,7 @@
 // The main window's menus: the main menu, the window's pop-up menu, the pop-up menus of the
 // status bar and the tool bar, and the three tray icons with theirs. Every entry runs one
-// handler of TMainForm; several entries share a handler.
+// handler of TMainForm, or of the controller of the dialog it opens (the System Watcher's and
+// ZodeRarodev's); several entries share a handler.
 
 #include <QAction>
 #include <QApplication>
@@ -15,18 +16,22 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "ui/DiskCleanController.h"
 #include "ui/ProgramIcons.h"
 #include "ui/TMainForm.h"
+#include "ui/WatcherController.h"
 
 namespace {
 
 using Handler = void (TMainForm::*)();
 
-QAction* entry(QMenu* menu, TMainForm* form, const char* caption, Handler handler,
+// An entry that runs `handler` of `receiver` (the window or one of its controllers).
+template <class Receiver>
+QAction* entry(QMenu* menu, Receiver* receiver, const char* caption, void (Receiver::*handler)(),
                const char* shortcut = nullptr) {
   QAction* action = menu->addAction(QString::fromUtf8(caption));
   if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-  QObject::connect(action, &QAction::triggered, form, handler);
+  QObject::connect(action, &QAction::triggered, receiver, handler);
   return action;
 }
 
@@ -49,7 +54,7 @@ void TMainForm::buildMenus() {
   QMenu* info = bar->addMenu("&Informace");
   entry(info, this, "&Obnovit", &TMainForm::ToolbarButton975Click, "Ctrl+O");
   entry(info, this, "&Detailní informace", &TMainForm::ToolbarButton974Click, "Ctrl+I");
-  entry(info, this, "Provést kontrolu systému", &TMainForm::DoDiskChecksMClick, "Ctrl+C");
+  entry(info, watcher_, "Provést kontrolu systému", &WatcherController::checkNow, "Ctrl+C");
   info->addSeparator();
   entry(info, this, "&Konec", &TMainForm::Konec1Click, "Alt+X");
 
@@ -89,8 +94,8 @@ void TMainForm::buildMenus() {
   entry(selection, this, "&Zrušit výběr", &TMainForm::ClearSelectionClick);
 
   QMenu* tools = bar->addMenu("Ná&stroje");
-  entry(tools, this, "Hlídání systému", &TMainForm::DiskCheckMClick);
-  entry(tools, this, "Disk Cleaner", &TMainForm::DiskCleanerClick);
+  entry(tools, watcher_, "Hlídání systému", &WatcherController::openSetup);
+  entry(tools, diskCleaner_, "Disk Cleaner", &DiskCleanController::openDialog);
 
   QMenu* options = bar->addMenu("&Nastavení");
   AlwaysOnTopM = checkEntry(options, this, "&Vždy navrchu", &TMainForm::AlwaysOnTopClick, "Ctrl+T");
@@ -123,7 +128,7 @@ void TMainForm::buildMenus() {
   QMenu* pInfo = submenu(PopupMenu, "&Informace");
   entry(pInfo, this, "&Detailní informace", &TMainForm::ToolbarButton974Click);
   entry(pInfo, this, "&Obnovit informace", &TMainForm::ToolbarButton975Click);
-  entry(pInfo, this, "&Provést kontrolu systému", &TMainForm::DoDiskChecksMClick);
+  entry(pInfo, watcher_, "&Provést kontrolu systému", &WatcherController::checkNow);
   QMenu* pSelect = submenu(PopupMenu, "&Výběr");
   entry(pSelect, this, "Vybrat &místní jednotky", &TMainForm::SelectLocalClick);
   entry(pSelect, this, "Vybrat &síťové jednotky", &TMainForm::SelectNetworkClick);
@@ -135,8 +140,8 @@ void TMainForm::buildMenus() {
   pSelect->addSeparator();
   entry(pSelect, this, "&Zrušit výběr jednotek", &TMainForm::ClearSelectionClick);
   QMenu* pTools = submenu(PopupMenu, "&Nástroje");
-  entry(pTools, this, "&Hlídání systému", &TMainForm::DiskCheckMClick);
-  entry(pTools, this, "&ZodeRarodev", &TMainForm::DiskCleanerClick);
+  entry(pTools, watcher_, "&Hlídání systému", &WatcherController::openSetup);
+  entry(pTools, diskCleaner_, "&ZodeRarodev", &DiskCleanController::openDialog);
   QMenu* pRun = submenu(PopupMenu, "&Spustit");
   entry(pRun, this, "Scanovací nástroj (bez parametrů)", &TMainForm::RunScanNoParClick);
   entry(pRun, this, "Defragmentovací nástroj (bez parametrů)", &TMainForm::RunDefragNoParClick);
@@ -175,9 +180,9 @@ void TMainForm::buildMenus() {
   connect(RxSpeedButton5, &QPushButton::clicked, this, &TMainForm::ToolbarButton975Click);
   connect(SpeedItem[0], &QAction::triggered, this, &TMainForm::ScanAllMClick);
   connect(SpeedItem[1], &QAction::triggered, this, &TMainForm::DefragAllMClick);
-  connect(SpeedItem[2], &QAction::triggered, this, &TMainForm::DoDiskChecksMClick);
-  connect(SpeedItem[3], &QAction::triggered, this, &TMainForm::DiskCheckMClick);
-  connect(SpeedItem[4], &QAction::triggered, this, &TMainForm::DiskCleanerClick);
+  connect(SpeedItem[2], &QAction::triggered, watcher_, &WatcherController::checkNow);
+  connect(SpeedItem[3], &QAction::triggered, watcher_, &WatcherController::openSetup);
+  connect(SpeedItem[4], &QAction::triggered, diskCleaner_, &DiskCleanController::openDialog);
   connect(SpeedItem[5], &QAction::triggered, this, &TMainForm::ConfigureClick);
   for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
     connect(radio, &QRadioButton::clicked, this, &TMainForm::RadioButton1Click);
@@ -213,10 +218,10 @@ void TMainForm::buildTray() {
   entry(floppy, this, "Procházet", &TMainForm::FloppyAExploreClick);
   QMenu* info = submenu(QuarlIconMenu, "Informace");
   entry(info, this, "Detailní informace", &TMainForm::ToolbarButton974Click);
-  entry(info, this, "Provést kontrolu systému", &TMainForm::DoDiskChecksMClick);
+  entry(info, watcher_, "Provést kontrolu systému", &WatcherController::checkNow);
   QMenu* tools = submenu(QuarlIconMenu, "Nástroje");
-  entry(tools, this, "Hlídání systému", &TMainForm::DiskCheckMClick);
-  entry(tools, this, "ZodeRarodev", &TMainForm::DiskCleanerClick);
+  entry(tools, watcher_, "Hlídání systému", &WatcherController::openSetup);
+  entry(tools, diskCleaner_, "ZodeRarodev", &DiskCleanController::openDialog);
   QMenu* run = submenu(QuarlIconMenu, "Spustit");
   entry(run, this, "Scanovací nástroj bez parametrů", &TMainForm::RunScanNoParClick);
   entry(run, this, "Defragmentovací nástroj bez parametrů", &TMainForm::RunDefragNoParClick);

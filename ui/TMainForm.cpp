@@ -26,9 +26,11 @@
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "drives/DriveSelection.h"
+#include "ui/DiskCleanController.h"
 #include "ui/TAbout.h"
 #include "ui/TConfig.h"
 #include "ui/TDetails.h"
+#include "ui/WatcherController.h"
 
 // The icons and the program's picture live in the ui library's resources.
 static void initResources() { Q_INIT_RESOURCE(tarnwick95); }
@@ -62,7 +64,9 @@ TMainForm::TMainForm(AppContext& app, QWidget* parent) : QMainWindow(parent), ap
   Timer3->setInterval(app_.settings.checkingInterval * 1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
-  connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+  watcher_ = new WatcherController(app_, this);
+  diskCleaner_ = new DiskCleanController(app_, this);
+  connect(Timer3, &QTimer::timeout, watcher_, &WatcherController::timerTick);
 
   buildWidgets();
   buildMenus();
@@ -208,6 +212,11 @@ void TMainForm::setWatchTimer(int intervalSeconds, bool running) {
   else
     Timer3->stop();
 }
+
+void TMainForm::Timer3Timer() { watcher_->timerTick(); }
+void TMainForm::DoDiskChecksMClick() { watcher_->checkNow(); }
+void TMainForm::DiskCheckMClick() { watcher_->openSetup(); }
+void TMainForm::DiskCleanerClick() { diskCleaner_->openDialog(); }
 
 void TMainForm::ConfigureClick() {
   if (app_.config) app_.config->openOnPage(config::ConfigPage::General, this);

@@ -1,11 +1,16 @@
 #pragma once
 // The main window: the drive list with its free space, the five buttons, the unit frame,
-// tool bar, status bar, menus and the three tray icons. Its handlers are grouped by the part
-// of the program they belong to, each group in its own file:
+// tool bar, status bar, menus and the three tray icons. It keeps only what is its own; each
+// dialog's wiring lives beside the dialog. Map of its files:
 //   TMainForm.cpp          life cycle, inventory view, selection, window options, help
-//   TMainFormLauncher.cpp  scan, defragment, explore, CD player, network, double-click
-//   TMainFormWatcher.cpp   the free-space check and the watcher windows
-//   TMainFormCleaner.cpp   opening ZodeRarodev
+//   TMainFormLauncher.cpp  scan, defragment, explore, CD player, network, double-click: its
+//                          own commands over its own list, through drives::ToolLauncher
+//   MainFormMenus.cpp      the menus, tool bar and tray menus, each entry connected once
+//   MainFormSettings.cpp   loading and saving the settings, and putting them onto the window
+//   MainFormLayout.cpp, MainFormMenuStyle.cpp, MainFormHints.cpp  look and hover texts
+// The commands of the System Watcher and of ZodeRarodev belong to WatcherController and
+// DiskCleanController, which the window owns and connects its entries and Timer3 to. The
+// dialogs reach the window only through MainWindowLink; none includes this header.
 // Widgets are public so that window tests can click them.
 
 #include <QMainWindow>
@@ -33,6 +38,8 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QGroupBox;
+class WatcherController;
+class DiskCleanController;
 
 class TMainForm : public QMainWindow, public MainWindowLink {
   Q_OBJECT
@@ -197,13 +204,12 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   void ZachytitzsuvkuprotiskClick();
   void ListBox1DblClick();
 
-  // System Watcher (TMainFormWatcher.cpp).
-  void Timer3Timer();
-  void DoDiskChecksMClick();  // check now
-  void DiskCheckMClick();     // open the watcher settings
-
-  // ZodeRarodev (TMainFormCleaner.cpp).
-  void DiskCleanerClick();
+  // The dialogs' commands under the names the window has always had; each hands over to
+  // the dialog's controller, which the menus, tool bar, tray and Timer3 are connected to.
+  void Timer3Timer();         // WatcherController::timerTick
+  void DoDiskChecksMClick();  // WatcherController::checkNow
+  void DiskCheckMClick();     // WatcherController::openSetup
+  void DiskCleanerClick();    // DiskCleanController::openDialog
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -241,6 +247,8 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   void setStatusText(const QString& text);
 
   AppContext& app_;
+  WatcherController* watcher_ = nullptr;        // owned by the window
+  DiskCleanController* diskCleaner_ = nullptr;  // owned by the window
   bool Minimized = false;
   bool taskBarButton_ = true;
   bool trayAvailable_ = false;

@@ -1,11 +1,15 @@
 #include "drives/ToolLauncher.h"
 #include "ui/TMainForm.h"
 
-// The tool-launcher commands of the main window. Each handler hands the current selection and
-// the settings to drives::ToolLauncher, which builds the command line, starts it and reports a
-// failed start; the window only supplies minimising and the drive details.
+// The tool-launcher commands of the main window, its own commands over its own list. Each
+// handler gathers what it acts on (the selected lines, the current line), hands it to
+// drives::ToolLauncher, which builds the command line, starts it and reports a failed start,
+// and the window only supplies minimising and the drive details.
 
 namespace {
+
+using drives::Tool;
+using drives::ToolChoice;
 
 class MainFormLauncherView : public drives::LauncherView {
  public:
@@ -22,87 +26,62 @@ class MainFormLauncherView : public drives::LauncherView {
   TMainForm& form_;
 };
 
-// Runs `command` on a launcher that sees the window's settings and inventory as they are now.
-template <typename Command>
-void launch(TMainForm& form, Command command) {
-  MainFormLauncherView view(form);
-  AppContext& app = form.app();
-  drives::ToolLauncher launcher(app.platform, app.settings, app.inventory, view);
-  command(launcher);
-}
+// A launcher that sees the window's settings and inventory as they are now, for one command:
+// WindowLauncher(form)->runOnAllLocal(...).
+class WindowLauncher {
+ public:
+  explicit WindowLauncher(TMainForm& form)
+      : view_(form),
+        launcher_(form.app().platform, form.app().settings, form.app().inventory, view_) {}
+  drives::ToolLauncher* operator->() { return &launcher_; }
 
-using drives::Tool;
-using drives::ToolChoice;
-using drives::ToolLauncher;
+ private:
+  MainFormLauncherView view_;
+  drives::ToolLauncher launcher_;
+};
 
 }  // namespace
 
 void TMainForm::ToolbarButton971Click() {
-  launch(*this, [&](ToolLauncher& l) { l.runOnSelected(Tool::Scan, selectedLines()); });
+  WindowLauncher(*this)->runOnSelected(Tool::Scan, selectedLines());
 }
-
 void TMainForm::ToolbarButton972Click() {
-  launch(*this, [&](ToolLauncher& l) { l.runOnSelected(Tool::Defrag, selectedLines()); });
+  WindowLauncher(*this)->runOnSelected(Tool::Defrag, selectedLines());
+}
+void TMainForm::ToolbarButton973Click() { WindowLauncher(*this)->exploreSelected(selectedLines()); }
+void TMainForm::ListBox1DblClick() {
+  WindowLauncher(*this)->doubleClick(currentLine(), selectedLines());
 }
 
-void TMainForm::ToolbarButton973Click() {
-  launch(*this, [&](ToolLauncher& l) { l.exploreSelected(selectedLines()); });
-}
-
+// Every local drive with the configured tool, or with the one a tray entry names.
 void TMainForm::ScanAllMClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Scan, ToolChoice::Configured); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::Configured);
 }
-
 void TMainForm::DefragAllMClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Defrag, ToolChoice::Configured); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::Configured);
 }
-
 void TMainForm::ScanAllWith95TrayClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Scan, ToolChoice::System); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::System);
 }
-
 void TMainForm::ScanAllWithExtTrayClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Scan, ToolChoice::External); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::External);
 }
-
 void TMainForm::DefragAll95TrayClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Defrag, ToolChoice::System); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::System);
 }
-
 void TMainForm::DefragAllExtTrayClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnAllLocal(Tool::Defrag, ToolChoice::External); });
+  WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::External);
 }
 
-void TMainForm::FloppyAScanClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnFloppy(Tool::Scan); });
-}
-
-void TMainForm::FloppyADefragClick() {
-  launch(*this, [](ToolLauncher& l) { l.runOnFloppy(Tool::Defrag); });
-}
-
-void TMainForm::FloppyAExploreClick() {
-  launch(*this, [](ToolLauncher& l) { l.exploreFloppy(); });
-}
-
-void TMainForm::RunScanNoParClick() {
-  launch(*this, [](ToolLauncher& l) { l.runWithoutParameters(Tool::Scan); });
-}
-
-void TMainForm::RunDefragNoParClick() {
-  launch(*this, [](ToolLauncher& l) { l.runWithoutParameters(Tool::Defrag); });
-}
-
-void TMainForm::SpustitCDPlayerClick() {
-  launch(*this, [](ToolLauncher& l) { l.startCdPlayer(); });
-}
+void TMainForm::FloppyAScanClick() { WindowLauncher(*this)->runOnFloppy(Tool::Scan); }
+void TMainForm::FloppyADefragClick() { WindowLauncher(*this)->runOnFloppy(Tool::Defrag); }
+void TMainForm::FloppyAExploreClick() { WindowLauncher(*this)->exploreFloppy(); }
+void TMainForm::RunScanNoParClick() { WindowLauncher(*this)->runWithoutParameters(Tool::Scan); }
+void TMainForm::RunDefragNoParClick() { WindowLauncher(*this)->runWithoutParameters(Tool::Defrag); }
+void TMainForm::SpustitCDPlayerClick() { WindowLauncher(*this)->startCdPlayer(); }
 
 // Connecting a network drive and capturing a printer port are dialogs of the Windows network
 // client; this platform has no counterpart (network shares are mounted outside the program),
 // and their results were never looked at, so the two commands have no effect here.
 void TMainForm::PipojitsovoujednotkuClick() {}
 void TMainForm::ZachytitzsuvkuprotiskClick() {}
-
-void TMainForm::ListBox1DblClick() {
-  launch(*this, [&](ToolLauncher& l) { l.doubleClick(currentLine(), selectedLines()); });
-}

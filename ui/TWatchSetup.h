@@ -1,6 +1,6 @@
 #pragma once
 // The watcher settings window "Nastavení hlídání systému". Shown without being modal from
-// the main window (TMainForm::DiskCheckMClick), it disables the main window while visible.
+// the main window (WatcherController::openSetup), it disables the main window while visible.
 // Its controls are bound to the settings: "Enabled", "Use global settings" and "Checking
 // Interval" are written into Settings at every change, and the number of SpinEdit1 into the
 // MinFreeMB and WarnBelowMB of the record that the drive box stands for (entry 0

@@ -1,6 +1,7 @@
 // The ZodeRarodev dialog: drive list and selection, pages, the bound controls, the start
 // checks, the modal showing that a search ends, and the progress box's abort button.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -224,6 +225,28 @@ TEST_F(DiskCleanDialog, ASearchEndsTheModalShowingSoTheDialogOpensAgain) {
     EXPECT_FALSE(diskClean->isVisible()) << run;
     EXPECT_TRUE(cleanResult->isVisible()) << run;
     cleanResult->hide();
+  }
+}
+
+// Every entry that names ZodeRarodev in the main window's menus, tray menu and tool bar
+// opens it modally.
+TEST_F(DiskCleanDialog, EveryZodeRarodevEntryOfTheMainWindowOpensTheDialog) {
+  std::vector<QAction*> entries;
+  for (QAction* action : mainForm->findChildren<QAction*>())
+    if (action->text().remove('&') == "ZodeRarodev" || action->text() == "Disk Cleaner")
+      entries.push_back(action);
+  entries.push_back(mainForm->SpeedItem[4]);
+  EXPECT_EQ(entries.size(), 4u);  // main menu, pop-up menu, tray menu, tool bar
+  for (QAction* entry : entries) {
+    SCOPED_TRACE(entry->text().toStdString());
+    bool modal = false;
+    QTimer::singleShot(0, diskClean.get(), [&] {
+      modal = diskClean->isVisible() && QApplication::activeModalWidget() == diskClean.get();
+      diskClean->BitBtn1Click();  // "Zavřít"
+    });
+    entry->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(diskClean->isVisible());
   }
 }
 

@@ -2,6 +2,7 @@
 // temporary system directory.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "core/SettingsFile.h"
 #include "platform/ProfileFile.h"
@@ -202,6 +204,41 @@ TEST_F(WatchWindows, TimerTickChecksOnlyWhenEnabledAndNoWatcherWindowIsShown) {
   main->Timer3Timer();
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(alert->ListBox1->count(), 0);
+}
+
+// The main window's menus, tray menu and tool bar run the watcher's commands, and so does
+// its running Timer3.
+TEST_F(WatchWindows, EveryWatcherEntryAndTheRunningTimerReachTheirCommands) {
+  addDrive('C', platform::DRIVE_FIXED, 100 * MB);
+  load("Enabled=1\nGlobal setting=500\nChecking Interval=1\n");
+  auto entries = [this](const QString& caption, QAction* toolBarItem) {
+    std::vector<QAction*> found;
+    for (QAction* action : main->findChildren<QAction*>())
+      if (action->text() == caption || action->text() == "&" + caption) found.push_back(action);
+    found.push_back(toolBarItem);
+    return found;
+  };
+
+  const std::vector<QAction*> checks = entries("Provést kontrolu systému", main->SpeedItem[2]);
+  EXPECT_EQ(checks.size(), 4u);  // main menu, pop-up menu, tray menu, tool bar
+  for (QAction* entry : checks) {
+    SCOPED_TRACE(entry->text().toStdString());
+    entry->trigger();
+    EXPECT_TRUE(alert->isVisible());
+    alert->hide();
+  }
+  const std::vector<QAction*> setups = entries("Hlídání systému", main->SpeedItem[3]);
+  EXPECT_EQ(setups.size(), 4u);
+  for (QAction* entry : setups) {
+    SCOPED_TRACE(entry->text().toStdString());
+    entry->trigger();
+    EXPECT_TRUE(setup->isVisible());
+    setup->hide();
+  }
+
+  ASSERT_TRUE(main->Timer3->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return alert->isVisible(); }, 5000));
+  EXPECT_EQ(alertLines(), QStringList{"Disk C:"});
 }
 
 TEST_F(WatchWindows, GlobalAlertLowersTheGlobalLimitForTheNextCheck) {
