@@ -18,7 +18,8 @@ class MainWindowLink {
   virtual QWidget* widget() = 0;
   // Applies the task-bar and tray rule; dialogs call it whenever they are shown or hidden.
   virtual void MakeVisibles() = 0;
-  // Loads the settings file and puts the values onto the main window.
+  // Loads the settings file and puts the values onto the main window and into every dialog
+  // bound to the settings, so none keeps showing a value the settings no longer hold.
   virtual void ReadINIs() = 0;
   // Saves every setting; a failure has shown its own box.
   virtual void WriteINIs() = 0;

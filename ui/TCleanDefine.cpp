@@ -12,8 +12,8 @@
 #include "core/Help.h"
 #include "platform/AsciiCase.h"
 #include "platform/MessageBoxes.h"
+#include "ui/DiskCleanLink.h"
 #include "ui/MainWindowLink.h"
-#include "ui/TDiskClean.h"
 
 namespace {
 
@@ -153,8 +153,8 @@ void TCleanDefine::Button1Click() {
 
 void TCleanDefine::Button2Click() {
   if (MainWindowOf(app_)) MainWindowOf(app_)->ReadINIs();
+  // Reading the file refreshes every window bound to the settings, ZodeRarodev's too.
   loadControls();
-  if (app_.diskClean) app_.diskClean->loadControls();
   hide();
 }
 
@@ -175,13 +175,13 @@ void TCleanDefine::hideEvent(QHideEvent* event) {
 
 void TCleanDefine::FormShow() {
   if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
-  if (app_.diskClean) {
-    SetFormPosit(app_.diskClean, this);
-    app_.diskClean->setEnabled(false);
+  if (DiskCleanLink* opener = DiskCleanOf(app_)) {
+    SetFormPosit(opener->widget(), this);
+    opener->widget()->setEnabled(false);
   }
   RadioButton[1]->setChecked(true);
   loadControls();
-  const std::string tempDir = app_.diskClean ? app_.diskClean->TempDir : std::string();
+  const std::string tempDir = DiskCleanOf(app_) ? DiskCleanOf(app_)->tempDir() : std::string();
   CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") +
                      QString::fromStdString(platform::LowerAscii(tempDir)) + ")");
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
@@ -189,5 +189,5 @@ void TCleanDefine::FormShow() {
 
 void TCleanDefine::FormHide() {
   if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
-  if (app_.diskClean) app_.diskClean->setEnabled(true);
+  if (DiskCleanOf(app_)) DiskCleanOf(app_)->widget()->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 // ZodeRarodev is disabled (and, the editor being application-modal, gets no input).
 // Typing in the three group fields changes the chosen group in app.settings at once; OK
 // saves the whole settings file, "&Storno" loads it again, which throws the edits away.
+// It reaches ZodeRarodev through DiskCleanLink only.
 
 #include <QDialog>
 

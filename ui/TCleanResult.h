@@ -8,6 +8,7 @@
 // a row's texts only when the list paints it, and the selection is kept by the list's
 // selection model as ranges of rows. Every command that removes rows resets the model.
 // Shown without being modal; the main window is disabled while this window is visible.
+// ZodeRarodev fills it; it reaches ZodeRarodev back through DiskCleanLink only.
 
 #include <QDialog>
 #include <functional>

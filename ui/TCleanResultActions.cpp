@@ -10,9 +10,9 @@
 #include "platform/DrivePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Programs.h"
+#include "ui/DiskCleanLink.h"
 #include "ui/MainWindowLink.h"
 #include "ui/TCleanResult.h"
-#include "ui/TDiskClean.h"
 #include "ui/TInfoBox.h"
 #include "ui/TListofFiles.h"
 
@@ -22,10 +22,10 @@ class TCleanResult::RunWindows : public cleaner::FileRunWindows {
   RunWindows(AppContext& app, TCleanResult& result) : app_(app), result_(result) {}
 
   void setDiskCleanEnabled(bool enabled) override {
-    if (app_.diskClean) app_.diskClean->setEnabled(enabled);
+    if (DiskCleanOf(app_)) DiskCleanOf(app_)->widget()->setEnabled(enabled);
   }
   void hideDiskClean() override {
-    if (app_.diskClean) app_.diskClean->hide();
+    if (DiskCleanOf(app_)) DiskCleanOf(app_)->widget()->hide();
   }
   void setResultWindowEnabled(bool enabled) override { result_.setEnabled(enabled); }
   // Waits, with the windows alive, until the user has closed the list.
@@ -124,7 +124,7 @@ void TCleanResult::runFileAction(Action action) {
 void TCleanResult::Button3Click() {
   static const std::vector<cleaner::SubDirToRemove> none;
   const std::vector<cleaner::SubDirToRemove>& subDirs =
-      app_.diskClean ? app_.diskClean->SubDirsToRemove : none;
+      DiskCleanOf(app_) ? DiskCleanOf(app_)->subDirsToRemove() : none;
   runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
     return cleaner::DeleteSelected(context, table_, selected, subDirs);
   });

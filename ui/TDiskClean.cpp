@@ -92,6 +92,8 @@ TDiskClean::TDiskClean(AppContext& app, QWidget* parent) : QDialog(parent), app_
 
 TDiskClean::~TDiskClean() = default;
 
+DiskCleanLink* DiskCleanOf(AppContext& app) { return app.diskClean; }
+
 void TDiskClean::buildOddsPage() {
   GroupBox2 = new QGroupBox(QStringLiteral("Soubory pro čistění"), TabSheet1);
   GroupBox2->setGeometry(6, 4, 282, 138);

@@ -8,6 +8,8 @@
 // dialog, which also ends its modal showing, so the dialog can be opened again afterwards.
 // The controls are bound to core::Settings: a change writes its member at once, and
 // loadControls() refreshes every control from the settings (showing the dialog does too).
+// The windows it opens (TCleanDefine, TCleanResult) reach it through DiskCleanLink and never
+// include this header.
 
 #include <QDialog>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "drives/CleanDriveList.h"
 #include "drives/DriveSelection.h"
 #include "ui/AppContext.h"
+#include "ui/DiskCleanLink.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -29,7 +32,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 
-class TDiskClean : public QDialog {
+class TDiskClean : public QDialog, public DiskCleanLink {
   Q_OBJECT
 
  public:
@@ -49,6 +52,12 @@ class TDiskClean : public QDialog {
 
   // Refreshes every bound control from app.settings (after a load of the settings file).
   void loadControls();
+
+  QWidget* widget() override { return this; }
+  const std::string& tempDir() const override { return TempDir; }
+  const std::vector<cleaner::SubDirToRemove>& subDirsToRemove() const override {
+    return SubDirsToRemove;
+  }
 
   // Lines of ListBox1 that are selected, in line order.
   std::vector<int> selectedLines() const;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <utility>
 
 #include "CleanWindowsTest.h"
 
@@ -31,8 +32,14 @@ class CleanResult : public CleanWindows {
   // Shows a hand-made result table of files that need not exist.
   void showRows(const std::vector<std::string>& names) {
     cleaner::FoundFileTable table;
-    for (const auto& name : names)
-      table.rows.push_back({name, "c:\\", 10, false, 0, driveC + "/" + name});
+    for (const auto& name : names) {
+      cleaner::FoundFile row;
+      row.name = name;
+      row.directory = "c:\\";
+      row.size = 10;
+      row.realPath = driveC + "/" + name;
+      table.rows.push_back(std::move(row));
+    }
     table.TotalSize = 10.0L * names.size();
     cleanResult->showResults(table, false);
   }
@@ -118,6 +125,26 @@ TEST_F(CleanResult, DeletingAllSelectedRowsDeletesTheFilesAndHidesTheEmptyList) 
   EXPECT_EQ(resultRows(), 0);
   EXPECT_FALSE(cleanResult->isVisible());
   EXPECT_TRUE(mainForm->isEnabled());
+}
+
+// The folders a standard clean emptied of its rows are ZodeRarodev's to remember and the
+// result window's delete removes them once their files are gone.
+TEST_F(CleanResult, DeleteAfterEmptyingAFolderAlsoRemovesItsEmptiedSubfolders) {
+  app->settings.groupChecked[0] = true;  // "Odkládací adresář(e)" alone
+  for (int g = 1; g < 7; ++g) app->settings.groupChecked[g] = false;
+  app->settings.cleanUpWinTempDir = false;
+  app->settings.cleanUpRecycled = false;
+  app->settings.cleanUpOthers = true;
+  app->settings.otherDirs = "C:\\junk\\";
+  const fs::path y = file("junk/sub/y.dat");
+  runStandardClean();
+  ASSERT_EQ(column(1), std::vector<std::string>{"c:\\junk\\sub\\"});
+
+  cleanResult->SelectAllClick();
+  QTest::mouseClick(cleanResult->Button3, Qt::LeftButton);  // "&Smazat vybrané", Yes
+  EXPECT_FALSE(fs::exists(y));
+  EXPECT_FALSE(fs::exists(y.parent_path()));
+  EXPECT_TRUE(fs::exists(y.parent_path().parent_path())) << "the emptied folder itself stays";
 }
 
 TEST_F(CleanResult, DeleteOfSomeRowsKeepsTheOthersWithTheirOwnSizes) {
