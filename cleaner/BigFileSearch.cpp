@@ -83,8 +83,6 @@ class BigFileCollector final : public WalkVisitor {
   LargestFiles largest_;
 };
 
-int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
-
 std::string phaseText(const BigFileRequest& request) {
   switch (request.style) {
     case 0:
@@ -168,26 +166,16 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
   BigFileCollector collector(request);
-  WalkOptions walk;
-  walk.pump = &platform.pump;
-  walk.threads = settings.searchThreads;
-  walk.stopRequested = &abortRequested;
+  WalkOptions walk = SearchWalkOptions(platform.pump, settings, abortRequested, progress);
   walk.visitor = &collector;
-  walk.progress = &progress;
-  progress.counts = {};
-  WalkSearchRoots(platform.drives, request.folder, request.driveLetters, dirs, walk);
+  WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk);
   if (abortRequested) return aborted();
 
   // The pass over the directories, with the bar and a poll point after each.
-  progress.setLabel1(phaseText(request));
-  progress.setProgressVisible(true);
-  progress.setLabel2Visible(true);
-  progress.setAbortEnabled(true);
-  progress.setProgressMaximum(clampToInt(dirs.size()));
-  progress.setProgressPosition(0);
+  ShowPassProgress(progress, phaseText(request), dirs.size());
   for (std::size_t i = 0; i < dirs.size(); ++i) {
     progress.setLabel2(dirs.path(i));
-    progress.setProgressPosition(clampToInt(i + 1));
+    progress.setProgressPosition(ClampToBar(i + 1));
     if (pumpAtPolls) platform.pump.processMessages();
     if (abortRequested) return aborted();
   }

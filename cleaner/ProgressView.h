@@ -6,6 +6,7 @@
 // wants running counts (the command line's progress line) gets them; the window's box shows
 // only the texts.
 
+#include <cstddef>
 #include <string>
 
 #include "cleaner/WalkProgress.h"
@@ -28,6 +29,10 @@ class ProgressView : public WalkProgress {
   virtual void showBox() = 0;
   virtual void hideBox() = 0;
 };
+
+// A count as a position or maximum of the bar, which counts in int: a larger count stays at
+// the bar's end.
+inline int ClampToBar(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
 
 // A progress box nobody sees: for searches run without a window and without a terminal.
 class SilentProgressView final : public ProgressView {

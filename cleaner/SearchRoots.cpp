@@ -1,6 +1,5 @@
 #include "cleaner/SearchRoots.h"
 
-#include "cleaner/DrivePathMap.h"
 #include "platform/AsciiCase.h"
 
 namespace cleaner {
@@ -14,10 +13,20 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption) {
   progress.showBox();
 }
 
-void WalkSearchRoots(platform::Drives& drives, const std::string& folder,
+WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
+                              const bool& abortRequested, ProgressView& progress) {
+  WalkOptions walk;
+  walk.pump = &pump;
+  walk.threads = settings.searchThreads;
+  walk.stopRequested = &abortRequested;
+  walk.progress = &progress;
+  progress.counts = {};
+  return walk;
+}
+
+void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
                      const std::vector<char>& letters, DirList& dirs, const WalkOptions& walk,
                      const std::function<void(char)>& beforeRoot) {
-  DrivePathMap map(drives);
   auto collect = [&](const std::string& drivePath) {
     if (beforeRoot) beforeRoot(platform::UpperAsciiLetter(drivePath[0]));
     if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
@@ -27,6 +36,15 @@ void WalkSearchRoots(platform::Drives& drives, const std::string& folder,
   } else {
     for (char letter : letters) collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
   }
+}
+
+void ShowPassProgress(ProgressView& progress, const std::string& label1, std::size_t directories) {
+  progress.setLabel1(label1);
+  progress.setProgressVisible(true);
+  progress.setLabel2Visible(true);
+  progress.setAbortEnabled(true);
+  progress.setProgressMaximum(ClampToBar(directories));
+  progress.setProgressPosition(0);
 }
 
 }  // namespace cleaner

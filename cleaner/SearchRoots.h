@@ -1,6 +1,7 @@
 #pragma once
-// The start every drive search shares: the progress box while the walk runs, and the walk
-// of the chosen drives or of the one chosen folder.
+// The start every drive search shares: the progress box while the walk runs, the options of
+// that walk, the walk of the chosen drives or of the one chosen folder, and the box for the
+// pass over the directories the walk found.
 
 #include <functional>
 #include <string>
@@ -8,8 +9,10 @@
 
 #include "cleaner/DirList.h"
 #include "cleaner/DirectoryWalk.h"
+#include "cleaner/DrivePathMap.h"
 #include "cleaner/ProgressView.h"
-#include "platform/Drives.h"
+#include "core/Settings.h"
+#include "platform/MessagePump.h"
 
 namespace cleaner {
 
@@ -18,12 +21,23 @@ namespace cleaner {
 // goes, so it is the long part of a search: the abort button is enabled.
 void ShowWalkProgress(ProgressView& progress, const std::string& caption);
 
+// The options of a search's walk: `pump` processed once per directory, the threads of
+// "Search Threads", an end once `abortRequested` turns true, and `progress` told of every
+// folder read. The counts of `progress` start again at zero here, so they count this
+// search alone. The caller adds what the walk hands its entries to.
+WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
+                              const bool& abortRequested, ProgressView& progress);
+
 // Walks into `dirs` with `walk`: the one folder ("X:\dir\"; the final "\" is added when
 // missing) when `folder` is not empty, otherwise the root of each drive of `letters` in
 // order. `beforeRoot`, when set, learns each root's drive letter (upper case) before its
 // walk. A root on no mapped drive adds nothing.
-void WalkSearchRoots(platform::Drives& drives, const std::string& folder,
+void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
                      const std::vector<char>& letters, DirList& dirs, const WalkOptions& walk,
                      const std::function<void(char)>& beforeRoot = {});
+
+// Shows the pass over the walked directories: `label1`, the second line (the directory) and
+// the bar at 0 of `directories`, the abort button enabled.
+void ShowPassProgress(ProgressView& progress, const std::string& label1, std::size_t directories);
 
 }  // namespace cleaner

@@ -13,6 +13,7 @@
 #include "cleaner/FileFacts.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/SearchRoots.h"
 #include "cleaner/TempDir.h"
 #include "platform/AsciiCase.h"
 #include "platform/RecycleBins.h"
@@ -87,8 +88,6 @@ class ChunkedPoll {
   std::size_t count_ = 0;
 };
 
-int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
-
 // What one standard clean carries from step to step.
 struct CleanRun {
   platform::Platform& platform;
@@ -99,7 +98,6 @@ struct CleanRun {
   DrivePathMap map;
   uid_t me = geteuid();
   bool pumpAtPolls = true;
-  WalkOptions walk;  // the options every walk of the run starts from
 
   // The searched drives or folder, and the files the masks found there.
   std::shared_ptr<DirList> dirsTree = std::make_shared<DirList>();
@@ -115,8 +113,6 @@ struct CleanRun {
            ProgressView& v, bool& abort)
       : platform(p), settings(s), request(r), progress(v), abortRequested(abort), map(p.drives) {
     pumpAtPolls = !settings.optimizeForSpeed;
-    walk.pump = &platform.pump;
-    walk.threads = settings.searchThreads;
   }
 
   void collect(const std::string& drivePath, DirList& into, const WalkOptions& options) {
@@ -125,19 +121,14 @@ struct CleanRun {
   }
 };
 
-// The progress box comes up for the walk. The walk reads every directory and tests the masks
-// as it goes, so it is the long part of a search: the user may abort it, not only the pass
-// over the directories that follows.
+// The progress box comes up for the walk, captioned after what is searched. The walk also
+// tests the masks as it goes, so the user may abort it, not only the pass over the
+// directories that follows.
 void showWalkProgress(CleanRun& run) {
-  ProgressView& progress = run.progress;
-  progress.setLabel1("Zjištuji strukturu adresářů, moment...");
-  progress.setLabel2Visible(false);
-  progress.setProgressVisible(false);
-  progress.setCaption(run.request.customFolder.empty() ? "ZodeRarodev (standard)..."
-                                                       : "ZodeRarodev (vlastní adresář)...");
   run.abortRequested = false;
-  progress.setAbortEnabled(true);
-  progress.showBox();
+  ShowWalkProgress(run.progress, run.request.customFolder.empty()
+                                     ? "ZodeRarodev (standard)..."
+                                     : "ZodeRarodev (vlastní adresář)...");
 }
 
 // The masks of the checked groups, in group order, and the request's extra masks.
@@ -157,23 +148,14 @@ MaskSet checkedMasks(const core::Settings& settings, const DiskCleanRequest& req
 // every mask against the names while it has the directory open and keeps only the files
 // found, so the pass over the directories below does not read them again.
 void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
-  WalkOptions searchWalk = run.walk;
-  searchWalk.stopRequested = &run.abortRequested;
-  searchWalk.progress = &run.progress;
-  run.progress.counts = {};
+  WalkOptions searchWalk =
+      SearchWalkOptions(run.platform.pump, run.settings, run.abortRequested, run.progress);
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &run.listed;
   }
-  if (!run.request.customFolder.empty()) {
-    std::string folder = run.request.customFolder;
-    if (folder.back() != '\\') folder += '\\';
-    run.collect(folder, *run.dirsTree, searchWalk);
-  } else {
-    for (char letter : run.request.driveLetters)
-      run.collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", *run.dirsTree,
+  WalkSearchRoots(run.map, run.request.customFolder, run.request.driveLetters, *run.dirsTree,
                   searchWalk);
-  }
 }
 
 // The recycle bins of the selected drives that pass the ownership rules; a bin that is
@@ -225,15 +207,10 @@ void listDirectoriesToEmpty(CleanRun& run) {
 bool passOverDirectories(CleanRun& run) {
   ProgressView& progress = run.progress;
   const DirList& dirs = *run.dirsTree;
-  progress.setLabel1("Hledám soubory, moment...");
-  progress.setProgressVisible(true);
-  progress.setLabel2Visible(true);
-  progress.setAbortEnabled(true);
-  progress.setProgressMaximum(clampToInt(dirs.size()));
-  progress.setProgressPosition(0);
+  ShowPassProgress(progress, "Hledám soubory, moment...", dirs.size());
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     if (run.pumpAtPolls) run.platform.pump.processMessages();
-    progress.setProgressPosition(clampToInt(i));
+    progress.setProgressPosition(ClampToBar(i));
     progress.setLabel2(platform::LowerAscii(dirs.path(i)));
     if (run.abortRequested) return false;
   }
@@ -244,7 +221,9 @@ bool passOverDirectories(CleanRun& run) {
 // The subdirectories met there become the ones to remove once they are empty.
 void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
   const MaskSet everyFile({"*.*"}, {});
-  WalkOptions ownWalk = run.walk;
+  WalkOptions ownWalk;
+  ownWalk.pump = &run.platform.pump;
+  ownWalk.threads = run.settings.searchThreads;
   ownWalk.trustedRoot = true;
   ownWalk.ownedOnly = true;
   ownWalk.owner = run.me;
@@ -289,7 +268,7 @@ std::vector<Candidate> mergeListings(CleanRun& run, ChunkedPoll& poll) {
       negativeEntries += static_cast<std::size_t>(f.negativeHits);
     }
   }
-  run.progress.setProgressMaximum(clampToInt(negativeEntries));
+  run.progress.setProgressMaximum(ClampToBar(negativeEntries));
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.realPath < b.realPath; });
   std::vector<Candidate> merged;
@@ -304,7 +283,7 @@ std::vector<Candidate> mergeListings(CleanRun& run, ChunkedPoll& poll) {
       merged.push_back(std::move(c));
     }
   }
-  run.progress.setProgressPosition(clampToInt(negativeEntries));
+  run.progress.setProgressPosition(ClampToBar(negativeEntries));
   return merged;
 }
 
@@ -315,7 +294,7 @@ FoundFileTable sortedRows(CleanRun& run, const std::vector<Candidate>& merged, C
   for (const auto& m : merged)
     if (m.include > m.negative) foundEntries += static_cast<std::size_t>(m.include - m.negative);
   run.progress.setLabel2("Odstranění duplicitních záznamů...");
-  run.progress.setProgressMaximum(clampToInt(foundEntries));
+  run.progress.setProgressMaximum(ClampToBar(foundEntries));
 
   struct Row {
     std::string key;
@@ -336,7 +315,7 @@ FoundFileTable sortedRows(CleanRun& run, const std::vector<Candidate>& merged, C
     if (a.key != b.key) return a.key < b.key;
     return a.file.realPath < b.file.realPath;
   });
-  run.progress.setProgressPosition(clampToInt(foundEntries));
+  run.progress.setProgressPosition(ClampToBar(foundEntries));
 
   FoundFileTable table;
   table.rows.reserve(rows.size());

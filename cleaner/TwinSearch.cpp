@@ -20,8 +20,6 @@ namespace {
 
 const char* const kOwner = "TDiskClean";
 
-int clampToInt(std::size_t n) { return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n); }
-
 // A file in the walk's sense: a regular file, or a symbolic link to anything but a directory
 // (a broken link too), measured as itself.
 bool isListedFile(int dirFd, const char* name, unsigned char type) {
@@ -212,24 +210,19 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   DirList& dirs = *tree;
   TwinFiles files;
   TwinCollector collector(files, platform.pump, pumpAtPolls);
-  WalkOptions walk;
-  walk.pump = &platform.pump;
-  walk.threads = settings.searchThreads;
-  walk.stopRequested = &abortRequested;
+  WalkOptions walk = SearchWalkOptions(platform.pump, settings, abortRequested, progress);
   walk.visitor = &collector;
-  walk.progress = &progress;
-  progress.counts = {};
-  WalkSearchRoots(platform.drives, request.folder, request.driveLetters, dirs, walk,
+  WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });
   if (abortRequested) return aborted();
 
   progress.setLabel1("Načítám soubory, hledám dvojníky");
   progress.setLabel2Visible(true);
   progress.setProgressVisible(true);
-  progress.setProgressMaximum(clampToInt(dirs.size() > 0 ? dirs.size() - 1 : 0));
+  progress.setProgressMaximum(ClampToBar(dirs.size() > 0 ? dirs.size() - 1 : 0));
   progress.setAbortEnabled(true);
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
-    progress.setProgressPosition(clampToInt(i));
+    progress.setProgressPosition(ClampToBar(i));
     progress.setLabel2(dirs.path(i));
     if (poll.now()) return aborted();
   }
@@ -237,7 +230,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   // One sort of the compact records.
   progress.setLabel1("Zpracovávám nalzené soubory...");
   progress.setLabel2Visible(false);
-  const int lastEntry = clampToInt(files.size() > 0 ? files.size() - 1 : 0);
+  const int lastEntry = ClampToBar(files.size() > 0 ? files.size() - 1 : 0);
   progress.setProgressMaximum(lastEntry);
   progress.setProgressPosition(0);
   SortTwins(files, rules.caseSensitive);
@@ -252,7 +245,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   std::size_t step = 0;
   std::vector<TwinRun> runs = NameRuns(files, rules.caseSensitive, [&] {
     step += 0x1000;
-    progress.setProgressPosition(clampToInt(step));
+    progress.setProgressPosition(ClampToBar(step));
     return poll.now();
   });
   if (abortRequested) return aborted();
@@ -267,18 +260,18 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (rules.checkLength || rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
   std::size_t candidates = 0;
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
-  progress.setProgressMaximum(clampToInt(candidates));
+  progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
   std::vector<TwinFacts> facts = readFacts(dirs, files, runs, [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
-    progress.setProgressPosition(clampToInt(k));
+    progress.setProgressPosition(ClampToBar(k));
     return !poll.now();
   });
   if (abortRequested) return aborted();
   dropRepeatedEntries(dirs, files, runs, facts);
   if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
   const std::vector<std::vector<std::size_t>> groups = GroupRuns(runs, facts, rules);
-  progress.setProgressPosition(clampToInt(candidates));
+  progress.setProgressPosition(ClampToBar(candidates));
   if (groups.empty()) return nothingFound();
 
   // The rows, group after group.
