@@ -1,8 +1,10 @@
 #include "app/zoderarodev/BigCommand.h"
 
 #include <limits>
+#include <string_view>
 
 #include "cleaner/BigFileSearch.h"
+#include "platform/AsciiCase.h"
 
 namespace cli {
 namespace {
@@ -44,28 +46,13 @@ std::optional<std::int64_t> ParseSize(const std::string& text) {
     }
     if (i == first) return std::nullopt;
   }
+  // The unit letters in order of their power of 1,024.
+  constexpr std::string_view kUnits = "KMGT";
   unsigned __int128 unit = 1;
   if (i < text.size()) {
-    switch (text[i]) {
-      case 'k':
-      case 'K':
-        unit = 1ULL << 10;
-        break;
-      case 'm':
-      case 'M':
-        unit = 1ULL << 20;
-        break;
-      case 'g':
-      case 'G':
-        unit = 1ULL << 30;
-        break;
-      case 't':
-      case 'T':
-        unit = 1ULL << 40;
-        break;
-      default:
-        return std::nullopt;
-    }
+    const std::size_t power = kUnits.find(platform::UpperAsciiLetter(text[i]));
+    if (power == std::string_view::npos) return std::nullopt;
+    unit = static_cast<unsigned __int128>(1) << (10 * (power + 1));
     ++i;
   }
   if (i != text.size()) return std::nullopt;

@@ -139,6 +139,26 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       into = arguments[++i];
       return true;
     };
+    // A folder option: its value must not be empty.
+    auto folderValue = [&](std::string& into) {
+      if (!value(into)) return false;
+      if (into.empty()) {
+        result.error = word + " needs a folder";
+        return false;
+      }
+      return true;
+    };
+    // An option whose value `parse` reads; a value it refuses is reported after `refusal`.
+    auto parsedValue = [&](auto& into, auto parse, const char* refusal) {
+      std::string text;
+      if (!value(text)) return false;
+      into = parse(text);
+      if (!into) {
+        result.error = refusal + text;
+        return false;
+      }
+      return true;
+    };
     if (options.command == Command::Big) {
       if (IsCleanOnlyOption(word)) {
         result.error = word + " does not apply to big";
@@ -172,19 +192,11 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
     } else if (word == "--any-drive") {
       options.twins.anyDrive = true;
     } else if (word == "--dir") {
-      if (!value(options.dir)) return result;
-      if (options.dir.empty()) {
-        result.error = "--dir needs a folder";
-        return result;
-      }
+      if (!folderValue(options.dir)) return result;
     } else if (word == "--groups") {
-      std::string text;
-      if (!value(text)) return result;
-      options.groups = ParseGroups(text);
-      if (!options.groups) {
-        result.error = "--groups takes box numbers 0 to 6 separated by commas: " + text;
+      if (!parsedValue(options.groups, ParseGroups,
+                       "--groups takes box numbers 0 to 6 separated by commas: "))
         return result;
-      }
     } else if (word == "--mask") {
       if (!value(options.extraMasks)) return result;
     } else if (word == "--not") {
@@ -197,11 +209,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       sawDelete = true;
       options.action = Action::Delete;
     } else if (word == "--move") {
-      if (!value(options.moveTarget)) return result;
-      if (options.moveTarget.empty()) {
-        result.error = "--move needs a folder";
-        return result;
-      }
+      if (!folderValue(options.moveTarget)) return result;
       sawMove = true;
       options.action = Action::Move;
     } else if (word == "--dry-run") {
@@ -211,13 +219,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
     } else if (word == "--network") {
       options.network = true;
     } else if (word == "--threads") {
-      std::string text;
-      if (!value(text)) return result;
-      options.threads = ParseThreads(text);
-      if (!options.threads) {
-        result.error = "--threads takes a number from 1 to 64: " + text;
+      if (!parsedValue(options.threads, ParseThreads, "--threads takes a number from 1 to 64: "))
         return result;
-      }
     } else if (auto letter = DriveLetterOf(word)) {
       if (std::find(options.drives.begin(), options.drives.end(), *letter) == options.drives.end())
         options.drives.push_back(*letter);

@@ -1,0 +1,46 @@
+// The options that take a value: what they keep, and the one-line error that names the option
+// and the value it refused.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/zoderarodev/CliOptions.h"
+
+namespace {
+
+TEST(CliOptions, ValuedOptionsKeepTheirValues) {
+  const cli::ParseResult result = cli::ParseArguments(
+      {"clean", "--groups", "0,4", "--threads", "2", "--dir", "/data", "--move", "/keep"});
+  ASSERT_TRUE(result.options.has_value()) << result.error;
+  const cli::Options& options = *result.options;
+  ASSERT_TRUE(options.groups.has_value());
+  EXPECT_EQ(*options.groups, (std::array<bool, 7>{true, false, false, false, true, false, false}));
+  EXPECT_EQ(options.threads, 2);
+  EXPECT_EQ(options.dir, "/data");
+  EXPECT_EQ(options.moveTarget, "/keep");
+  EXPECT_EQ(options.action, cli::Action::Move);
+}
+
+TEST(CliOptions, RefusedValuesAreNamedInTheError) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"clean", "--dir", ""}, "--dir needs a folder"},
+      {{"clean", "--move", ""}, "--move needs a folder"},
+      {{"clean", "--move"}, "--move needs a value"},
+      {{"clean", "--groups", "1,7"}, "--groups takes box numbers 0 to 6 separated by commas: 1,7"},
+      {{"clean", "--groups"}, "--groups needs a value"},
+      {{"big", "--threads", "65"}, "--threads takes a number from 1 to 64: 65"},
+      {{"twins", "--threads", ""}, "--threads takes a number from 1 to 64: "},
+  };
+  for (const auto& c : cases) {
+    const cli::ParseResult result = cli::ParseArguments(c.arguments);
+    EXPECT_FALSE(result.options.has_value()) << c.error;
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
+}  // namespace
