@@ -19,15 +19,6 @@
 
 namespace {
 
-class NoDrives : public platform::Drives {
- public:
-  unsigned driveType(char) override { return platform::DRIVE_NO_ROOT_DIR; }
-  bool diskSize(char, long double&, long double&) override { return false; }
-  bool volumeInformation(char, platform::VolumeInfo&) override { return false; }
-  bool setVolumeLabel(char, const std::string&) override { return false; }
-  std::string rootDirectory(char) override { return {}; }
-};
-
 class CountingBoxes : public platform::MessageBoxes {
  public:
   int shown = 0;
@@ -40,22 +31,6 @@ class CountingBoxes : public platform::MessageBoxes {
 class NoPump : public platform::MessagePump {
  public:
   void processMessages() override {}
-};
-
-class FolderEnvironment : public platform::Environment {
- public:
-  explicit FolderEnvironment(std::string folder) : folder_(std::move(folder)) {}
-  std::string programPath() override { return "/bench"; }
-  std::string systemDirectory() override { return folder_; }
-  std::string tempDirectory() override { return "/nonexistent"; }
-  std::string currentDirectory() override { return "/"; }
-  std::string shortDateText(std::time_t) override { return {}; }
-  std::string timeText(std::time_t) override { return {}; }
-  bool openHelp(int) override { return true; }
-  std::string helpFilePath() override { return {}; }
-
- private:
-  std::string folder_;
 };
 
 // A "VmHWM:" or "VmRSS:" figure of this process in KiB.
@@ -82,12 +57,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  NoDrives drives;
+  bench::TreeDrives drives;  // no drives: the load asks for none
   CountingBoxes boxes;
   NoPump pump;
   bench::NoPrograms programs;
-  bench::UntouchedAutostart autostart(true);
-  FolderEnvironment environment(argv[1]);
+  bench::UntouchedAutostart autostart;
+  bench::FolderEnvironment environment(argv[1]);
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
   core::Settings settings;
   core::DriveInventory inventory;

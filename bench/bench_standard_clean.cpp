@@ -19,21 +19,6 @@
 
 namespace {
 
-class TreeDrives : public platform::Drives {
- public:
-  explicit TreeDrives(std::string root) : root_(std::move(root)) {}
-  unsigned driveType(char letter) override {
-    return letter == 'C' ? platform::DRIVE_FIXED : platform::DRIVE_NO_ROOT_DIR;
-  }
-  bool diskSize(char, long double&, long double&) override { return false; }
-  bool volumeInformation(char, platform::VolumeInfo&) override { return false; }
-  bool setVolumeLabel(char, const std::string&) override { return false; }
-  std::string rootDirectory(char letter) override { return letter == 'C' ? root_ : ""; }
-
- private:
-  std::string root_;
-};
-
 class NoBoxes : public platform::MessageBoxes {
  public:
   int messageBox(const std::string&, const std::string&, const std::string&, unsigned) override {
@@ -47,18 +32,6 @@ class CountingPump : public platform::MessagePump {
   void processMessages() override { ++calls; }
 };
 
-class BenchEnvironment : public platform::Environment {
- public:
-  std::string programPath() override { return "/bench"; }
-  std::string systemDirectory() override { return "/nonexistent"; }
-  std::string tempDirectory() override { return "/nonexistent"; }
-  std::string currentDirectory() override { return "/nonexistent"; }
-  std::string shortDateText(std::time_t) override { return {}; }
-  std::string timeText(std::time_t) override { return {}; }
-  bool openHelp(int) override { return true; }
-  std::string helpFilePath() override { return {}; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +39,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s TREE\n", argv[0]);
     return 2;
   }
-  TreeDrives drives(argv[1]);
+  bench::TreeDrives drives(argv[1]);
   NoBoxes boxes;
   CountingPump pump;
   bench::NoPrograms programs;
-  bench::UntouchedAutostart autostart(false);
-  BenchEnvironment environment;
+  bench::UntouchedAutostart autostart;
+  bench::FolderEnvironment environment;
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
 
   core::Settings settings;
