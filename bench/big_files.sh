@@ -24,25 +24,7 @@ CLI="$BUILD/zoderarodev"
 
 [ -d "$TREE" ] || "$GEN" "$TREE" 500000 50000 95 1
 
-TIMEFILE=$(mktemp)
-CLI_SYSTEM=$(mktemp -d)
-trap 'rm -rf "$TIMEFILE" "$CLI_SYSTEM"' EXIT
-printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYSTEM/drives.map"
-
-# Wall seconds of one command in $SECONDS_TAKEN (output discarded), peak memory in $PEAK_KB.
-timed() {
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1
-    read -r SECONDS_TAKEN PEAK_KB < "$TIMEFILE"
-  else
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1
-    SECONDS_TAKEN=$(awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - $start }")
-    PEAK_KB=?
-  fi
-}
-
-. "$(dirname "$0")/lib-best.sh"
+. "$(dirname "$0")/lib-cli.sh"
 
 set -- env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" big C: --quiet  # the tool's command
 
@@ -51,7 +33,6 @@ find "$TREE" -size +1M > /dev/null  # warm the caches, sizes included
 best "$@" --above 1M;                     T_ABOVE=$BEST;   KB_ABOVE=$BEST_KB
 best find "$TREE" -type f -size +1M;     T_FIND=$BEST;    KB_FIND=$BEST_KB
 best "$@" --largest 100;                  T_LARGEST=$BEST; KB_LARGEST=$BEST_KB
-export TREE
 best sh -c 'find "$TREE" -type f -printf "%s %p\n" | sort -rn | head -100'
 T_SORT=$BEST; KB_SORT=$BEST_KB
 
@@ -63,6 +44,5 @@ echo "zoderarodev big --above 1M    ${T_ABOVE} s  peak ${KB_ABOVE} kB  (${ROWS_C
 echo "find -type f -size +1M        ${T_FIND} s  peak ${KB_FIND} kB  (${ROWS_FIND} files)"
 echo "zoderarodev big --largest 100 ${T_LARGEST} s  peak ${KB_LARGEST} kB"
 echo "find -printf | sort | head    ${T_SORT} s  peak ${KB_SORT} kB (largest of the pipeline)"
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 echo "ratio --above 1M vs find:     $(ratio "$T_ABOVE" "$T_FIND")  (target <= 0.9)"
 echo "ratio --largest 100 vs sort:  $(ratio "$T_LARGEST" "$T_SORT")  (target <= 0.6)"

@@ -23,47 +23,12 @@ CLI="$BUILD/zoderarodev"
 
 [ -d "$TREE" ] || "$GEN" "$TREE"
 
-INCLUDE='*.bak *.tmp *.old *.swp *.{* *.$$$ *.~* *.bud chklist.ms *.log *.dmp thumbs.db *.chk ~*.*'
-NEGATIVE='win386.swp'
-
-find_masks() {
-  set -f
-  set -- "$TREE" -xdev -type f '('
-  first=1
-  for m in $INCLUDE; do
-    [ $first = 1 ] || set -- "$@" -o
-    set -- "$@" -iname "$m"
-    first=0
-  done
-  set -- "$@" ')' ! -iname "$NEGATIVE"
-  set +f
-  find "$@"
-}
-
-# Wall seconds of one command in $SECONDS_TAKEN (output discarded), peak memory in $PEAK_KB.
-TIMEFILE=$(mktemp)
-CLI_SYSTEM=$(mktemp -d)
-trap 'rm -rf "$TIMEFILE" "$CLI_SYSTEM"' EXIT
-printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYSTEM/drives.map"
-timed() {
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null
-    read -r SECONDS_TAKEN PEAK_KB < "$TIMEFILE"
-  else
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    SECONDS_TAKEN=$(awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - $start }")
-    PEAK_KB=?
-  fi
-}
-
-. "$(dirname "$0")/lib-best.sh"
+. "$(dirname "$0")/lib-cli.sh"
 
 find "$TREE" > /dev/null  # warm the caches
 
 best "$CLEAN" "$TREE";      T_CLEAN=$BEST; KB_CLEAN=$BEST_KB
-export TREE INCLUDE NEGATIVE
-best sh -c "$(sed -n '/^find_masks() {/,/^}/p' "$0"); find_masks"; T_MASKS=$BEST; KB_MASKS=$BEST_KB
+best sh -c "$FIND_MASKS";   T_MASKS=$BEST; KB_MASKS=$BEST_KB
 best find "$TREE" -type f;  T_FIND=$BEST;  KB_FIND=$BEST_KB
 best env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" clean C: --groups 1 \
   --mask '*.log;*.dmp;thumbs.db;*.chk;~*.*'; T_CLI=$BEST; KB_CLI=$BEST_KB
@@ -72,7 +37,6 @@ echo "standard clean     ${T_CLEAN} s  peak ${KB_CLEAN} kB  ($("$CLEAN" "$TREE" 
 echo "find with masks    ${T_MASKS} s  peak ${KB_MASKS} kB"
 echo "find -type f       ${T_FIND} s  peak ${KB_FIND} kB"
 echo "zoderarodev clean  ${T_CLI} s  peak ${KB_CLI} kB"
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 echo "ratio vs find with masks: $(ratio "$T_CLEAN" "$T_MASKS")  (target <= 0.5)"
 echo "ratio vs plain find:      $(ratio "$T_CLEAN" "$T_FIND")  (target <= 1.5)"
 echo "zoderarodev vs find with masks: $(ratio "$T_CLI" "$T_MASKS")"

@@ -26,23 +26,9 @@ CLI="$BUILD/zoderarodev"
 
 [ -d "$TREE" ] || "$GEN" "$TREE"
 
-TIMEFILE=$(mktemp)
-CLI_SYSTEM=$(mktemp -d)
-trap 'rm -rf "$TIMEFILE" "$CLI_SYSTEM"' EXIT
-printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYSTEM/drives.map"
-
-# Wall seconds of one command in $SECONDS_TAKEN (output discarded), peak memory in $PEAK_KB.
-timed() {
-  /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || true
-  read -r SECONDS_TAKEN PEAK_KB <<END
-$(tail -n 1 "$TIMEFILE")
-END
-}
-
-. "$(dirname "$0")/lib-best.sh"
+. "$(dirname "$0")/lib-cli.sh"
 
 set -- env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" twins C: --quiet  # the tool's command
-export TREE
 
 find "$TREE" > /dev/null  # warm the caches
 
@@ -58,7 +44,6 @@ FILES=$(find "$TREE" ! -type d | wc -l)
 ROWS_NAME=$("$@" 2>/dev/null | wc -l)
 ROWS_SIZE=$("$@" --size 2>/dev/null | wc -l)
 
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 perFile() { awk "BEGIN { printf \"%.0f\", $1 * 1024 / $FILES }"; }
 echo "tree: $FILES entries other than folders; sort runs with LC_ALL=${LC_ALL:-} LANG=${LANG:-}"
 echo "zoderarodev twins          ${T_NAME} s  peak ${KB_NAME} kB = $(perFile "$KB_NAME") B/file  (${ROWS_NAME} rows)"

@@ -14,11 +14,8 @@ CLI="$BUILD/zoderarodev"
 
 [ -d "$TREE" ] || "$BUILD/bench/gen_same_name" "$TREE" "$FILES"
 
-TIMEFILE=$(mktemp)
-OUT=$(mktemp)
-CLI_SYSTEM=$(mktemp -d)
-trap 'rm -rf "$TIMEFILE" "$OUT" "$CLI_SYSTEM"' EXIT
-printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYSTEM/drives.map"
+. "$(dirname "$0")/lib-cli.sh"
+OUT="$WORK/rows"
 
 find "$TREE" > /dev/null  # warm the caches
 
