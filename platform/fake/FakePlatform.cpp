@@ -148,6 +148,18 @@ bool FakeAutostart::remove() {
   return true;
 }
 
+bool FakeInstanceChannel::sendRestore() {
+  ++restores;
+  return running;
+}
+
+bool FakeInstanceChannel::sendClose() {
+  ++closes;
+  const bool answered = running;
+  if (closesNeeded >= 0 && closes >= closesNeeded) running = false;
+  return answered;
+}
+
 std::string FakeEnvironment::shortDateText(std::time_t when) {
   std::tm tm{};
   localtime_r(&when, &tm);

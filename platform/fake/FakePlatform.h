@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 
 namespace platform::fake {
@@ -146,6 +147,20 @@ class FakeEnvironment : public Environment {
     return helpOpens;
   }
   std::string helpFilePath() override { return helpFile; }
+};
+
+// Another running instance of the program, as a second start sees it. Messages are counted;
+// one reaches the instance (and answers true) only while it runs, and the instance ends at
+// its `closesNeeded`th close message (never when -1).
+class FakeInstanceChannel : public InstanceChannel {
+ public:
+  bool running = false;
+  int closesNeeded = 1;
+  int restores = 0;
+  int closes = 0;
+  bool findRunningInstance() override { return running; }
+  bool sendRestore() override;
+  bool sendClose() override;
 };
 
 // All fakes together. The system and temporary directories are fresh temporary folders

@@ -12,10 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <fstream>
 
 #include "platform/fake/FakePlatform.h"
-#include "support/QtApplication.h"
+#include "support/ProgramFixture.h"
 #include "ui/MainFormEntry.h"
 #include "ui/TConfig.h"
 #include "ui/TDetails.h"
@@ -23,36 +22,21 @@
 
 namespace {
 
-using testsupport::EnsureApplication;
-
-class NoInstance : public platform::InstanceChannel {
- public:
-  bool findRunningInstance() override { return false; }
-  bool sendRestore() override { return false; }
-  bool sendClose() override { return false; }
-};
-
 std::vector<platform::CdAddress> ThreeTracks() { return {{0, 2, 0}, {5, 10, 20}, {9, 30, 45}}; }
 
-class DetailsWindow : public ::testing::Test {
+class DetailsWindow : public testsupport::ProgramFixture {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    platform::fake::FakeDrive c;
-    c.totalBytes = 1000000000.0L;
+    ProgramFixture::SetUp();
+    platform::fake::FakeDrive& c = fake.drives.at('C');
     c.freeBytes = 250000000.0L;
     c.label = "SYSTEM";
     c.serial = 0x1A2B3C4D;
-    fake.drives.set('C', c);
     fake.drives.setAudioCd('D', ThreeTracks(), {40, 0, 0});
   }
 
-  void settingsFile(const std::string& text) {
-    std::ofstream(fake.environment.systemDir + "/Quarl95v42.ini") << text;
-  }
-  void catalogue(const std::string& text) {
-    std::ofstream(fake.environment.systemDir + "/cdplayer.ini") << text;
-  }
+  void settingsFile(const std::string& text) { systemFile("Quarl95v42.ini", text); }
+  void catalogue(const std::string& text) { systemFile("cdplayer.ini", text); }
 
   // Starts the program; the main window is shown.
   void start() {
@@ -75,8 +59,6 @@ class DetailsWindow : public ::testing::Test {
     QTest::keyClicks(details->Edit1, text);
   }
 
-  platform::fake::FakePlatform fake;
-  NoInstance instance;
   std::unique_ptr<ProgramEntry> entry;
   TMainForm* main = nullptr;
   TDetails* details = nullptr;

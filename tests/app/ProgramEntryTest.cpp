@@ -4,52 +4,23 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <fstream>
 
 #include "platform/fake/FakePlatform.h"
-#include "support/QtApplication.h"
+#include "support/ProgramFixture.h"
 #include "ui/MainFormEntry.h"
 #include "ui/TMainForm.h"
 
 namespace {
 
-using testsupport::EnsureApplication;
-
-// A running instance as the second start sees it.
-class FakeInstance : public platform::InstanceChannel {
- public:
-  bool running = false;
-  int restores = 0;
-  int closes = 0;
-  bool findRunningInstance() override { return running; }
-  bool sendRestore() override {
-    ++restores;
-    return running;
-  }
-  bool sendClose() override {
-    ++closes;
-    running = false;
-    return true;
-  }
-};
-
-class ProgramEntryTest : public ::testing::Test {
+class ProgramEntryTest : public testsupport::ProgramFixture {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    platform::fake::FakeDrive fixed;
-    fixed.totalBytes = 1e9L;
-    fixed.freeBytes = 5e8L;
-    fake.drives.set('C', fixed);
+    ProgramFixture::SetUp();
     fake.autostart.present = true;
   }
   void onlyOneInstance() {
-    std::ofstream(fake.environment.systemDir + "/Quarl95v42.ini")
-        << "[Config]\nOnly One Instance of Quarler=1\n";
+    systemFile("Quarl95v42.ini", "[Config]\nOnly One Instance of Quarler=1\n");
   }
-
-  platform::fake::FakePlatform fake;
-  FakeInstance instance;
 };
 
 TEST_F(ProgramEntryTest, UninstallInAnyCaseEndsWithoutWindows) {

@@ -121,29 +121,17 @@ TEST(ProgramDir, DriveLetterPathWithTrailingBackslash) {
   EXPECT_EQ(core::ProgramDir(services), "/opt/tarnwick95/");
 }
 
-class FakeChannel : public platform::InstanceChannel {
- public:
-  bool running = true;
-  int closesNeeded = -1;  // -1: the instance ignores every close message
-  int closes = 0;
-  bool findRunningInstance() override { return running; }
-  bool sendRestore() override { return running; }
-  bool sendClose() override {
-    ++closes;
-    if (closesNeeded >= 0 && closes >= closesNeeded) running = false;
-    return true;
-  }
-};
-
 class Uninstall : public ::testing::Test {
  protected:
   void SetUp() override {
     programDir = fake.makeFolder("program") + "/";
     fake.autostart.present = true;
+    channel.running = true;
+    channel.closesNeeded = -1;  // unless a test says otherwise, it ignores every close message
   }
   platform::fake::FakePlatform fake;
   platform::Platform services = fake.services();
-  FakeChannel channel;
+  platform::fake::FakeInstanceChannel channel;
   std::string programDir;
 };
 

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "platform/ProfileFile.h"
@@ -20,6 +22,19 @@ std::string readBytes(const std::filesystem::path& path) {
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The bytes a save leaves after `edit`, in a file that held `before` (that did not exist for
+// nothing).
+std::string BytesAfterSave(const std::optional<std::string>& before,
+                           const std::function<void(ProfileFile&)>& edit) {
+  testsupport::TempTree tree;
+  const auto path = tree.path("a.ini");
+  if (before) writeBytes(path, *before);
+  ProfileFile file(path.string());
+  edit(file);
+  EXPECT_TRUE(file.save());
+  return readBytes(path);
 }
 
 struct ReadCase {
@@ -119,19 +134,15 @@ TEST(ProfileFileRead, HundredThousandLines) {
 }
 
 TEST(ProfileFileWrite, NewFileGetsSectionAndKeyWithLf) {
-  testsupport::TempTree tree;
-  auto path = tree.path("a.ini");
-  ProfileFile file(path.string());
-  file.setString("S", "k", "v");
-  file.setString("T", "empty", "");
-  file.setString("S", "j", "w");
-  ASSERT_TRUE(file.save());
-  EXPECT_EQ(readBytes(path), "[S]\nk=v\nj=w\n[T]\nempty=\n");
+  const std::string after = BytesAfterSave(std::nullopt, [](ProfileFile& file) {
+    file.setString("S", "k", "v");
+    file.setString("T", "empty", "");
+    file.setString("S", "j", "w");
+  });
+  EXPECT_EQ(after, "[S]\nk=v\nj=w\n[T]\nempty=\n");
 }
 
 TEST(ProfileFileWrite, ChangesOnlyWhatItMustAndKeepsCrLf) {
-  testsupport::TempTree tree;
-  auto path = tree.path("a.ini");
   const std::string before =
       "; comment\r\n"
       "[Main]\r\n"
@@ -142,14 +153,13 @@ TEST(ProfileFileWrite, ChangesOnlyWhatItMustAndKeepsCrLf) {
       "; trailing comment\r\n"
       "[Other]\r\n"
       "alpha=keep\r\n";
-  writeBytes(path, before);
-  ProfileFile file(path.string());
-  file.setString("main", "ALPHA", "10");  // replaced in its own line
-  file.setString("Main", "Beta", "2");    // unchanged value: line stays as it was
-  file.setString("Main", "Gamma", "3");   // after the last key line of its section
-  file.setString("New", "x", "y");        // new section at the end
-  ASSERT_TRUE(file.save());
-  EXPECT_EQ(readBytes(path),
+  const std::string after = BytesAfterSave(before, [](ProfileFile& file) {
+    file.setString("main", "ALPHA", "10");  // replaced in its own line
+    file.setString("Main", "Beta", "2");    // unchanged value: line stays as it was
+    file.setString("Main", "Gamma", "3");   // after the last key line of its section
+    file.setString("New", "x", "y");        // new section at the end
+  });
+  EXPECT_EQ(after,
             "; comment\r\n"
             "[Main]\r\n"
             "Alpha=10\r\n"
@@ -165,25 +175,17 @@ TEST(ProfileFileWrite, ChangesOnlyWhatItMustAndKeepsCrLf) {
 }
 
 TEST(ProfileFileWrite, SectionWithoutKeysAndFileWithoutFinalEnding) {
-  testsupport::TempTree tree;
-  auto path = tree.path("a.ini");
-  writeBytes(path, "[Empty]\n[S]\nk=1");
-  ProfileFile file(path.string());
-  file.setString("Empty", "a", "b");
-  file.setString("S", "j", "2");
-  ASSERT_TRUE(file.save());
-  EXPECT_EQ(readBytes(path), "[Empty]\na=b\n[S]\nk=1\nj=2\n");
+  const std::string after = BytesAfterSave("[Empty]\n[S]\nk=1", [](ProfileFile& file) {
+    file.setString("Empty", "a", "b");
+    file.setString("S", "j", "2");
+  });
+  EXPECT_EQ(after, "[Empty]\na=b\n[S]\nk=1\nj=2\n");
 }
 
 TEST(ProfileFileWrite, UntouchedFileWithoutFinalEndingStaysByteIdentical) {
-  testsupport::TempTree tree;
-  auto path = tree.path("a.ini");
   const std::string before = "[S]\r\nk=1\nmixed\rend";
-  writeBytes(path, before);
-  ProfileFile file(path.string());
-  file.setString("S", "k", "1");
-  ASSERT_TRUE(file.save());
-  EXPECT_EQ(readBytes(path), before);
+  EXPECT_EQ(BytesAfterSave(before, [](ProfileFile& file) { file.setString("S", "k", "1"); }),
+            before);
 }
 
 TEST(ProfileFileWrite, LineBreaksInAValueCannotInjectLines) {

@@ -24,13 +24,6 @@
 
 namespace {
 
-class NoOtherInstance : public platform::InstanceChannel {
- public:
-  bool findRunningInstance() override { return false; }
-  bool sendRestore() override { return false; }
-  bool sendClose() override { return false; }
-};
-
 int failures = 0;
 
 // The pixels the X server shows in `area` (global coordinates), read from the root window.
@@ -109,7 +102,7 @@ int main(int argc, char** argv) {
     drive.freeBytes = 4e9L;
     fake.drives.set(letter, drive);
   }
-  NoOtherInstance instances;
+  platform::fake::FakeInstanceChannel instances;  // no other instance runs
   ProgramEntry entry(fake.services(), instances, {});
   entry.start();
   TMainForm* form = entry.app().mainForm;
