@@ -23,9 +23,7 @@ class BigCommand : public CliTest {
   std::vector<std::string> rows(const Outcome& cli) {
     std::vector<std::string> out;
     for (const std::string& line : lines(cli.out)) {
-      std::vector<std::string> fields;
-      std::stringstream in(line);
-      for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+      const std::vector<std::string> fields = fieldsOf(line);
       EXPECT_EQ(fields.size(), 5u) << line;
       if (fields.size() != 5) continue;
       EXPECT_EQ(fields[3].size(), 19u) << "date YYYY-MM-DD HH:MM:SS: " << line;

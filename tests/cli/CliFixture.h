@@ -94,6 +94,14 @@ class CliTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
   }
+
+  // The tab-separated fields of one row.
+  std::vector<std::string> fieldsOf(const std::string& row) {
+    std::vector<std::string> result;
+    std::stringstream in(row);
+    for (std::string field; std::getline(in, field, '\t');) result.push_back(field);
+    return result;
+  }
 };
 
 }  // namespace clitest

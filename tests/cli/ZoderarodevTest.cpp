@@ -245,9 +245,7 @@ TEST_F(CliTest, TwinsPrintGroupsByTheChosenRespects) {
     std::vector<std::string> shown;
     for (const std::string& line : lines(cli.out)) {
       // name, folder, size, date, real path, group
-      std::vector<std::string> fields;
-      std::stringstream in(line);
-      for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+      const std::vector<std::string> fields = fieldsOf(line);
       EXPECT_EQ(fields.size(), 6u) << line;
       if (fields.size() == 6) shown.push_back(fields[1] + fields[0] + " " + fields[5]);
     }
