@@ -2,6 +2,7 @@
 
 #include "core/IniValues.h"
 #include "platform/ProfileFile.h"
+#include "platform/Utf8Cut.h"
 
 namespace core {
 namespace {
@@ -10,20 +11,12 @@ constexpr std::size_t kLabelLimit = 19;       // a 20-character label buffer
 constexpr std::size_t kFileSystemLimit = 99;  // a 100-character file-system buffer
 constexpr std::size_t kLastClearedPosition = 28;
 
-// Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string cutText(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
-}
-
 void readVolume(platform::Drives& drives, DriveInfo& drive) {
   platform::VolumeInfo volume;
   const bool known = drives.volumeInformation(drive.Letter, volume);
   if (!known) volume = {};  // a failed query leaves empty texts and zeros
-  drive.VolumeLabel = cutText(volume.label, kLabelLimit);
-  drive.FileSystem = cutText(volume.fileSystem, kFileSystemLimit);
+  drive.VolumeLabel = platform::CutUtf8(volume.label, kLabelLimit);
+  drive.FileSystem = platform::CutUtf8(volume.fileSystem, kFileSystemLimit);
   drive.MaxComponentLength = volume.maxComponentLength;
   if (known) {
     SerialTexts(volume.serial, drive.SerialText, drive.SerialHex);

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/OwnFiles.h"
+#include "platform/Utf8Cut.h"
 
 namespace platform {
 namespace {
@@ -25,14 +26,6 @@ std::string oneLine(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
   return text;
-}
-
-// Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string cutText(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
 }
 
 // Trimmed bounds of content[begin, end).
@@ -184,7 +177,7 @@ std::string ProfileFile::getString(const std::string& section, const std::string
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return cutText(value, kMaxValueLength);
+  return CutUtf8(value, kMaxValueLength);
 }
 
 void ProfileFile::setString(const std::string& section, const std::string& key,

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "platform/Utf8Cut.h"
+
 namespace cli {
 namespace {
 
@@ -21,11 +23,11 @@ int StderrColumns() {
   return 80;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+using platform::IsUtf8Continuation;
 
 std::size_t Columns(const std::string& text) {
   std::size_t n = 0;
-  for (char c : text) n += !IsContinuation(c);
+  for (char c : text) n += !IsUtf8Continuation(c);
   return n;
 }
 
@@ -35,7 +37,7 @@ std::string LastColumns(const std::string& text, std::size_t columns) {
   std::size_t at = 0;
   while (at < text.size() && drop > 0) {
     ++at;
-    while (at < text.size() && IsContinuation(text[at])) ++at;
+    while (at < text.size() && IsUtf8Continuation(text[at])) ++at;
     --drop;
   }
   return text.substr(at);
@@ -46,7 +48,7 @@ std::string FirstColumns(const std::string& text, std::size_t columns) {
   std::size_t at = 0;
   for (std::size_t n = 0; at < text.size() && n < columns; ++n) {
     ++at;
-    while (at < text.size() && IsContinuation(text[at])) ++at;
+    while (at < text.size() && IsUtf8Continuation(text[at])) ++at;
   }
   return text.substr(0, at);
 }
