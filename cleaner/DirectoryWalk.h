@@ -20,9 +20,10 @@ namespace cleaner {
 // What a search sees of each directory and of each of its entries. The walk reads the
 // directories on a few worker threads (WalkOptions::threads), so a visitor has two sides:
 //
-//   examine()      on a worker thread, while the entry's directory is open there: reads what
-//                  the search needs of one entry (size, date, kind) relative to `fd`, and
-//                  says whether the search wants it at all. Several workers call it at once:
+//   examine()      on the thread that reads the entry's directory (a worker or the caller's),
+//                  while it is open there: reads what the search needs of one entry (size,
+//                  date, kind) relative to `fd`, and says whether the search wants it at all.
+//                  Several threads call it at once:
 //                  it may use its arguments and state that stays unchanged during the walk,
 //                  nothing else (no message pump, no progress view, no window).
 //   directory(),   on the caller's thread, in DirList order, and inside a directory in the
@@ -64,10 +65,10 @@ struct WalkOptions {
   // Open descriptors the walk may hold (with several threads: in all, besides a few per
   // worker; never more than a quarter of the process's limit of open files).
   std::size_t maxOpen = 48;
-  // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on that
-  // many workers while the caller's thread waits, pumping messages; 0 (or anything outside
-  // 1..64) as many as the machine gives this process cores, at most 4. The results are the
-  // same for every number.
+  // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on the
+  // caller's thread and that many less one workers, the caller's thread pumping messages
+  // between directories; 0 (or anything outside 1..64) as many as the machine gives this
+  // process cores, at most 4. The results are the same for every number.
   int threads = 0;
   // When both are set, each directory is listed while the walk has it open: every file that
   // a mask of `listMasks` finds (MatchEntry; with ownedOnly only this user's files) is

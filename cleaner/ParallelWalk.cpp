@@ -26,16 +26,24 @@ constexpr std::size_t kChainPerWorker = 4;
 // How long the caller's thread waits for a directory before it pumps messages again.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
+// Entries read ahead of the caller's thread (examined and listed entries, one for each
+// directory) at which workers stop taking new directories until it catches up, so memory
+// stays bounded however far ahead the workers could read. One directory is always read
+// whole, however large.
+constexpr std::size_t kReadAheadLimit = std::size_t{1} << 16;
+
 enum class State : unsigned char { Pending, Read, Skipped };
 
-// One directory of the walk, from the moment its parent's worker found its name until the
+// One directory of the walk, from the moment its parent's reader found its name until the
 // caller's thread has handed it on (and its subtree).
 struct Node {
   Node(std::string n, Node* p) : name(std::move(n)), parent(p) {}
   std::string name;  // as on disk; empty for the root
   Node* parent;      // null for the root
-  // Written by the worker that reads the directory before it publishes `state` under the
-  // walk's lock; read by the caller's thread after it saw `state` under that lock.
+  // Guarded by the walk's lock: whether a thread has begun to read it, and whether it is
+  // read. The rest is written by the thread that reads the directory before it publishes
+  // `state`, and read by the caller's thread after it saw `state` under that lock.
+  bool taken = false;
   State state = State::Pending;
   FileIdentity identity;
   std::vector<std::unique_ptr<Node>> children;  // subdirectories in listing order
@@ -51,14 +59,13 @@ struct Node {
   // While subdirectories wait to be opened: the native path and, within the budget, the
   // open directory they are opened relative to. The last subdirectory to be opened lets
   // both go.
-  std::shared_ptr<const std::string> realPath;
+  std::string realPath;
   int fd = -1;
   bool ownsFd = false;
   std::atomic<std::size_t> waiting{0};
-};
 
-struct Task {
-  Node* node;
+  // What this directory holds for the caller's thread until it is handed on.
+  std::size_t readAhead() const { return 1 + examined.size() + listed.size(); }
 };
 
 // Frees a tree without recursion (a chain of thousands of levels would otherwise nest as
@@ -75,6 +82,33 @@ void destroyTree(std::unique_ptr<Node> root) {
   }
 }
 
+// What one reading thread keeps from directory to directory: its chain of descriptors and
+// the buffers a directory is read into. A read directory gets exact-size copies, so its
+// memory is allocated once rather than grown entry by entry.
+struct Reader {
+  DirectoryChain chain{kChainPerWorker};
+  std::u32string folded;  // the masks' scratch
+  std::vector<std::unique_ptr<Node>> children;
+  std::string names;
+  std::vector<Node::Examined> examined;
+  std::vector<ListedFile> listed;
+
+  void clear() {
+    children.clear();
+    names.clear();
+    examined.clear();
+    listed.clear();
+  }
+  void moveInto(Node& node) {
+    node.children.reserve(children.size());
+    for (auto& child : children) node.children.push_back(std::move(child));
+    node.names = names;
+    node.examined.assign(examined.begin(), examined.end());
+    node.listed.reserve(listed.size());
+    for (auto& file : listed) node.listed.push_back(std::move(file));
+  }
+};
+
 std::size_t heldBudget(std::size_t maxOpen, int threads) {
   std::size_t budget = maxOpen;
   struct rlimit limit;
@@ -86,6 +120,11 @@ std::size_t heldBudget(std::size_t maxOpen, int threads) {
   return budget;
 }
 
+// The caller's thread is one of the readers: it hands directories on in depth-first
+// pre-order and reads the next one itself whenever no worker has taken it yet, so with two
+// threads both cores read and neither waits for the other in the common case. Threads are
+// woken only when there is something for them: a worker when directories come while it is
+// idle, the caller's thread when the directory it waits for is read.
 class Walk {
  public:
   Walk(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options)
@@ -103,8 +142,7 @@ class Walk {
   void run() {
     root_ = std::make_unique<Node>(std::string(), nullptr);
     root_->identity = rootInfo_.identity;
-    tasks_.push_back({root_.get()});
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { work(); });
     handOn();
   }
 
@@ -158,17 +196,76 @@ class Walk {
     }
   }
 
-  // Waits until `node` is read or skipped, pumping messages meanwhile; false after a stop.
+  // Until `node` is read or skipped: reads it here when no worker has taken it, otherwise
+  // reads other waiting directories (within the read-ahead) or sleeps until it is read,
+  // pumping messages at least every kPumpInterval. False after a stop.
   bool waitFor(Node* node) {
+    auto lastPump = std::chrono::steady_clock::now();
     for (;;) {
+      Node* task = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (doneCv_.wait_for(lock, kPumpInterval, [&] { return node->state != State::Pending; }))
-          return true;
+        if (node->state != State::Pending) return true;
+        if (!node->taken) {
+          task = node;
+          untask(node);
+        } else if (readAhead_.load(std::memory_order_relaxed) < kReadAheadLimit) {
+          task = takeTask();
+        }
+        if (task) {
+          task->taken = true;
+        } else {
+          callerWaitsFor_ = node;
+          doneCv_.wait_for(lock, kPumpInterval, [&] { return node->state != State::Pending; });
+          callerWaitsFor_ = nullptr;
+          if (node->state != State::Pending) return true;
+        }
       }
-      if (options_.pump) options_.pump->processMessages();
-      if (stopRequested()) return false;
+      if (task) publish(*task, read(*task, callerReader_));
+      if (std::chrono::steady_clock::now() - lastPump >= kPumpInterval) {
+        if (options_.pump) options_.pump->processMessages();
+        if (stopRequested()) return false;
+        lastPump = std::chrono::steady_clock::now();
+      }
     }
+  }
+
+  // The newest directory nobody has taken yet, or null; under the lock.
+  Node* takeTask() {
+    if (tasks_.empty()) return nullptr;
+    Node* node = tasks_.back();
+    tasks_.pop_back();
+    return node;
+  }
+
+  // Takes `node` off the stack, where the caller's thread is about to read it itself; under
+  // the lock. It stands near the top: what lies above it was found after it.
+  void untask(Node* node) {
+    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) {
+      if (*it == node) {
+        tasks_.erase(std::next(it).base());
+        return;
+      }
+    }
+  }
+
+  // Makes a read directory and its subdirectories known, waking only who waits for them.
+  void publish(Node& node, State state) {
+    bool wakeCaller = false;
+    std::size_t wakeWorkers = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // Children in reverse, so the first is taken next: the reads stay near the order in
+      // which the caller's thread hands directories on.
+      for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+        tasks_.push_back(it->get());
+      readAhead_.fetch_add(node.readAhead(), std::memory_order_relaxed);
+      node.state = state;
+      wakeCaller = callerWaitsFor_ == &node;
+      wakeWorkers = std::min(idle_, node.children.size());
+    }
+    if (wakeCaller) doneCv_.notify_one();
+    for (std::size_t i = 0; i < wakeWorkers; ++i) workCv_.notify_one();
   }
 
   // Hands a read directory's entries on, in listing order, and frees them.
@@ -184,9 +281,19 @@ class Walk {
         options_.listed->push_back(std::move(f));
       }
     }
+    const std::size_t handed = node.readAhead();
     std::vector<Node::Examined>().swap(node.examined);
     std::string().swap(node.names);
     std::vector<ListedFile>().swap(node.listed);
+    // Workers held back by the read-ahead go on once half of it has been handed on.
+    // (Sequentially consistent, with the worker's side in work(): either the worker sees the
+    // smaller read-ahead or this sees that a worker is held back.)
+    const std::size_t left = readAhead_.fetch_sub(handed) - handed;
+    if (left < kReadAheadLimit / 2 && heldBack_.load()) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      heldBack_.store(false);
+      workCv_.notify_all();
+    }
     if (options_.progress) {
       WalkCounts& counts = options_.progress->counts;
       ++counts.foldersDone;
@@ -196,32 +303,28 @@ class Walk {
     }
   }
 
-  // A worker: takes directories until the tree is done or the walk stops.
+  // A worker: takes directories until the walk ends or stops.
   void work() {
-    DirectoryChain chain(kChainPerWorker);
-    std::u32string scratch;
+    Reader reader;
     for (;;) {
-      Task task;
+      Node* task = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        workCv_.wait(lock, [&] { return stop_.load() || !tasks_.empty() || active_ == 0; });
-        if (stop_.load() || tasks_.empty()) return;  // stopped, or nothing left anywhere
-        task = tasks_.back();
-        tasks_.pop_back();
-        ++active_;
+        for (;;) {
+          if (stop_.load()) return;
+          if (readAhead_.load() < kReadAheadLimit) {
+            if ((task = takeTask())) break;
+          } else {
+            heldBack_.store(true);
+            if (readAhead_.load() < kReadAheadLimit) continue;
+          }
+          ++idle_;
+          workCv_.wait(lock);
+          --idle_;
+        }
+        task->taken = true;
       }
-      const State state = read(*task.node, chain, scratch);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Children in reverse, so the first is taken next: the read stays near the order
-        // in which the caller's thread hands directories on.
-        for (auto it = task.node->children.rbegin(); it != task.node->children.rend(); ++it)
-          tasks_.push_back({it->get()});
-        --active_;
-        task.node->state = state;
-      }
-      workCv_.notify_all();
-      doneCv_.notify_one();
+      publish(*task, read(*task, reader));
     }
   }
 
@@ -233,7 +336,7 @@ class Walk {
     Node& parent = *node.parent;
     owned = parent.fd >= 0;
     int fd = owned ? openat(parent.fd, node.name.c_str(), kDirFlags)
-                   : chain.openChild(*parent.realPath, parent.identity, node.name, realPath, st);
+                   : chain.openChild(parent.realPath, parent.identity, node.name, realPath, st);
     if (fd < 0) return -1;
     if (owned && fstat(fd, &st) != 0) {
       ::close(fd);
@@ -246,7 +349,7 @@ class Walk {
   // descriptor.
   void opened(Node& parent) {
     if (parent.waiting.fetch_sub(1) != 1) return;
-    parent.realPath.reset();
+    std::string().swap(parent.realPath);
     if (parent.ownsFd && parent.fd >= 0) {
       ::close(parent.fd);
       held_.fetch_sub(1);
@@ -258,24 +361,24 @@ class Walk {
   // Reads `node`: Read, or Skipped when it cannot be opened, lies on another device, is one of
   // the root's subdirectories to leave out or (for a walk of own folders) belongs to someone
   // else. The caller publishes the state.
-  State read(Node& node, DirectoryChain& chain, std::u32string& scratch) {
+  State read(Node& node, Reader& reader) {
     int fd = rootInfo_.fd;
     bool owned = false;
-    std::shared_ptr<const std::string> realPath;
+    std::string realPath;
     if (!node.parent) {
-      realPath = std::make_shared<const std::string>(rootInfo_.realPath);
+      realPath = rootInfo_.realPath;
     } else if (!node.parent->parent && options_.skipBelowRoot &&
                options_.skipBelowRoot(node.name)) {
       opened(*node.parent);
       return State::Skipped;
     } else {
-      realPath = std::make_shared<const std::string>(JoinNative(*node.parent->realPath, node.name));
+      realPath = JoinNative(node.parent->realPath, node.name);
       struct stat st;
-      fd = open(node, chain, *realPath, st, owned);
+      fd = open(node, reader.chain, realPath, st, owned);
       opened(*node.parent);
       const auto device = static_cast<std::uint64_t>(st.st_dev);
       if (fd < 0 || stop_.load(std::memory_order_relaxed) ||
-          (options_.deviceOf ? options_.deviceOf(*realPath, device) : device) != rootInfo_.device ||
+          (options_.deviceOf ? options_.deviceOf(realPath, device) : device) != rootInfo_.device ||
           (options_.ownedOnly && st.st_uid != options_.owner)) {
         if (owned) ::close(fd);
         return State::Skipped;
@@ -284,15 +387,17 @@ class Walk {
     }
 
     ListedFile file;
+    reader.clear();
     node.files = ReadWalkEntries(
-        fd, options_, scratch, file,
-        [&](const char* name) { node.children.push_back(std::make_unique<Node>(name, &node)); },
-        [&](const ListedFile& found) { node.listed.push_back(found); },
+        fd, options_, reader.folded, file,
+        [&](const char* name) { reader.children.push_back(std::make_unique<Node>(name, &node)); },
+        [&](const ListedFile& found) { reader.listed.push_back(found); },
         [&](const char* name, unsigned char type, const EntryFacts& facts) {
-          node.examined.push_back({static_cast<std::uint32_t>(node.names.size()), type, facts});
-          node.names.append(name).push_back('\0');
+          reader.examined.push_back({static_cast<std::uint32_t>(reader.names.size()), type, facts});
+          reader.names.append(name).push_back('\0');
         },
         &stop_);
+    reader.moveInto(node);
 
     if (node.children.empty()) {
       if (owned) ::close(fd);
@@ -320,12 +425,17 @@ class Walk {
   const WalkOptions& options_;
   const std::size_t budget_;
 
+  Reader callerReader_;  // for the directories the caller's thread reads itself
+
   std::unique_ptr<Node> root_;
   std::mutex mutex_;
-  std::condition_variable workCv_;  // tasks came, the tree is done, or stop
-  std::condition_variable doneCv_;  // a directory was read or skipped
-  std::vector<Task> tasks_;
-  int active_ = 0;  // workers reading a directory now
+  std::condition_variable workCv_;  // directories came, the read-ahead shrank, or stop
+  std::condition_variable doneCv_;  // the directory the caller's thread waits for was read
+  std::vector<Node*> tasks_;        // found and not yet read; some may be taken already
+  std::size_t idle_ = 0;            // workers waiting on workCv_
+  Node* callerWaitsFor_ = nullptr;
+  std::atomic<std::size_t> readAhead_{0};  // see kReadAheadLimit
+  std::atomic<bool> heldBack_{false};      // a worker waits for the read-ahead to shrink
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> held_{0};  // kept descriptors of directories
   std::vector<std::thread> workers_;

@@ -2,15 +2,17 @@
 // WalkInParallel: the part of CollectDirectories below the root when several threads read
 // the directories. Only DirectoryWalk.cpp calls it.
 //
-// Workers take directories from one shared stack (last in, first out, so they stay near the
-// depth-first order) and read each once: they open it relative to its parent, check device
-// and owner, and keep its subdirectory names and what the listing and the visitor's
-// examine() want of its other entries. The caller's thread meanwhile goes through the tree
-// in depth-first pre-order, waiting (and pumping messages) until the next directory is
-// read, then adds it to the DirList and hands its entries to the listing and to the
-// visitor's file(). So the DirList, the listed files and the visitor's calls come in exactly
-// the order of the one-thread walk, rebuilt from the per-directory results; what was handed
-// on is freed at once, so memory holds the directories and what workers read ahead.
+// The readers (the caller's thread and threads - 1 workers) take directories from one shared
+// stack (last in, first out, so they stay near the depth-first order) and read each once:
+// they open it relative to its parent, check device and owner, and keep its subdirectory
+// names and what the listing and the visitor's examine() want of its other entries. The
+// caller's thread meanwhile goes through the tree in depth-first pre-order: it reads the
+// next directory itself when no worker has taken it, otherwise reads others or waits
+// (pumping messages) until it is read, then adds it to the DirList and hands its entries
+// to the listing and to the visitor's file(). So the DirList, the listed files and the
+// visitor's calls come in exactly the order of the one-thread walk, rebuilt from the
+// per-directory results; what was handed on is freed at once, and workers read only a
+// bounded amount ahead, so memory holds the directories and a fixed read-ahead.
 
 #include <sys/types.h>
 
@@ -30,8 +32,8 @@ struct WalkRoot {
   std::uint64_t device;  // subdirectories on another device are left out
 };
 
-// Walks below `root` with `threads` workers (2 or more). Every worker has ended when it
-// returns, also after a stop request.
+// Walks below `root` with `threads` readers (2 or more), the caller's thread among them. Every
+// worker has ended when it returns, also after a stop request.
 void WalkInParallel(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options);
 
 }  // namespace cleaner

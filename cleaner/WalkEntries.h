@@ -34,7 +34,7 @@ std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, std::u32string
   const ListOptions listOptions{options.ownedOnly, options.owner};
   ForEachEntry(fd, [&](const char* name, unsigned char type) {
     if (abandoned) return;
-    if (stop && (++seen & 1023) == 0 && stop->load(std::memory_order_relaxed)) {
+    if (stop && (++seen & 63) == 0 && stop->load(std::memory_order_relaxed)) {
       abandoned = true;
       return;
     }

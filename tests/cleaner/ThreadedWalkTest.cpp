@@ -136,9 +136,11 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   const int before = testsupport::ThreadsOf(getpid());
 
   // After the first few folders the workers are held until the stop, so they are surely all
-  // there when it comes, and must let go of the folders they hold.
+  // there when it comes, and must let go of the folders they hold. The caller's thread, the
+  // fourth reader, is never held: it takes the stop.
   std::atomic<int> opened{0};
   std::atomic<bool> released{false};
+  const std::thread::id caller = std::this_thread::get_id();
   platform::fake::CountingPump pump;
   bool stop = false;
   int threadsDuringWalk = 0;
@@ -152,7 +154,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   options.pump = &pump;
   options.stopRequested = &stop;
   options.deviceOf = [&](const std::string&, std::uint64_t device) {
-    if (++opened > 8)
+    if (std::this_thread::get_id() != caller && ++opened > 8)
       for (int waited = 0; !released && waited < 10000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return device;
@@ -160,7 +162,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   DirList dirs;
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
-  EXPECT_EQ(threadsDuringWalk, before + 4);
+  EXPECT_EQ(threadsDuringWalk, before + 3);
   EXPECT_EQ(testsupport::ThreadsOf(getpid()), before);  // joined, none left behind
   EXPECT_LT(dirs.size(), 41u);
   EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
