@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/MessageBoxes.h"
 #include "ui/DiskCleanLink.h"
+#include "ui/FixedGeometry.h"
 #include "ui/MainWindowLink.h"
 
 namespace {
@@ -22,8 +23,7 @@ const char* const kFormRadioCaptions[7] = {nullptr, "BackUp", "ReadMe", "Autoexe
                                            "User1", "User2",  "User3"};
 
 QLineEdit* makeField(QWidget* parent, QLabel*& label, const char* caption, int y) {
-  label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setGeometry(10, y + 3, 96, 17);
+  label = Placed<QLabel>(caption, parent, 10, y + 3, 96, 17);
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(108, y, 196, 22);
   label->setBuddy(edit);
@@ -31,10 +31,7 @@ QLineEdit* makeField(QWidget* parent, QLabel*& label, const char* caption, int y
 }
 
 QPushButton* makeButton(const char* caption, QWidget* parent, int x, int y) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(x, y, 90, 25);
-  button->setAutoDefault(false);
-  return button;
+  return PlacedButton(caption, parent, x, y, 90, 25);
 }
 
 }  // namespace
@@ -46,33 +43,26 @@ TCleanDefine::TCleanDefine(AppContext& app, QWidget* parent) : QDialog(parent), 
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(480, 300);
 
-  RadioGroup1 = new QGroupBox(QStringLiteral("Skupiny"), this);
-  RadioGroup1->setGeometry(8, 6, 148, 126);
+  RadioGroup1 = Placed<QGroupBox>("Skupiny", this, 8, 6, 148, 126);
   for (int i = 1; i <= 6; ++i) {
-    RadioButton[i] = new QRadioButton(QString::fromUtf8(kFormRadioCaptions[i]), RadioGroup1);
-    RadioButton[i]->setGeometry(10, 18 + (i - 1) * 17, 132, 17);
+    RadioButton[i] =
+        Placed<QRadioButton>(kFormRadioCaptions[i], RadioGroup1, 10, 18 + (i - 1) * 17, 132, 17);
     connect(RadioButton[i], &QRadioButton::clicked, this, &TCleanDefine::RadioButton1Click);
   }
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Vlastnosti vybrané skupiny"), this);
-  GroupBox1->setGeometry(162, 6, 312, 126);
+  GroupBox1 = Placed<QGroupBox>("Vlastnosti vybrané skupiny", this, 162, 6, 312, 126);
   Edit1 = makeField(GroupBox1, Label1, "&Název:", 22);
   Edit2 = makeField(GroupBox1, Label2, "&Maska souborů:", 56);
   Edit3 = makeField(GroupBox1, Label3, "M&imo soubory:", 90);
   for (QLineEdit* edit : {Edit1, Edit2, Edit3})
     connect(edit, &QLineEdit::textEdited, this, &TCleanDefine::Edit1KeyUp);
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Odkládací adresáře"), this);
-  GroupBox2->setGeometry(8, 136, 466, 122);
-  Label4 = new QLabel(
-      QStringLiteral("Vymazat všechny soubory v (včetně všech jejich podadresářů):"), GroupBox2);
-  Label4->setGeometry(10, 18, 446, 17);
-  CheckBox1 = new QCheckBox(QStringLiteral("Odkládacím (tempovacím) adresáři ()"), GroupBox2);
-  CheckBox1->setGeometry(10, 38, 446, 17);
-  CheckBox2 = new QCheckBox(QStringLiteral("Odpadkových koších (\\Recycled)"), GroupBox2);
-  CheckBox2->setGeometry(10, 58, 446, 17);
-  CheckBox3 = new QCheckBox(QStringLiteral("Další adresáře:"), GroupBox2);
-  CheckBox3->setGeometry(10, 78, 120, 17);
+  GroupBox2 = Placed<QGroupBox>("Odkládací adresáře", this, 8, 136, 466, 122);
+  Label4 = Placed<QLabel>("Vymazat všechny soubory v (včetně všech jejich podadresářů):", GroupBox2,
+                          10, 18, 446, 17);
+  CheckBox1 = Placed<QCheckBox>("Odkládacím (tempovacím) adresáři ()", GroupBox2, 10, 38, 446, 17);
+  CheckBox2 = Placed<QCheckBox>("Odpadkových koších (\\Recycled)", GroupBox2, 10, 58, 446, 17);
+  CheckBox3 = Placed<QCheckBox>("Další adresáře:", GroupBox2, 10, 78, 120, 17);
   Edit4 = new QLineEdit(GroupBox2);
   Edit4->setGeometry(28, 96, 428, 22);
   connect(Edit4, &QLineEdit::textEdited, this, &TCleanDefine::Edit4KeyUp);

@@ -96,6 +96,9 @@ class TCleanResult : public QDialog {
   void FormResize();
   void fillRows();
   void applySelection(const std::vector<bool>& flags);
+  // The real path of the row with the focus mark; null when no row has it, or while a delete
+  // or move run goes through its files.
+  const std::string* focusedRealPath() const;
   // Hides the list, runs `action` over the table, rebuilds the rows and then shows the list
   // again; hides the window when no row remains, otherwise raises it.
   template <typename Action>

@@ -55,42 +55,43 @@ std::string NativeFolderOf(const std::string& realPath) {
   return std::filesystem::path(realPath).parent_path().string();
 }
 
+void ShowOpenError(platform::MessageBoxes& boxes, const char* text) {
+  boxes.messageBox(kOwner, text, "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
 }  // namespace
 
-void TCleanResult::OpenShell() {
-  if (fileRunActive_) return;
+const std::string* TCleanResult::focusedRealPath() const {
+  if (fileRunActive_) return nullptr;
   const int row = focusedRow();
-  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
-  const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
-  const int result = app_.platform.programs.shellExecute("", path, "", NativeFolderOf(path),
-                                                         platform::SW_SHOWNORMAL);
-  if (result < 32)
-    app_.platform.boxes.messageBox(kOwner, "K připoně tohoto soubou není asociován žádný program",
-                                   "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return nullptr;
+  return &table_.rows[static_cast<std::size_t>(row)].realPath;
+}
+
+// The three open commands act on the row with the focus mark; a start that the platform
+// reports as failed (a result below 32) gets the command's own error box.
+void TCleanResult::OpenShell() {
+  const std::string* path = focusedRealPath();
+  if (!path) return;
+  if (app_.platform.programs.shellExecute("", *path, "", NativeFolderOf(*path),
+                                          platform::SW_SHOWNORMAL) < 32)
+    ShowOpenError(app_.platform.boxes, "K připoně tohoto soubou není asociován žádný program");
 }
 
 void TCleanResult::OpenTextClick() {
-  if (fileRunActive_) return;
-  const int row = focusedRow();
-  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
-  const std::string& path = table_.rows[static_cast<std::size_t>(row)].realPath;
-  const unsigned result =
-      app_.platform.programs.winExec(cleaner::NotepadCommandLine(path), platform::SW_SHOWNORMAL);
-  if (result < 32)
-    app_.platform.boxes.messageBox(kOwner, "Nepodařilo se spustit NOTEPAD (poznámkový blok)",
-                                   "Chyba...", platform::MB_OK | platform::MB_ICONSTOP);
+  const std::string* path = focusedRealPath();
+  if (!path) return;
+  if (app_.platform.programs.winExec(cleaner::NotepadCommandLine(*path), platform::SW_SHOWNORMAL) <
+      32)
+    ShowOpenError(app_.platform.boxes, "Nepodařilo se spustit NOTEPAD (poznámkový blok)");
 }
 
 void TCleanResult::OpenDirClick() {
-  if (fileRunActive_) return;
-  const int row = focusedRow();
-  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
-  const std::string folder = NativeFolderOf(table_.rows[static_cast<std::size_t>(row)].realPath);
-  const int result =
-      app_.platform.programs.shellExecute("", folder, "", folder, platform::SW_SHOWNORMAL);
-  if (result < 32)
-    app_.platform.boxes.messageBox(kOwner, "Chyba při otevírání umístění", "Chyba...",
-                                   platform::MB_OK | platform::MB_ICONSTOP);
+  const std::string* path = focusedRealPath();
+  if (!path) return;
+  const std::string folder = NativeFolderOf(*path);
+  if (app_.platform.programs.shellExecute("", folder, "", folder, platform::SW_SHOWNORMAL) < 32)
+    ShowOpenError(app_.platform.boxes, "Chyba při otevírání umístění");
 }
 
 template <typename Action>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/AppContext.h"
 #include "ui/NumberEdit.h"
@@ -29,6 +30,20 @@ QCheckBox* check(const char* caption, QWidget* parent) {
 
 QRadioButton* radio(const char* caption, QWidget* parent) {
   return new QRadioButton(QString::fromUtf8(caption), parent);
+}
+
+// A frame whose controls (check boxes or radio buttons) stand in one column: each made with
+// its caption, in the order given, and stored into its member.
+template <class Control>
+QGroupBox* framedColumn(const char* caption,
+                        std::initializer_list<std::pair<Control**, const char*>> controls) {
+  QGroupBox* box = frame(caption, nullptr);
+  auto* layout = new QVBoxLayout(box);
+  for (const auto& [member, text] : controls) {
+    *member = new Control(QString::fromUtf8(text), box);
+    layout->addWidget(*member);
+  }
+  return box;
 }
 
 QVBoxLayout* column(QWidget* parent, std::initializer_list<QWidget*> widgets) {
@@ -66,10 +81,10 @@ QWidget* pageWith(std::initializer_list<QWidget*> frames) {
 }  // namespace
 
 QWidget* TConfig::buildGeneralPage() {
-  QGroupBox* tools = frame("Kontrola a defragmentace", nullptr);
-  CheckBox1 = check("V průběhu minimalizovat &scanovací (defragmentovací) nástroj", tools);
-  CheckBox2 = check("V průběhu minimalizovat &Tarnwick95", tools);
-  column(tools, {CheckBox1, CheckBox2});
+  QGroupBox* tools = framedColumn<QCheckBox>(
+      "Kontrola a defragmentace",
+      {{&CheckBox1, "V průběhu minimalizovat &scanovací (defragmentovací) nástroj"},
+       {&CheckBox2, "V průběhu minimalizovat &Tarnwick95"}});
 
   QGroupBox* doubleClick = frame("Dvojklik myší na hlavním panelu způsobí", nullptr);
   RadioButton1 = radio("&Kontrolu disku", doubleClick);
@@ -105,10 +120,9 @@ QWidget* TConfig::buildGeneralPage() {
   fontLayout->addWidget(SpinEdit2, 0, 2);
   fontLayout->addWidget(CheckBox16, 1, 0, 1, 3);
 
-  QGroupBox* optimize = frame("Tarnwick optimalizovat na", nullptr);
-  RadioButton12 = radio("Rychlost prováděných operací", optimize);
-  RadioButton13 = radio("Plynulý chod Vizedava95", optimize);
-  column(optimize, {RadioButton12, RadioButton13});
+  QGroupBox* optimize = framedColumn<QRadioButton>(
+      "Tarnwick optimalizovat na", {{&RadioButton12, "Rychlost prováděných operací"},
+                                    {&RadioButton13, "Plynulý chod Vizedava95"}});
 
   bindCheck(CheckBox1, [](AppContext& a) -> bool& { return a.settings.minimizeScanAndDefrag; });
   bindCheck(CheckBox2, [](AppContext& a) -> bool& { return a.settings.minimizeTarnwick; });
@@ -133,14 +147,12 @@ QWidget* TConfig::buildGeneralPage() {
 }
 
 QWidget* TConfig::buildScanDefragPage() {
-  QGroupBox* scanUse = frame("Použití Scanu", nullptr);
-  RadioButton5 = radio("Klasický z Windows 95", scanUse);
-  RadioButton6 = radio("E&xterní (definovaný níže)", scanUse);
-  column(scanUse, {RadioButton5, RadioButton6});
-  QGroupBox* defragUse = frame("Použití defragu", nullptr);
-  RadioButton7 = radio("Klasický z Windows 95", defragUse);
-  RadioButton8 = radio("Ex&terní (definovaný níže)", defragUse);
-  column(defragUse, {RadioButton7, RadioButton8});
+  QGroupBox* scanUse = framedColumn<QRadioButton>(
+      "Použití Scanu",
+      {{&RadioButton5, "Klasický z Windows 95"}, {&RadioButton6, "E&xterní (definovaný níže)"}});
+  QGroupBox* defragUse = framedColumn<QRadioButton>(
+      "Použití defragu",
+      {{&RadioButton7, "Klasický z Windows 95"}, {&RadioButton8, "Ex&terní (definovaný níže)"}});
   auto* uses = new QWidget;
   auto* usesLayout = new QHBoxLayout(uses);
   usesLayout->setContentsMargins(0, 0, 0, 0);
@@ -208,28 +220,27 @@ QWidget* TConfig::buildScanDefragPage() {
 }
 
 QWidget* TConfig::buildDisplayPage() {
-  QGroupBox* showIn = frame("Zobrazovat Tarnwick95 v", nullptr);
-  RadioButton9 = radio("pruhu správce úloh (klasické zobrazení aplikací)", showIn);
-  RadioButton10 = radio("políčku s časovým údajem", showIn);
-  RadioButton11 = radio("obou dvou (pruh správce i políčko s časem)", showIn);
-  column(showIn, {RadioButton9, RadioButton10, RadioButton11});
+  QGroupBox* showIn = framedColumn<QRadioButton>(
+      "Zobrazovat Tarnwick95 v",
+      {{&RadioButton9, "pruhu správce úloh (klasické zobrazení aplikací)"},
+       {&RadioButton10, "políčku s časovým údajem"},
+       {&RadioButton11, "obou dvou (pruh správce i políčko s časem)"}});
 
-  QGroupBox* icons = frame("Přídavné ikonky (v políčku s časovým údajem) pro", nullptr);
-  CheckBox19 = check("Scanovací nástroj", icons);
-  CheckBox21 = check("Defragmentovací nástroj", icons);
-  CheckBox23 = check("Tyto ikonky zobrazuj pouze pokud jsi minimalizovaný", icons);
-  column(icons, {CheckBox19, CheckBox21, CheckBox23});
+  QGroupBox* icons = framedColumn<QCheckBox>(
+      "Přídavné ikonky (v políčku s časovým údajem) pro",
+      {{&CheckBox19, "Scanovací nástroj"},
+       {&CheckBox21, "Defragmentovací nástroj"},
+       {&CheckBox23, "Tyto ikonky zobrazuj pouze pokud jsi minimalizovaný"}});
 
-  QGroupBox* further = frame("Další nastavení", nullptr);
-  CheckBox18 = check("Při minimalizaci se přesuň do políčka s časovým údajem", further);
-  CheckBox22 = check("Při spuštění s parametrem /M se zobraz v políčku s časem", further);
-  column(further, {CheckBox18, CheckBox22});
+  QGroupBox* further = framedColumn<QCheckBox>(
+      "Další nastavení",
+      {{&CheckBox18, "Při minimalizaci se přesuň do políčka s časovým údajem"},
+       {&CheckBox22, "Při spuštění s parametrem /M se zobraz v políčku s časem"}});
 
-  QGroupBox* menus = frame("Způsob zobrazení menu", nullptr);
-  RadioButton14 = radio("Standartní zobrazení", menus);
-  RadioButton15 = radio("Propadlá tlačítka", menus);
-  RadioButton16 = radio("Vystouplá tlačítka", menus);
-  column(menus, {RadioButton14, RadioButton15, RadioButton16});
+  QGroupBox* menus =
+      framedColumn<QRadioButton>("Způsob zobrazení menu", {{&RadioButton14, "Standartní zobrazení"},
+                                                           {&RadioButton15, "Propadlá tlačítka"},
+                                                           {&RadioButton16, "Vystouplá tlačítka"}});
 
   bindChoice(
       {RadioButton9, RadioButton10, RadioButton11}, {0, 1, 2},
@@ -253,13 +264,12 @@ QWidget* TConfig::buildDisplayPage() {
 }
 
 QWidget* TConfig::buildDetailPage() {
-  QGroupBox* summary = frame("Souhrnné informace - do celkové kapacity počítat", nullptr);
-  CheckBox8 = check("Vybrané jednotky &na panelu", summary);
-  CheckBox3 = check("&Pevné disky", summary);
-  CheckBox4 = check("&Výměnné disky", summary);
-  CheckBox5 = check("&Síťové jednotky", summary);
-  CheckBox6 = check("&Jednotky CD-ROM", summary);
-  column(summary, {CheckBox8, CheckBox3, CheckBox4, CheckBox5, CheckBox6});
+  QGroupBox* summary = framedColumn<QCheckBox>("Souhrnné informace - do celkové kapacity počítat",
+                                               {{&CheckBox8, "Vybrané jednotky &na panelu"},
+                                                {&CheckBox3, "&Pevné disky"},
+                                                {&CheckBox4, "&Výměnné disky"},
+                                                {&CheckBox5, "&Síťové jednotky"},
+                                                {&CheckBox6, "&Jednotky CD-ROM"}});
 
   QGroupBox* audio = frame("Informace pro CD Audio", nullptr);
   CheckBox20 = check("Načítat informace ze souboru cdplayer.ini", audio);
@@ -270,9 +280,8 @@ QWidget* TConfig::buildDetailPage() {
   audioLayout->addWidget(
       new QLabel(QStringLiteral("%1 = Skupina, %2 = Název alba, %3 = počet stop"), audio));
 
-  QGroupBox* volume = frame("Jmenovka disku", nullptr);
-  CheckBox7 = check("Je pou&ze pro čtení", volume);
-  column(volume, {CheckBox7});
+  QGroupBox* volume =
+      framedColumn<QCheckBox>("Jmenovka disku", {{&CheckBox7, "Je pou&ze pro čtení"}});
 
   bindCheck(CheckBox8, [](AppContext& a) -> bool& { return a.settings.countOnlySelected; });
   bindCheck(CheckBox3, [](AppContext& a) -> bool& { return a.settings.countHdds; });
@@ -288,11 +297,10 @@ QWidget* TConfig::buildDetailPage() {
 }
 
 QWidget* TConfig::buildCleanerPage() {
-  QGroupBox* preselect = frame("Automaticky vybírat", nullptr);
-  CheckBox9 = check("&Místní jednotky", preselect);
-  CheckBox10 = check("&Výměnné jednotky", preselect);
-  CheckBox17 = check("Síťové jednotky", preselect);
-  column(preselect, {CheckBox9, CheckBox10, CheckBox17});
+  QGroupBox* preselect =
+      framedColumn<QCheckBox>("Automaticky vybírat", {{&CheckBox9, "&Místní jednotky"},
+                                                      {&CheckBox10, "&Výměnné jednotky"},
+                                                      {&CheckBox17, "Síťové jednotky"}});
 
   QGroupBox* actions = frame("Mazání/přesun souborů", nullptr);
   CheckBox11 =
@@ -310,10 +318,9 @@ QWidget* TConfig::buildCleanerPage() {
   actionsLayout->addWidget(Edit8, 4, 0);
   actionsLayout->addWidget(Button1, 4, 1);
 
-  QGroupBox* results = frame("Výsledky čištění", nullptr);
-  CheckBox14 = check("A&utomaticky vybrat veškeré nalezené soubory", results);
-  CheckBox15 = check("Měnit šírku sloupců podle velikosti okna", results);
-  column(results, {CheckBox14, CheckBox15});
+  QGroupBox* results = framedColumn<QCheckBox>(
+      "Výsledky čištění", {{&CheckBox14, "A&utomaticky vybrat veškeré nalezené soubory"},
+                           {&CheckBox15, "Měnit šírku sloupců podle velikosti okna"}});
 
   QGroupBox* big = frame("Velké soubory", nullptr);
   SpinEdit3 = new NumberEdit(1, 99999, 5, big);

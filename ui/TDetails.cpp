@@ -33,14 +33,16 @@ QLabel* valueLabel(QWidget* parent) {
   return label;
 }
 
-// A caption in column 0 of `row` and the value labels after it.
+// A caption in column 0 of `row` and, after it, a new right-aligned value label for each of
+// `values`, made in their order.
 void addRow(QGridLayout* grid, int row, const char* caption,
-            std::initializer_list<QLabel*> values) {
+            std::initializer_list<QLabel**> values) {
   grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
   int column = 1;
-  for (QLabel* value : values) {
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(value, row, column++);
+  for (QLabel** value : values) {
+    *value = valueLabel(grid->parentWidget());
+    (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(*value, row, column++);
   }
 }
 
@@ -121,17 +123,9 @@ QWidget* TDetails::buildDrivePage() {
   grid->addWidget(new QLabel(QStringLiteral("Dlouhé názvy:")), 3, 0);
   grid->addWidget(Label43, 3, 1);
 
-  Label6 = valueLabel(page);
-  Label9 = valueLabel(page);
-  Label7 = valueLabel(page);
-  Label10 = valueLabel(page);
-  Label22 = valueLabel(page);
-  Label8 = valueLabel(page);
-  Label11 = valueLabel(page);
-  Label23 = valueLabel(page);
-  addRow(grid, 4, "Kapacita disku:", {Label6, Label9});
-  addRow(grid, 5, "Využité místo:", {Label7, Label10, Label22});
-  addRow(grid, 6, "Volné místo:", {Label8, Label11, Label23});
+  addRow(grid, 4, "Kapacita disku:", {&Label6, &Label9});
+  addRow(grid, 5, "Využité místo:", {&Label7, &Label10, &Label22});
+  addRow(grid, 6, "Volné místo:", {&Label8, &Label11, &Label23});
 
   Button2 = new QPushButton(QStringLiteral("&Předchozí"), page);
   Button3 = new QPushButton(QStringLiteral("&Další"), page);
@@ -181,30 +175,17 @@ QWidget* TDetails::buildSummaryPage() {
   auto* grid = new QGridLayout(page);
   CountHeading = new QLabel(QStringLiteral("Počet logických jednotek v systému:"), page);
   grid->addWidget(CountHeading, 0, 0, 1, 4);
-  Label33 = valueLabel(page);
-  Label34 = valueLabel(page);
-  Label35 = valueLabel(page);
-  Label36 = valueLabel(page);
-  Label39 = valueLabel(page);
-  addRow(grid, 1, "Místních jednotek:", {Label33});
-  addRow(grid, 2, "Připojených síťových jednotek:", {Label34});
-  addRow(grid, 3, "Jednotek CD-ROM:", {Label35});
-  addRow(grid, 4, "Výměnných jednotek:", {Label36});
-  addRow(grid, 5, "Celkem:", {Label39});
+  addRow(grid, 1, "Místních jednotek:", {&Label33});
+  addRow(grid, 2, "Připojených síťových jednotek:", {&Label34});
+  addRow(grid, 3, "Jednotek CD-ROM:", {&Label35});
+  addRow(grid, 4, "Výměnných jednotek:", {&Label36});
+  addRow(grid, 5, "Celkem:", {&Label39});
 
   Label25 = new QLabel(page);
   grid->addWidget(Label25, 6, 0, 1, 4);
-  Label15 = valueLabel(page);
-  Label18 = valueLabel(page);
-  Label16 = valueLabel(page);
-  Label19 = valueLabel(page);
-  Label21 = valueLabel(page);
-  Label17 = valueLabel(page);
-  Label20 = valueLabel(page);
-  Label24 = valueLabel(page);
-  addRow(grid, 7, "Celková kapacita:", {Label15, Label18});
-  addRow(grid, 8, "Celkem využito:", {Label16, Label19, Label21});
-  addRow(grid, 9, "Celkem volno:", {Label17, Label20, Label24});
+  addRow(grid, 7, "Celková kapacita:", {&Label15, &Label18});
+  addRow(grid, 8, "Celkem využito:", {&Label16, &Label19, &Label21});
+  addRow(grid, 9, "Celkem volno:", {&Label17, &Label20, &Label24});
   return page;
 }
 

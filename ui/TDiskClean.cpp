@@ -18,6 +18,7 @@
 #include "cleaner/TempDir.h"
 #include "core/Help.h"
 #include "platform/Drives.h"
+#include "ui/FixedGeometry.h"
 #include "ui/MainWindowLink.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
@@ -35,16 +36,11 @@ const char* const kFormGroupCaptions[8] = {nullptr,
                                            "User 3"};
 
 QPushButton* makeButton(const char* caption, QWidget* parent, int x, int y, int w, int h = 25) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(x, y, w, h);
-  button->setAutoDefault(false);
-  return button;
+  return PlacedButton(caption, parent, x, y, w, h);
 }
 
 QLabel* makeLabel(const char* caption, QWidget* parent, int x, int y, int w = 120) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setGeometry(x, y, w, 17);
-  return label;
+  return Placed<QLabel>(caption, parent, x, y, w, 17);
 }
 
 QSpinBox* makeSpin(QWidget* parent, int minimum, int maximum, int x, int y, int w) {
@@ -95,11 +91,10 @@ TDiskClean::~TDiskClean() = default;
 DiskCleanLink* DiskCleanOf(AppContext& app) { return app.diskClean; }
 
 void TDiskClean::buildOddsPage() {
-  GroupBox2 = new QGroupBox(QStringLiteral("Soubory pro čistění"), TabSheet1);
-  GroupBox2->setGeometry(6, 4, 282, 138);
+  GroupBox2 = Placed<QGroupBox>("Soubory pro čistění", TabSheet1, 6, 4, 282, 138);
   for (int i = 1; i <= 7; ++i) {
-    CheckBox[i] = new QCheckBox(QString::fromUtf8(kFormGroupCaptions[i]), GroupBox2);
-    CheckBox[i]->setGeometry(10, 18 + (i - 1) * 17, 264, 17);
+    CheckBox[i] =
+        Placed<QCheckBox>(kFormGroupCaptions[i], GroupBox2, 10, 18 + (i - 1) * 17, 264, 17);
   }
   Button6 = makeButton("&Start hledání odpadků", TabSheet1, 6, 148, 282);
   Button7 = makeButton("&Definice vlastních masek souborů", TabSheet1, 6, 176, 282);
@@ -108,20 +103,18 @@ void TDiskClean::buildOddsPage() {
 }
 
 void TDiskClean::buildBigFilesPage() {
-  GroupBox3 = new QGroupBox(QStringLiteral("Styl hledání souborů"), TabSheet2);
-  GroupBox3->setGeometry(6, 4, 282, 138);
-  RadioButton3 = new QRadioButton(QStringLiteral("Hledej všechny soubory větší jak"), GroupBox3);
-  RadioButton3->setGeometry(10, 18, 264, 17);
+  GroupBox3 = Placed<QGroupBox>("Styl hledání souborů", TabSheet2, 6, 4, 282, 138);
+  RadioButton3 =
+      Placed<QRadioButton>("Hledej všechny soubory větší jak", GroupBox3, 10, 18, 264, 17);
   SpinEdit1 = makeSpin(GroupBox3, 0, 99999, 28, 38, 72);
   Label2 = makeLabel("MB", GroupBox3, 104, 41, 24);
   SpinEdit3 = makeSpin(GroupBox3, 1, 999, 132, 38, 56);
   label10 = makeLabel("kB", GroupBox3, 192, 41, 24);
-  RadioButton4 = new QRadioButton(QStringLiteral("Najdi"), GroupBox3);
-  RadioButton4->setGeometry(10, 68, 60, 17);
+  RadioButton4 = Placed<QRadioButton>("Najdi", GroupBox3, 10, 68, 60, 17);
   SpinEdit2 = makeSpin(GroupBox3, 1, 9999, 72, 65, 64);
   Label3 = makeLabel("největších souborů", GroupBox3, 140, 68, 136);
-  RadioButton5 = new QRadioButton(QStringLiteral("Vyhledej všechny soubory a seřaď je"), GroupBox3);
-  RadioButton5->setGeometry(10, 94, 264, 17);
+  RadioButton5 =
+      Placed<QRadioButton>("Vyhledej všechny soubory a seřaď je", GroupBox3, 10, 94, 264, 17);
   Label4 = makeLabel("podle velikosti (od největšího)", GroupBox3, 28, 112, 240);
   Button9 = makeButton("&Start hledání souborů", TabSheet2, 6, 148, 282);
 
@@ -141,33 +134,24 @@ void TDiskClean::buildBigFilesPage() {
 }
 
 void TDiskClean::buildTwinsPage() {
-  GroupBox6 = new QGroupBox(QStringLiteral("Při hledání brát ohled na"), TabSheet3);
-  GroupBox6->setGeometry(6, 4, 282, 88);
-  CheckBox12 = new QCheckBox(QStringLiteral("Jméno souboru"), GroupBox6);
-  CheckBox12->setGeometry(10, 18, 264, 17);
+  GroupBox6 = Placed<QGroupBox>("Při hledání brát ohled na", TabSheet3, 6, 4, 282, 88);
+  CheckBox12 = Placed<QCheckBox>("Jméno souboru", GroupBox6, 10, 18, 264, 17);
   CheckBox12->setChecked(true);
   CheckBox12->setEnabled(false);
-  CheckBox15 = new QCheckBox(QStringLiteral("Rozlišovat velká/malá písmena"), GroupBox6);
-  CheckBox15->setGeometry(28, 34, 246, 17);
-  CheckBox13 = new QCheckBox(QStringLiteral("Délku souboru"), GroupBox6);
-  CheckBox13->setGeometry(10, 50, 264, 17);
-  CheckBox14 = new QCheckBox(QStringLiteral("Datum a čas poslední změny souboru"), GroupBox6);
-  CheckBox14->setGeometry(10, 66, 264, 17);
+  CheckBox15 = Placed<QCheckBox>("Rozlišovat velká/malá písmena", GroupBox6, 28, 34, 246, 17);
+  CheckBox13 = Placed<QCheckBox>("Délku souboru", GroupBox6, 10, 50, 264, 17);
+  CheckBox14 = Placed<QCheckBox>("Datum a čas poslední změny souboru", GroupBox6, 10, 66, 264, 17);
 
-  GroupBox7 = new QGroupBox(QStringLiteral("Za dvojníky považovat soubory"), TabSheet3);
-  GroupBox7->setGeometry(6, 96, 282, 52);
-  RadioButton6 = new QRadioButton(QStringLiteral("Na libovolných discích"), GroupBox7);
-  RadioButton6->setGeometry(10, 16, 264, 17);
-  RadioButton7 = new QRadioButton(QStringLiteral("Pouze na jednom disku"), GroupBox7);
-  RadioButton7->setGeometry(10, 32, 264, 17);
+  GroupBox7 = Placed<QGroupBox>("Za dvojníky považovat soubory", TabSheet3, 6, 96, 282, 52);
+  RadioButton6 = Placed<QRadioButton>("Na libovolných discích", GroupBox7, 10, 16, 264, 17);
+  RadioButton7 = Placed<QRadioButton>("Pouze na jednom disku", GroupBox7, 10, 32, 264, 17);
 
   StartDuplicates = makeButton("Start hledání dvojníků", TabSheet3, 6, 154, 282);
   connect(StartDuplicates, &QPushButton::clicked, this, &TDiskClean::StartDuplicatesClick);
 }
 
 void TDiskClean::buildDrivePanel() {
-  GroupBox1 = new QGroupBox(QStringLiteral("Jednotky"), this);
-  GroupBox1->setGeometry(310, 4, 177, 226);
+  GroupBox1 = Placed<QGroupBox>("Jednotky", this, 310, 4, 177, 226);
   ListBox1 = new QListWidget(GroupBox1);
   // The four selection buttons stand one below the other at the frame's full width: side by
   // side, today's desktop fonts cut their captions.
@@ -283,6 +267,15 @@ void TDiskClean::Button2Click() { selectLinesOfGroup(drives::DriveGroup::Local);
 void TDiskClean::Button3Click() { selectLinesOfGroup(drives::DriveGroup::Removable); }
 void TDiskClean::Button4Click() { selectLinesOfGroup(drives::DriveGroup::Network); }
 void TDiskClean::Button5Click() { ListBox1->clearSelection(); }
+
+void TDiskClean::giveMainWindowBack(bool toFront) {
+  MainWindowLink* main = MainWindowOf(app_);
+  if (!main) return;
+  main->widget()->setEnabled(true);
+  if (!toFront) return;
+  main->widget()->raise();
+  main->widget()->activateWindow();
+}
 
 void TDiskClean::Button7Click() {
   if (app_.cleanDefine) app_.cleanDefine->show();

@@ -152,6 +152,9 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   // (TDiskCleanStandard.cpp).
   void runStandardClean(const std::string& customFolder);
   std::vector<char> selectedLetters() const;
+  // After a search that shows no result window (nothing found, or broken off): gives the main
+  // window its input back and, when `toFront`, raises and activates it.
+  void giveMainWindowBack(bool toFront);
 
   AppContext& app_;
   QButtonGroup* bigStyle_ = nullptr;

@@ -35,14 +35,10 @@ void TDiskClean::Button9Click() {
       [[fallthrough]];
     case cleaner::BigFileOutcome::NothingFound:
       if (app_.cleanResult) app_.cleanResult->clearRows();
-      if (MainWindowOf(app_)) {
-        MainWindowOf(app_)->widget()->raise();
-        MainWindowOf(app_)->widget()->activateWindow();
-        MainWindowOf(app_)->widget()->setEnabled(true);
-      }
+      giveMainWindowBack(true);
       break;
     case cleaner::BigFileOutcome::Aborted:
-      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
+      giveMainWindowBack(false);
       break;
   }
 }

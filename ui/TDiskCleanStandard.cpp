@@ -73,14 +73,10 @@ void TDiskClean::runStandardClean(const std::string& customFolder) {
       }
       [[fallthrough]];
     case cleaner::DiskCleanOutcome::NothingFound:
-      if (MainWindowOf(app_)) {
-        MainWindowOf(app_)->widget()->setEnabled(true);
-        MainWindowOf(app_)->widget()->raise();
-        MainWindowOf(app_)->widget()->activateWindow();
-      }
+      giveMainWindowBack(true);
       break;
     case cleaner::DiskCleanOutcome::Aborted:
-      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
+      giveMainWindowBack(false);
       break;
   }
 }

@@ -42,14 +42,10 @@ void TDiskClean::StartDuplicatesClick() {
       }
       [[fallthrough]];
     case cleaner::TwinOutcome::NothingFound:
-      if (MainWindowOf(app_)) {
-        MainWindowOf(app_)->widget()->setEnabled(true);
-        MainWindowOf(app_)->widget()->raise();
-        MainWindowOf(app_)->widget()->activateWindow();
-      }
+      giveMainWindowBack(true);
       break;
     case cleaner::TwinOutcome::Aborted:
-      if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(true);
+      giveMainWindowBack(false);
       break;
   }
 }
