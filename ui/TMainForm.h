@@ -1,16 +1,20 @@
 #pragma once
 // The main window: the drive list with its free space, the five buttons, the unit frame,
-// tool bar, status bar, menus and the three tray icons. It keeps only what is its own; each
-// dialog's wiring lives beside the dialog. Map of its files:
+// tool bar, status bar, menus and the three tray icons. It keeps what is its own (the list,
+// the menus, the tray, the timers); each dialog's wiring lives beside the dialog. Its files:
 //   TMainForm.cpp          life cycle, inventory view, selection, window options, help
-//   TMainFormLauncher.cpp  scan, defragment, explore, CD player, network, double-click: its
-//                          own commands over its own list, through drives::ToolLauncher
+//   TMainFormLauncher.cpp  scan, defragment, explore, CD player, double-click: its own
+//                          commands over its own list, each handed to drives::ToolLauncher
 //   MainFormMenus.cpp      the menus, tool bar and tray menus, each entry connected once
-//   MainFormSettings.cpp   loading and saving the settings, and putting them onto the window
-//   MainFormLayout.cpp, MainFormMenuStyle.cpp, MainFormHints.cpp  look and hover texts
-// The commands of the System Watcher and of ZodeRarodev belong to WatcherController and
-// DiskCleanController, which the window owns and connects its entries and Timer3 to. The
-// dialogs reach the window only through MainWindowLink; none includes this header.
+//   MainFormSettings.cpp   loading and saving the settings; the loaded values go onto the
+//                          window and into the dialogs bound to them
+//   MainFormLayout.cpp     the controls at their fixed places
+//   MainFormMenuStyle.cpp  the three looks of the menus
+//   MainFormHints.cpp      the status-bar hover texts
+// The commands of the System Watcher (the free-space check, Timer3's tick, the setup window)
+// belong to WatcherController, opening ZodeRarodev to DiskCleanController; the window owns
+// both and connects its entries and Timer3 to them. The dialogs reach the window only
+// through MainWindowLink, which it implements; none includes this header.
 // Widgets are public so that window tests can click them.
 
 #include <QMainWindow>
