@@ -27,7 +27,6 @@
 #include "core/SettingsFile.h"
 #include "drives/DriveSelection.h"
 #include "ui/DiskCleanController.h"
-#include "ui/TAbout.h"
 #include "ui/TConfig.h"
 #include "ui/TDetails.h"
 #include "ui/WatcherController.h"
