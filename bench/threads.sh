@@ -26,44 +26,14 @@ CLI="$BUILD/zoderarodev"
 
 [ -d "$TREE" ] || "$GEN" "$TREE" 500000 50000 95 1
 
-TIMEFILE=$(mktemp)
-CLI_SYSTEM=$(mktemp -d)
-trap 'rm -rf "$TIMEFILE" "$CLI_SYSTEM"' EXIT
-printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYSTEM/drives.map"
-
-INCLUDE='*.bak *.tmp *.old *.swp *.{* *.$$$ *.~* *.bud chklist.ms *.log *.dmp thumbs.db *.chk ~*.*'
-NEGATIVE='win386.swp'
-find_masks() {
-  set -f
-  set -- "$TREE" -xdev -type f '('
-  first=1
-  for m in $INCLUDE; do
-    [ $first = 1 ] || set -- "$@" -o
-    set -- "$@" -iname "$m"
-    first=0
-  done
-  set -- "$@" ')' ! -iname "$NEGATIVE"
-  set +f
-  find "$@"
-}
-export TREE INCLUDE NEGATIVE
-FIND_MASKS="$(sed -n '/^find_masks() {/,/^}/p' "$0"); find_masks"
+. "$(dirname "$0")/lib-cli.sh"
 
 COLD=0
 drop_caches() { [ "$COLD" = 0 ] || { sync; echo 3 > /proc/sys/vm/drop_caches; }; }
 
-# Wall seconds of one command in $SECONDS_TAKEN (output discarded), peak memory in $PEAK_KB.
-timed() {
-  drop_caches
-  /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || true
-  # time(1) puts "Command exited with non-zero status N" first when the command fails (3 is
-  # zoderarodev's "nothing found"); the figures are on the last line.
-  SECONDS_TAKEN=$(tail -n 1 "$TIMEFILE" | cut -d' ' -f1)
-  PEAK_KB=$(tail -n 1 "$TIMEFILE" | cut -d' ' -f2)
-}
-
 # The commands, by name.
 run() {
+  drop_caches
   case $1 in
     clean1 | clean2)
       timed env TARNWICK95_SYSTEM_DIR="$CLI_SYSTEM" "$CLI" clean C: --quiet --groups 1 \
@@ -98,7 +68,6 @@ measure() {
   done
 }
 
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 report() {
   for name in $NAMES; do
     eval "printf '  %-8s %6s s  peak %7s kB\n' $name \$BEST_$name \$KB_$name"
