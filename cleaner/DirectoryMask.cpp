@@ -66,6 +66,7 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
   } else if (std::none_of(tokens_.begin(), tokens_.end(), isWildcard)) {
     kind_ = Kind::Literal;
     literal_ = tokens_;
+    lastChar_ = literal_.back();
   } else if ((tokens_[0] == kStar || tokens_[0] == kDosStar) &&
              std::none_of(tokens_.begin() + 1, tokens_.end(), isWildcard) && tokens_.size() > 1 &&
              (tokens_[0] == kStar ||
@@ -74,6 +75,7 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
     // because the dot of the ending must then be the name's last dot.
     kind_ = Kind::Suffix;
     literal_ = tokens_.substr(1);
+    lastChar_ = literal_.back();
   } else {
     kind_ = Kind::General;
     prefix_ = tokens_.substr(
@@ -168,14 +170,15 @@ MaskSet::MaskSet(const std::vector<std::string>& includeMasks,
   for (const auto& m : negativeMasks) negative_.emplace_back(m);
 }
 
-MaskSet::Hits MaskSet::count(const std::string& name, std::u32string& scratch) const {
+MaskSet::Hits MaskSet::count(std::string_view name, std::u32string& scratch) const {
   Hits hits;
   FoldName(name, scratch);
-  std::size_t lastDot = lastDotOf(scratch);
+  const std::size_t lastDot = lastDotOf(scratch);
+  const char32_t last = scratch.empty() ? 0 : scratch.back();
   for (const auto& mask : include_)
-    if (mask.matchesFolded(scratch, lastDot)) ++hits.include;
+    if (mask.mayEndWith(last) && mask.matchesFolded(scratch, lastDot)) ++hits.include;
   for (const auto& mask : negative_)
-    if (mask.matchesFolded(scratch, lastDot)) ++hits.negative;
+    if (mask.mayEndWith(last) && mask.matchesFolded(scratch, lastDot)) ++hits.negative;
   return hits;
 }
 

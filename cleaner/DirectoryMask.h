@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cleaner {
@@ -33,6 +34,11 @@ class DirectoryMask {
 
   bool findsNothing() const { return kind_ == Kind::Nothing; }
 
+  // False when no name ending in `last` (folded; 0 for an empty name) can match: a mask
+  // without wildcards, or a star and an ending, fixes the name's last character. A cheap
+  // test before matchesFolded for the many names a set of endings rejects.
+  bool mayEndWith(char32_t last) const { return lastChar_ == 0 || lastChar_ == last; }
+
  private:
   enum class Kind { Nothing, Everything, Literal, Suffix, General };
   bool matchGeneral(const std::u32string& name, std::size_t lastDot) const;
@@ -40,6 +46,7 @@ class DirectoryMask {
   Kind kind_ = Kind::Nothing;
   std::u32string tokens_;   // literal code points and the wildcard tokens
   std::u32string literal_;  // Literal: the whole name; Suffix: the ending
+  char32_t lastChar_ = 0;   // Literal and Suffix: the last character of literal_
   // General: the literal characters the mask starts with, and every literal character it
   // holds; a name lacking one is rejected before the state simulation.
   std::u32string prefix_;
@@ -59,7 +66,7 @@ class MaskSet {
     int negative = 0;
   };
   // `scratch` is reused between calls to avoid allocating per name.
-  Hits count(const std::string& name, std::u32string& scratch) const;
+  Hits count(std::string_view name, std::u32string& scratch) const;
 
   bool empty() const { return include_.empty() && negative_.empty(); }
 
