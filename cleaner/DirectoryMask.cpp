@@ -17,6 +17,14 @@ constexpr char32_t kDosDot = 0x110003;    // a "." or the end of the name
 
 bool isWildcard(char32_t t) { return t >= kStar; }
 
+bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+bool isAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::size_t lastDotOf(const std::u32string& name) {
   std::size_t pos = name.rfind(U'.');
   return pos;
@@ -82,6 +90,8 @@ DirectoryMask::DirectoryMask(const std::string& mask) {
         0, std::find_if(tokens_.begin(), tokens_.end(), isWildcard) - tokens_.begin());
     for (char32_t t : tokens_)
       if (!isWildcard(t) && required_.find(t) == std::u32string::npos) required_ += t;
+    for (char32_t t : required_)
+      if (t < 0x80 && !isAsciiLetter(t)) requiredPunctuation_ += static_cast<char>(t);
   }
 }
 
@@ -89,6 +99,27 @@ bool DirectoryMask::matches(const std::string& name) const {
   std::u32string folded;
   FoldName(name, folded);
   return matchesFolded(folded, lastDotOf(folded));
+}
+
+bool DirectoryMask::mayMatchAscii(std::string_view name) const {
+  // Folding an ASCII name changes its letters only, and only to ASCII letters.
+  switch (kind_) {
+    case Kind::Nothing:
+      return false;
+    case Kind::Everything:
+      return !name.empty();
+    case Kind::Literal:
+    case Kind::Suffix: {
+      if (name.empty()) return false;
+      const char last = name.back();
+      return lastChar_ == static_cast<char32_t>(last >= 'A' && last <= 'Z' ? last + 32 : last);
+    }
+    case Kind::General:
+      for (char c : requiredPunctuation_)
+        if (name.find(c) == std::string_view::npos) return false;
+      return true;
+  }
+  return true;
 }
 
 bool DirectoryMask::matchesFolded(const std::u32string& name, std::size_t lastDot) const {
@@ -172,6 +203,14 @@ MaskSet::MaskSet(const std::vector<std::string>& includeMasks,
 
 MaskSet::Hits MaskSet::count(std::string_view name, std::u32string& scratch) const {
   Hits hits;
+  // Most names of a tree match no mask; for plain ASCII names that is mostly seen without
+  // folding them.
+  if (isAscii(name) &&
+      std::none_of(include_.begin(), include_.end(),
+                   [&](const DirectoryMask& m) { return m.mayMatchAscii(name); }) &&
+      std::none_of(negative_.begin(), negative_.end(),
+                   [&](const DirectoryMask& m) { return m.mayMatchAscii(name); }))
+    return hits;
   FoldName(name, scratch);
   const std::size_t lastDot = lastDotOf(scratch);
   const char32_t last = scratch.empty() ? 0 : scratch.back();

@@ -39,6 +39,10 @@ class DirectoryMask {
   // test before matchesFolded for the many names a set of endings rejects.
   bool mayEndWith(char32_t last) const { return lastChar_ == 0 || lastChar_ == last; }
 
+  // For a name of ASCII bytes only, as it is on disk: false when it surely does not match,
+  // told from its last byte and the punctuation the mask requires, without folding it.
+  bool mayMatchAscii(std::string_view name) const;
+
  private:
   enum class Kind { Nothing, Everything, Literal, Suffix, General };
   bool matchGeneral(const std::u32string& name, std::size_t lastDot) const;
@@ -51,6 +55,7 @@ class DirectoryMask {
   // holds; a name lacking one is rejected before the state simulation.
   std::u32string prefix_;
   std::u32string required_;
+  std::string requiredPunctuation_;  // the ASCII characters of required_ that are no letters
 };
 
 // All the include and negative masks of one search, each compiled once. A name is folded

@@ -111,4 +111,50 @@ TEST(DirectoryMask, OneListingCountsEveryIncludeAndNegativeMask) {
   EXPECT_EQ(hits.negative, 1);
 }
 
+TEST(DirectoryMask, ASetCountsWhatEachMaskAloneFinds) {
+  // The set rejects most names before folding them; every name must still count exactly the
+  // masks that find it one by one, for ASCII names and others, in any case.
+  const std::vector<std::string> masks = {
+      "*.bak", "*.TMP", "thumbs.db", "~*.*",   "*.{*", "*.~*", "*.$$$", "chklist.ms", "*.",
+      "*.*",   "a?c",   "*č",        "*Č.txt", "<.x",  "*. ",  "x\"u",  "*ä*"};
+  const std::vector<std::string> names = {"a.bak",
+                                          "A.BAK",
+                                          "x.tmp",
+                                          "Thumbs.DB",
+                                          "~$doc.docx",
+                                          "~x",
+                                          "a.{1}",
+                                          "b.~1",
+                                          "y.$$$",
+                                          "ChkList.MS",
+                                          "noext",
+                                          "noext.",
+                                          "abc",
+                                          "aBc",
+                                          "ABC",
+                                          "ač",
+                                          "AČ.TXT",
+                                          "x.txt",
+                                          "kelvin\xe2\x84\xaa",
+                                          "\xff.bak",
+                                          "x.BAK\xff",
+                                          "",
+                                          "ä.x",
+                                          "Ä",
+                                          "x.u",
+                                          ".x"};
+  for (const std::string& name : names) {
+    std::u32string scratch;
+    int expected = 0;
+    for (const std::string& mask : masks) {
+      const bool found = cleaner::DirectoryMask(mask).matches(name);
+      EXPECT_EQ(cleaner::MaskSet({mask}, {}).count(name, scratch).include, found)
+          << mask << " on " << name;
+      expected += found;
+    }
+    EXPECT_EQ(cleaner::MaskSet(masks, {}).count(name, scratch).include, expected) << name;
+    EXPECT_EQ(cleaner::MaskSet({}, masks).count(name, scratch).negative, expected) << name;
+  }
+}
+
 }  // namespace
