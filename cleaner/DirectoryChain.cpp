@@ -1,6 +1,8 @@
 #include "cleaner/DirectoryChain.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace cleaner {
@@ -27,6 +29,12 @@ FileIdentity IdentityOf(int fd) {
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) return {};
   return identityOf(st);
+}
+
+bool ListingFillsBuffer(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  return fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC;
 }
 
 DirectoryChain::DirectoryChain(std::size_t maxOpen) : maxOpen_(maxOpen < 2 ? 2 : maxOpen) {}

@@ -66,11 +66,20 @@ class DirectoryChain {
 // The identity of an open directory.
 FileIdentity IdentityOf(int fd);
 
+// Whether the file system of the open `fd` fills a listing buffer as far as the entries go,
+// so that a listing returning less than a full buffer has reached the end (ext2/3/4, tmpfs).
+// Others, such as network and FUSE file systems, may return fewer entries at a time.
+bool ListingFillsBuffer(int fd);
+
 // Calls visit(name, d_type) for each entry of the directory open as `fd`, from its current
-// position to the end, leaving out "." and "..". d_type may be DT_UNKNOWN.
+// position to the end, leaving out "." and "..". d_type may be DT_UNKNOWN. With
+// `fillsBuffer` (ListingFillsBuffer for this directory's file system) a listing that left
+// room for the longest entry is taken as the end, which spares the usual last, empty read.
 template <class Visit>
-void ForEachEntry(int fd, Visit&& visit) {
+void ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
   alignas(8) char buffer[32768];
+  // The longest entry: the record's header and a name of 255 bytes with its end, aligned.
+  constexpr ssize_t kLongestEntry = 280;
   for (;;) {
     ssize_t n = getdents64(fd, buffer, sizeof buffer);
     if (n <= 0) return;
@@ -81,6 +90,7 @@ void ForEachEntry(int fd, Visit&& visit) {
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
       visit(name, e->d_type);
     }
+    if (fillsBuffer && n + kLongestEntry <= static_cast<ssize_t>(sizeof buffer)) return;
   }
 }
 

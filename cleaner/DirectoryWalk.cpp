@@ -22,13 +22,13 @@ FileIdentity identityOf(const struct stat& st) {
 // Reads the directory open as `fd` (entry `index` of the list) once: returns its
 // subdirectory names in listing order and shows its files to the listing and the visitor.
 std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
-                                       std::u32string& scratch) {
+                                       bool fillsBuffer, std::u32string& scratch) {
   std::vector<std::string> names;
   ListedFile file;
   file.dir = index;
   if (options.visitor) options.visitor->directory(index);
   const std::uint64_t files = ReadWalkEntries(
-      fd, options, scratch, file, [&](const char* name) { names.emplace_back(name); },
+      fd, options, fillsBuffer, scratch, file, [&](const char* name) { names.emplace_back(name); },
       [&](const ListedFile& found) { options.listed->push_back(found); },
       [&](const char* name, unsigned char type, const EntryFacts& facts) {
         options.visitor->file(index, name, type, facts);
@@ -89,6 +89,8 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   };
   const std::uint64_t rootDevice = deviceOf(resolved, st);
 
+  // Everything the walk reads lies on the root's file system.
+  const bool fillsBuffer = ListingFillsBuffer(rootFd);
   std::u32string scratch;
   auto stopped = [&] { return options.stopRequested && *options.stopRequested; };
   if (options.pump) options.pump->processMessages();
@@ -96,11 +98,13 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   std::uint32_t root = list.addRoot(drivePath, resolved, identityOf(st));
   if (options.progress) ++options.progress->counts.foldersFound;
   if (const int threads = WalkThreads(options.threads); threads > 1) {
-    WalkInParallel({root, resolved, rootFd, identityOf(st), rootDevice}, threads, list, options);
+    WalkInParallel({root, resolved, rootFd, identityOf(st), rootDevice, fillsBuffer}, threads, list,
+                   options);
     return;
   }
   std::vector<Frame> stack;
-  stack.push_back({root, resolved, identityOf(st), readDirectory(rootFd, root, options, scratch)});
+  stack.push_back(
+      {root, resolved, identityOf(st), readDirectory(rootFd, root, options, fillsBuffer, scratch)});
   if (options.progress)
     options.progress->folderWalked(options.progress->counts, stack.back().realPath);
 
@@ -126,7 +130,7 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     if (options.pump) options.pump->processMessages();
     if (stopped()) return;
     std::uint32_t index = list.addChild(top.entry, name, identityOf(st));
-    std::vector<std::string> children = readDirectory(fd, index, options, scratch);
+    std::vector<std::string> children = readDirectory(fd, index, options, fillsBuffer, scratch);
     stack.push_back({index, std::move(childReal), identityOf(st), std::move(children)});
     if (options.progress)
       options.progress->folderWalked(options.progress->counts, stack.back().realPath);

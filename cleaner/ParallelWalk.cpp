@@ -389,7 +389,7 @@ class Walk {
     ListedFile file;
     reader.clear();
     node.files = ReadWalkEntries(
-        fd, options_, reader.folded, file,
+        fd, options_, rootInfo_.fillsBuffer, reader.folded, file,
         [&](const char* name) { reader.children.push_back(std::make_unique<Node>(name, &node)); },
         [&](const ListedFile& found) { reader.listed.push_back(found); },
         [&](const char* name, unsigned char type, const EntryFacts& facts) {

@@ -30,6 +30,7 @@ struct WalkRoot {
   int fd;                // the root, open; stays the caller's
   FileIdentity identity;
   std::uint64_t device;  // subdirectories on another device are left out
+  bool fillsBuffer;      // ListingFillsBuffer of the root's file system
 };
 
 // Walks below `root` with `threads` readers (2 or more), the caller's thread among them. Every

@@ -21,41 +21,46 @@ namespace cleaner {
 // `subdirectory(name)`; each other entry that the options' masks find goes to
 // `listed(const ListedFile&)` (with `file.dir` as the caller set it), and each that the
 // options' visitor examines and wants to `examined(name, type, facts)`. Names holding "\"
-// are left out. Returns the number of entries that are not subdirectories. Once `stop` is
+// are left out. `fillsBuffer` is ListingFillsBuffer of the walk's file system. Returns the
+// number of entries that are not subdirectories. Once `stop` is
 // set the rest of a long directory is skipped.
 template <class Subdirectory, class Listed, class Examined>
-std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, std::u32string& scratch,
-                              ListedFile& file, Subdirectory&& subdirectory, Listed&& listed,
-                              Examined&& examined, const std::atomic<bool>* stop = nullptr) {
+std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuffer,
+                              std::u32string& scratch, ListedFile& file,
+                              Subdirectory&& subdirectory, Listed&& listed, Examined&& examined,
+                              const std::atomic<bool>* stop = nullptr) {
   std::uint64_t files = 0;
   std::uint32_t seen = 0;
   bool abandoned = false;
   const bool listing = options.listMasks && options.listed;
   const ListOptions listOptions{options.ownedOnly, options.owner};
-  ForEachEntry(fd, [&](const char* name, unsigned char type) {
-    if (abandoned) return;
-    if (stop && (++seen & 63) == 0 && stop->load(std::memory_order_relaxed)) {
-      abandoned = true;
-      return;
-    }
-    if (std::strchr(name, '\\')) return;
-    if (type == DT_UNKNOWN) {
-      // Some file systems give no type in the listing: ask the entry itself.
-      struct stat st;
-      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
-    }
-    if (type == DT_DIR) {
-      subdirectory(name);
-      return;
-    }
-    if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
-      listed(static_cast<const ListedFile&>(file));
-    if (options.visitor) {
-      EntryFacts facts;
-      if (options.visitor->examine(fd, name, type, facts)) examined(name, type, facts);
-    }
-    ++files;
-  });
+  ForEachEntry(
+      fd,
+      [&](const char* name, unsigned char type) {
+        if (abandoned) return;
+        if (stop && (++seen & 63) == 0 && stop->load(std::memory_order_relaxed)) {
+          abandoned = true;
+          return;
+        }
+        if (std::strchr(name, '\\')) return;
+        if (type == DT_UNKNOWN) {
+          // Some file systems give no type in the listing: ask the entry itself.
+          struct stat st;
+          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
+        }
+        if (type == DT_DIR) {
+          subdirectory(name);
+          return;
+        }
+        if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
+          listed(static_cast<const ListedFile&>(file));
+        if (options.visitor) {
+          EntryFacts facts;
+          if (options.visitor->examine(fd, name, type, facts)) examined(name, type, facts);
+        }
+        ++files;
+      },
+      fillsBuffer);
   return files;
 }
 
