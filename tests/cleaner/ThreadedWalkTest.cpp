@@ -130,6 +130,23 @@ TEST(ThreadedWalk, HundredThousandFilesInOneFolder) {
   EXPECT_EQ(Walk(tree.root().string(), 4), one);
 }
 
+TEST(ThreadedWalk, AFolderLongerThanOneListingBufferIsReadToItsEnd) {
+  // A listing ends a folder early where the file system fills the buffer; these folders
+  // take several buffers, on the disk's file system and in memory.
+  for (bool inMemory : {false, true}) {
+    TempTree tree = inMemory ? TempTree::inMemory() : TempTree();
+    testsupport::FillFolder(tree.path("many"), 5000);
+    for (int threads : {1, 2}) {
+      const std::string walk = Walk(tree.root().string(), threads);
+      std::size_t files = 0;
+      for (std::size_t at = walk.find("\nfile "); at != std::string::npos;
+           at = walk.find("\nfile ", at + 1))
+        ++files;
+      EXPECT_EQ(files, 5000u) << threads << " threads";
+    }
+  }
+}
+
 TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   TempTree tree = TempTree::inMemory();
   for (int i = 0; i < 40; ++i) testsupport::FillFolder(tree.path("d" + std::to_string(i)), 500);
