@@ -185,6 +185,7 @@ class Walk {
       if (!waitFor(child)) return;
       if (child->state == State::Skipped) {
         if (options_.progress) --options_.progress->counts.foldersFound;  // never to be read
+        handedOn(child->readAhead());
         continue;
       }
       if (options_.pump) options_.pump->processMessages();
@@ -268,6 +269,19 @@ class Walk {
     for (std::size_t i = 0; i < wakeWorkers; ++i) workCv_.notify_one();
   }
 
+  // `count` of the read-ahead was handed on (or skipped). Workers held back by the read-ahead
+  // go on once half of it has been handed on. (Sequentially consistent, with the worker's
+  // side in work(): either the worker sees the smaller read-ahead or this sees that a worker
+  // is held back.)
+  void handedOn(std::size_t count) {
+    const std::size_t left = readAhead_.fetch_sub(count) - count;
+    if (left < kReadAheadLimit / 2 && heldBack_.load()) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      heldBack_.store(false);
+      workCv_.notify_all();
+    }
+  }
+
   // Hands a read directory's entries on, in listing order, and frees them.
   void show(Node& node, std::uint32_t index, const std::string& realPath) {
     if (WalkVisitor* visitor = options_.visitor) {
@@ -285,15 +299,7 @@ class Walk {
     std::vector<Node::Examined>().swap(node.examined);
     std::string().swap(node.names);
     std::vector<ListedFile>().swap(node.listed);
-    // Workers held back by the read-ahead go on once half of it has been handed on.
-    // (Sequentially consistent, with the worker's side in work(): either the worker sees the
-    // smaller read-ahead or this sees that a worker is held back.)
-    const std::size_t left = readAhead_.fetch_sub(handed) - handed;
-    if (left < kReadAheadLimit / 2 && heldBack_.load()) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      heldBack_.store(false);
-      workCv_.notify_all();
-    }
+    handedOn(handed);
     if (options_.progress) {
       WalkCounts& counts = options_.progress->counts;
       ++counts.foldersDone;
