@@ -70,6 +70,11 @@ struct WalkOptions {
   // between directories; 0 (or anything outside 1..64) as many as the machine gives this
   // process cores, at most 4. The results are the same for every number.
   int threads = 0;
+  // With several threads: the entries (examined and listed ones, and one for each folder)
+  // the workers may read ahead of the caller's thread before they wait for it to catch up,
+  // so memory stays bounded however far ahead they could read. One folder is always read
+  // whole. Tests make it small.
+  std::size_t readAheadLimit = std::size_t{1} << 16;
   // When both are set, each directory is listed while the walk has it open: every file that
   // a mask of `listMasks` finds (MatchEntry; with ownedOnly only this user's files) is
   // appended to `listed` with its DirList index, in DirList order and then listing order,

@@ -26,12 +26,6 @@ constexpr std::size_t kChainPerWorker = 4;
 // How long the caller's thread waits for a directory before it pumps messages again.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
-// Entries read ahead of the caller's thread (examined and listed entries, one for each
-// directory) at which workers stop taking new directories until it catches up, so memory
-// stays bounded however far ahead the workers could read. One directory is always read
-// whole, however large.
-constexpr std::size_t kReadAheadLimit = std::size_t{1} << 16;
-
 enum class State : unsigned char { Pending, Read, Skipped };
 
 // One directory of the walk, from the moment its parent's reader found its name until the
@@ -210,7 +204,7 @@ class Walk {
         if (!node->taken) {
           task = node;
           untask(node);
-        } else if (readAhead_.load(std::memory_order_relaxed) < kReadAheadLimit) {
+        } else if (readAhead_.load(std::memory_order_relaxed) < options_.readAheadLimit) {
           task = takeTask();
         }
         if (task) {
@@ -275,7 +269,7 @@ class Walk {
   // is held back.)
   void handedOn(std::size_t count) {
     const std::size_t left = readAhead_.fetch_sub(count) - count;
-    if (left < kReadAheadLimit / 2 && heldBack_.load()) {
+    if (2 * left < options_.readAheadLimit && heldBack_.load()) {
       std::lock_guard<std::mutex> lock(mutex_);
       heldBack_.store(false);
       workCv_.notify_all();
@@ -318,11 +312,11 @@ class Walk {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
           if (stop_.load()) return;
-          if (readAhead_.load() < kReadAheadLimit) {
+          if (readAhead_.load() < options_.readAheadLimit) {
             if ((task = takeTask())) break;
           } else {
             heldBack_.store(true);
-            if (readAhead_.load() < kReadAheadLimit) continue;
+            if (readAhead_.load() < options_.readAheadLimit) continue;
           }
           ++idle_;
           workCv_.wait(lock);
@@ -440,7 +434,7 @@ class Walk {
   std::vector<Node*> tasks_;        // found and not yet read; some may be taken already
   std::size_t idle_ = 0;            // workers waiting on workCv_
   Node* callerWaitsFor_ = nullptr;
-  std::atomic<std::size_t> readAhead_{0};  // see kReadAheadLimit
+  std::atomic<std::size_t> readAhead_{0};  // see WalkOptions::readAheadLimit
   std::atomic<bool> heldBack_{false};      // a worker waits for the read-ahead to shrink
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> held_{0};  // kept descriptors of directories

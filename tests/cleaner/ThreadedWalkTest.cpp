@@ -13,9 +13,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/ProcessThreads.h"
@@ -145,6 +148,51 @@ TEST(ThreadedWalk, AFolderLongerThanOneListingBufferIsReadToItsEnd) {
       EXPECT_EQ(files, 5000u) << threads << " threads";
     }
   }
+}
+
+TEST(ThreadedWalk, FoldersLeftOutDoNotHoldTheWorkersBackForGood) {
+  // Workers wait while too much is read ahead of the caller's thread. Folders the walk leaves
+  // out must count as handed on; otherwise, after more of them than the limit, the workers
+  // would wait for the rest of the walk and leave every later folder to the caller's thread.
+  TempTree tree = TempTree::inMemory();
+  tree.file("p/x");
+  tree.file("q/x");
+  // The folder listed first holds the folders left out (faked mounts), the other the folders
+  // the workers should still read.
+  std::vector<std::string> order;
+  const int root = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  cleaner::ForEachEntry(root, [&](const char* name, unsigned char) { order.push_back(name); });
+  ::close(root);
+  ASSERT_EQ(order.size(), 2u);
+  for (int i = 0; i < 50; ++i)
+    std::filesystem::create_directory(tree.path(order[0] + "/m" + std::to_string(i)));
+  for (int i = 0; i < 200; ++i) tree.file(order[1] + "/d" + std::to_string(i) + "/f");
+
+  struct ThreadCounter : cleaner::WalkVisitor {
+    std::thread::id caller = std::this_thread::get_id();
+    mutable std::atomic<int> byWorkers{0};
+    bool examine(int, const char*, unsigned char, cleaner::EntryFacts&) const override {
+      if (std::this_thread::get_id() != caller) ++byWorkers;
+      return false;
+    }
+    void file(std::uint32_t, const char*, unsigned char, const cleaner::EntryFacts&) override {}
+  } counter;
+  const std::string mounts = "/" + order[0] + "/m", data = "/" + order[1] + "/d";
+  cleaner::WalkOptions options;
+  options.threads = 2;
+  options.readAheadLimit = 8;
+  options.visitor = &counter;
+  options.deviceOf = [&](const std::string& path, std::uint64_t device) {
+    if (path.find(mounts) != std::string::npos) return device + 1;
+    // The caller's thread leaves the worker time to take folders of its own.
+    if (std::this_thread::get_id() == counter.caller && path.find(data) != std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return device;
+  };
+  DirList dirs;
+  cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+  EXPECT_EQ(dirs.size(), 1u + 2 + 200);
+  EXPECT_GT(counter.byWorkers.load(), 0);
 }
 
 TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
