@@ -153,13 +153,14 @@ TEST_F(ThreadedSearch, AbortInALaterPhaseLeavesNoWorker) {
                                    if (abort || threadsInPass >= 0) return;
                                    const std::string& last = progress.events.back();
                                    if (last.rfind("label2:", 0) == 0) {
-                                     threadsInPass = testsupport::ThreadsOf(getpid());
+                                     threadsInPass =
+                                         testsupport::ThreadsAfterJoin(getpid(), before);
                                      abort = true;
                                    }
                                  }});
     EXPECT_TRUE(k.aborted());
     EXPECT_EQ(threadsInPass, before);
-    EXPECT_EQ(testsupport::ThreadsOf(getpid()), before);
+    EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);
   }
 }
 

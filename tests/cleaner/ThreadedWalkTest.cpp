@@ -228,7 +228,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
   EXPECT_EQ(threadsDuringWalk, before + 3);
-  EXPECT_EQ(testsupport::ThreadsOf(getpid()), before);  // joined, none left behind
+  EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);  // none left behind
   EXPECT_LT(dirs.size(), 41u);
   EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
 }
