@@ -9,22 +9,17 @@
 #include <memory>
 
 #include "platform/fake/FakePlatform.h"
-#include "support/QtApplication.h"
+#include "support/ProgramFixture.h"
 #include "ui/AppContext.h"
 #include "ui/TMainForm.h"
 
 namespace {
 
-using testsupport::EnsureApplication;
-
-class LauncherWindow : public ::testing::Test {
+// The program's fixed drive C:, and an empty CD-ROM drive E:.
+class LauncherWindow : public testsupport::ProgramFixture {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    platform::fake::FakeDrive fixed;
-    fixed.totalBytes = 1e9L;
-    fixed.freeBytes = 5e8L;
-    fake.drives.set('C', fixed);
+    ProgramFixture::SetUp();
     platform::fake::FakeDrive cd;
     cd.kind = platform::DRIVE_CDROM;
     cd.ready = false;
@@ -35,7 +30,6 @@ class LauncherWindow : public ::testing::Test {
     main->show();
   }
 
-  platform::fake::FakePlatform fake;
   AppContext app{fake.services()};
   std::unique_ptr<TMainForm> main;
 };
