@@ -1,5 +1,6 @@
 // The mask splitter and both matchers on any bytes: the first line is a mask list, the
-// second a list of masks never to find, the rest a file name.
+// second a list of masks never to find, the rest a file name. A mask set must count exactly
+// the masks that find the name one by one (it rejects many names before testing them).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cleaner::SplitMaskList(negativeText, negative);
   const cleaner::MaskSet masks(include, negative);
   std::u32string scratch;
-  (void)masks.count(name, scratch);
+  const cleaner::MaskSet::Hits hits = masks.count(name, scratch);
+  int includeHits = 0, negativeHits = 0;
+  for (const std::string& mask : include) includeHits += cleaner::DirectoryMask(mask).matches(name);
+  for (const std::string& mask : negative)
+    negativeHits += cleaner::DirectoryMask(mask).matches(name);
+  if (hits.include != includeHits || hits.negative != negativeHits) __builtin_trap();
   for (const std::string& mask : include) (void)cleaner::MatchFileMask(mask, name);
   return 0;
 }
