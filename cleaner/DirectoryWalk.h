@@ -18,7 +18,7 @@
 namespace cleaner {
 
 // What a search sees of each directory and of each of its entries. The walk reads the
-// directories on a few worker threads (WalkOptions::threads), so a visitor has two sides:
+// directories on a few threads (WalkOptions::threads), so a visitor has two sides:
 //
 //   examine()      on the thread that reads the entry's directory (a worker or the caller's),
 //                  while it is open there: reads what the search needs of one entry (size,
@@ -60,10 +60,10 @@ struct WalkOptions {
   uid_t owner = 0;
   // The device a directory lies on; a subdirectory on another device than the walk's root
   // is another file system (a mount) and is left out. Tests replace it to fake a mount.
-  // Called on the worker threads, several at once.
+  // Called on the threads that read directories, several at once.
   std::function<std::uint64_t(const std::string& realPath, std::uint64_t statDevice)> deviceOf;
-  // Open descriptors the walk may hold (with several threads: in all, besides a few per
-  // worker; never more than a quarter of the process's limit of open files).
+  // Open descriptors the walk may hold (with several threads: in all, besides a few for each
+  // reading thread; never more than a quarter of the process's limit of open files).
   std::size_t maxOpen = 48;
   // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on the
   // caller's thread and that many less one workers, the caller's thread pumping messages
@@ -113,7 +113,8 @@ struct WalkOptions {
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options = {});
 
-// The number of worker threads a walk with `requested` threads uses (see WalkOptions).
+// The number of threads that read directories in a walk with `requested` threads (see
+// WalkOptions), the caller's thread among them.
 int WalkThreads(int requested);
 
 }  // namespace cleaner
