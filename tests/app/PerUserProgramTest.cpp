@@ -48,6 +48,11 @@ class PerUserProgram : public ::testing::Test {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
     ::chmod(tree.root().c_str(), 0755);  // the bare uids must reach their folders
+    // ... and the program, wherever the build tree lies (a checkout in a private folder is
+    // closed to them): they start a copy of it.
+    program = tree.root() / "tarnwick95";
+    fs::copy_file(TARNWICK95_PATH, program);
+    ::chmod(program.c_str(), 0755);
   }
   void TearDown() override {
     for (pid_t pid : running) {
@@ -80,7 +85,7 @@ class PerUserProgram : public ::testing::Test {
                                      "DISPLAY=" + display,
                                      "QT_QPA_PLATFORM=offscreen",
                                      "PATH=/usr/bin:/bin",
-                                     TARNWICK95_PATH};
+                                     program.string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -135,6 +140,7 @@ class PerUserProgram : public ::testing::Test {
   }
 
   testsupport::TempTree tree;
+  fs::path program;
   std::vector<pid_t> running;
 };
 
