@@ -23,14 +23,6 @@ void DirList::clear() {
   names_.clear();
 }
 
-std::vector<std::uint32_t> DirList::chainOf(std::size_t index) const {
-  std::vector<std::uint32_t> chain;
-  for (auto i = static_cast<std::uint32_t>(index);; i = nodes_[i].parent) {
-    chain.push_back(i);
-    if (nodes_[i].parent == kRoot) return chain;
-  }
-}
-
 std::string_view DirList::name(std::size_t index) const {
   const Node& node = nodes_[index];
   if (node.parent == kRoot) return roots_[node.nameOffset].realPath;
@@ -44,22 +36,38 @@ std::vector<FileIdentity> DirList::rootIdentities() const {
   return identities;
 }
 
+// Both paths are put together from the end: the names are found going up the tree, so the
+// text is sized first and each name copied into its place, with one allocation per path.
 std::string DirList::path(std::size_t index) const {
-  std::vector<std::uint32_t> chain = chainOf(index);
-  std::string text = roots_[nodes_[chain.back()].nameOffset].drivePath;
-  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
-    text.append(names_, nodes_[*it].nameOffset, nodes_[*it].nameLength);
-    text += '\\';
+  std::size_t length = 0;
+  std::uint32_t i = static_cast<std::uint32_t>(index);
+  for (; nodes_[i].parent != kRoot; i = nodes_[i].parent) length += nodes_[i].nameLength + 1;
+  const std::string& root = roots_[nodes_[i].nameOffset].drivePath;
+  std::string text(root.size() + length, '\\');
+  root.copy(text.data(), root.size());
+  std::size_t end = text.size();
+  for (i = static_cast<std::uint32_t>(index); nodes_[i].parent != kRoot; i = nodes_[i].parent) {
+    end -= nodes_[i].nameLength + 1;  // the name and the "\" after it
+    names_.copy(text.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
   }
   return text;
 }
 
 std::string DirList::realPath(std::size_t index) const {
-  std::vector<std::uint32_t> chain = chainOf(index);
-  std::string text = roots_[nodes_[chain.back()].nameOffset].realPath;
-  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
-    if (text.empty() || text.back() != '/') text += '/';
-    text.append(names_, nodes_[*it].nameOffset, nodes_[*it].nameLength);
+  std::size_t length = 0;
+  std::uint32_t i = static_cast<std::uint32_t>(index);
+  for (; nodes_[i].parent != kRoot; i = nodes_[i].parent) length += nodes_[i].nameLength + 1;
+  const std::string& root = roots_[nodes_[i].nameOffset].realPath;
+  // Each name follows a "/"; the root's own final "/" (as in "/") serves the first.
+  const bool rootEndsInSlash = !root.empty() && root.back() == '/';
+  if (length > 0 && rootEndsInSlash) --length;
+  std::string text(root.size() + length, '/');
+  root.copy(text.data(), root.size());
+  std::size_t end = text.size();
+  for (i = static_cast<std::uint32_t>(index); nodes_[i].parent != kRoot; i = nodes_[i].parent) {
+    end -= nodes_[i].nameLength;
+    names_.copy(text.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
+    --end;  // the "/" before it
   }
   return text;
 }

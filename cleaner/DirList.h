@@ -86,9 +86,6 @@ class DirList {
     std::string drivePath;
     std::string realPath;
   };
-  // The ancestors of `index` up to its root, the root last.
-  std::vector<std::uint32_t> chainOf(std::size_t index) const;
-
   std::vector<Node> nodes_;
   std::vector<Root> roots_;
   std::string names_;  // every subdirectory name, one after another

@@ -19,12 +19,6 @@ bool isWildcard(char32_t t) { return t >= kStar; }
 
 bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
-bool isAscii(std::string_view name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 std::size_t lastDotOf(const std::u32string& name) {
   std::size_t pos = name.rfind(U'.');
   return pos;
@@ -101,27 +95,6 @@ bool DirectoryMask::matches(const std::string& name) const {
   return matchesFolded(folded, lastDotOf(folded));
 }
 
-bool DirectoryMask::mayMatchAscii(std::string_view name) const {
-  // Folding an ASCII name changes its letters only, and only to ASCII letters.
-  switch (kind_) {
-    case Kind::Nothing:
-      return false;
-    case Kind::Everything:
-      return !name.empty();
-    case Kind::Literal:
-    case Kind::Suffix: {
-      if (name.empty()) return false;
-      const char last = name.back();
-      return lastChar_ == static_cast<char32_t>(last >= 'A' && last <= 'Z' ? last + 32 : last);
-    }
-    case Kind::General:
-      for (char c : requiredPunctuation_)
-        if (name.find(c) == std::string_view::npos) return false;
-      return true;
-  }
-  return true;
-}
-
 bool DirectoryMask::matchesFolded(const std::u32string& name, std::size_t lastDot) const {
   switch (kind_) {
     case Kind::Nothing:
@@ -195,22 +168,70 @@ bool DirectoryMask::matchGeneral(const std::u32string& name, std::size_t lastDot
   return cur[m] != 0;
 }
 
+std::array<std::uint32_t, 256> AsciiNameFilter::notAsciiBytes() {
+  std::array<std::uint32_t, 256> bits{};
+  for (std::size_t byte = 0x80; byte < bits.size(); ++byte) bits[byte] = kNotAscii;
+  return bits;
+}
+
+void AsciiNameFilter::add(const DirectoryMask& mask) {
+  using Kind = DirectoryMask::Kind;
+  switch (mask.kind_) {
+    case Kind::Nothing:
+      return;
+    case Kind::Everything:
+      anyName_ = true;
+      return;
+    case Kind::Literal:
+    case Kind::Suffix:
+      // Folding an ASCII name changes its letters only, and only to ASCII letters: a mask
+      // ending in any other character can match no ASCII name.
+      if (mask.lastChar_ < 0x80) {
+        lastBytes_[mask.lastChar_] = true;
+        if (mask.lastChar_ >= U'a' && mask.lastChar_ <= U'z')
+          lastBytes_[mask.lastChar_ - 32] = true;
+      }
+      return;
+    case Kind::General: {
+      std::uint32_t required = 0;
+      for (char c : mask.requiredPunctuation_) {
+        std::uint32_t& bit = byteBits_[static_cast<unsigned char>(c)];
+        if (bit == 0 && punctuationKinds_ == 31) {
+          anyName_ = true;
+          continue;
+        }
+        if (bit == 0) bit = std::uint32_t{1} << punctuationKinds_++;
+        required |= bit;
+      }
+      requiredPunctuation_.push_back(required);
+      return;
+    }
+  }
+}
+
+bool AsciiNameFilter::mayMatch(std::string_view name) const {
+  std::uint32_t seen = 0;
+  for (char c : name) seen |= byteBits_[static_cast<unsigned char>(c)];
+  if (seen & kNotAscii) return true;
+  if (!name.empty()) {
+    if (anyName_) return true;
+    if (lastBytes_[static_cast<unsigned char>(name.back())]) return true;
+  }
+  return std::any_of(requiredPunctuation_.begin(), requiredPunctuation_.end(),
+                     [seen](std::uint32_t required) { return (required & ~seen) == 0; });
+}
+
 MaskSet::MaskSet(const std::vector<std::string>& includeMasks,
                  const std::vector<std::string>& negativeMasks) {
   for (const auto& m : includeMasks) include_.emplace_back(m);
   for (const auto& m : negativeMasks) negative_.emplace_back(m);
+  for (const auto& mask : include_) filter_.add(mask);
+  for (const auto& mask : negative_) filter_.add(mask);
 }
 
 MaskSet::Hits MaskSet::count(std::string_view name, std::u32string& scratch) const {
   Hits hits;
-  // Most names of a tree match no mask; for plain ASCII names that is mostly seen without
-  // folding them.
-  if (isAscii(name) &&
-      std::none_of(include_.begin(), include_.end(),
-                   [&](const DirectoryMask& m) { return m.mayMatchAscii(name); }) &&
-      std::none_of(negative_.begin(), negative_.end(),
-                   [&](const DirectoryMask& m) { return m.mayMatchAscii(name); }))
-    return hits;
+  if (!filter_.mayMatch(name)) return hits;
   FoldName(name, scratch);
   const std::size_t lastDot = lastDotOf(scratch);
   const char32_t last = scratch.empty() ? 0 : scratch.back();

@@ -14,7 +14,9 @@
 // An empty mask and a mask holding "\" or "/" find nothing. Letters compare without regard
 // to case (NameFolding.h), so "čti.mě" finds "ČTI.MĚ".
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +41,9 @@ class DirectoryMask {
   // test before matchesFolded for the many names a set of endings rejects.
   bool mayEndWith(char32_t last) const { return lastChar_ == 0 || lastChar_ == last; }
 
-  // For a name of ASCII bytes only, as it is on disk: false when it surely does not match,
-  // told from its last byte and the punctuation the mask requires, without folding it.
-  bool mayMatchAscii(std::string_view name) const;
-
  private:
+  friend class AsciiNameFilter;
+
   enum class Kind { Nothing, Everything, Literal, Suffix, General };
   bool matchGeneral(const std::u32string& name, std::size_t lastDot) const;
 
@@ -56,6 +56,30 @@ class DirectoryMask {
   std::u32string prefix_;
   std::u32string required_;
   std::string requiredPunctuation_;  // the ASCII characters of required_ that are no letters
+};
+
+// A quick test of names against a whole set of masks before any name is folded: most names
+// of a tree are plain ASCII and end in a byte, or lack a punctuation character, that every
+// mask of the set rules out. One pass over the name's bytes decides it for all the masks.
+class AsciiNameFilter {
+ public:
+  void add(const DirectoryMask& mask);
+
+  // False when `name` (as it is on disk) is plain ASCII and no added mask can match it,
+  // told from its last byte and the punctuation it holds. True for any other name.
+  bool mayMatch(std::string_view name) const;
+
+ private:
+  static constexpr std::uint32_t kNotAscii = 0x80000000u;
+  // For each byte: its bit among the punctuation characters the masks require, or kNotAscii.
+  // There are bits for 31 characters; a set needing more says "maybe" to every name.
+  std::array<std::uint32_t, 256> byteBits_ = notAsciiBytes();
+  int punctuationKinds_ = 0;
+  bool anyName_ = false;               // a mask finds every non-empty name, or too many kinds
+  std::array<bool, 128> lastBytes_{};  // the endings literal masks and star-ending masks fix
+  std::vector<std::uint32_t> requiredPunctuation_;  // the bits each other mask requires
+
+  static std::array<std::uint32_t, 256> notAsciiBytes();
 };
 
 // All the include and negative masks of one search, each compiled once. A name is folded
@@ -78,6 +102,7 @@ class MaskSet {
  private:
   std::vector<DirectoryMask> include_;
   std::vector<DirectoryMask> negative_;
+  AsciiNameFilter filter_;
 };
 
 }  // namespace cleaner

@@ -20,6 +20,10 @@ class ProgressView : public WalkProgress {
   virtual void setCaption(const std::string& caption) = 0;
   virtual void setLabel1(const std::string& text) = 0;  // the phase
   virtual void setLabel2(const std::string& text) = 0;  // current directory or phase detail
+  // Whether a label2 given now would be seen. A search may leave out a text that nobody
+  // would see (a box without a screen, or one that redraws only now and then) rather than
+  // put it together for every directory.
+  virtual bool showsLabel2Now() const { return true; }
   virtual void setLabel2Visible(bool visible) = 0;
   virtual void setProgressVisible(bool visible) = 0;
   virtual void setProgressMaximum(int maximum) = 0;  // minimum is always 0
@@ -40,6 +44,7 @@ class SilentProgressView final : public ProgressView {
   void setCaption(const std::string&) override {}
   void setLabel1(const std::string&) override {}
   void setLabel2(const std::string&) override {}
+  bool showsLabel2Now() const override { return false; }
   void setLabel2Visible(bool) override {}
   void setProgressVisible(bool) override {}
   void setProgressMaximum(int) override {}

@@ -83,6 +83,8 @@ void TerminalProgress::setLabel2(const std::string& text) {
   drawLabels();
 }
 
+bool TerminalProgress::showsLabel2Now() const { return label2Visible_ && redrawDue(); }
+
 void TerminalProgress::setLabel2Visible(bool visible) { label2Visible_ = visible; }
 
 void TerminalProgress::showBox() {
@@ -101,9 +103,7 @@ void TerminalProgress::hideBox() {
 
 void TerminalProgress::folderWalked(const cleaner::WalkCounts& counts,
                                     const std::string& realPath) {
-  if (!enabled_ || !shown_) return;
-  const long long now = nowMs_();
-  if (drawn_ && now - lastDrawMs_ < kRedrawMs) return;  // before the text is even built
+  if (!redrawDue()) return;  // before the text is even built
   const std::string head = std::to_string(counts.foldersDone) + "/" +
                            std::to_string(counts.foldersFound) + " folders, " +
                            std::to_string(counts.filesFound) + " files: ";
@@ -111,16 +111,19 @@ void TerminalProgress::folderWalked(const cleaner::WalkCounts& counts,
 }
 
 void TerminalProgress::drawLabels() {
+  if (!redrawDue()) return;
   std::string line = label1_;
   if (label2Visible_ && !label2_.empty()) line += " " + label2_;
   draw(line, 0);
 }
 
+bool TerminalProgress::redrawDue() const {
+  return enabled_ && shown_ && (!drawn_ || nowMs_() - lastDrawMs_ >= kRedrawMs);
+}
+
 void TerminalProgress::draw(const std::string& line, std::size_t keep) {
-  if (!enabled_ || !shown_) return;
-  const long long now = nowMs_();
-  if (drawn_ && now - lastDrawMs_ < kRedrawMs) return;
-  lastDrawMs_ = now;
+  if (!redrawDue()) return;
+  lastDrawMs_ = nowMs_();
   drawn_ = true;
   // One column less than the terminal, so the cursor never wraps onto a new line.
   const int columns = columns_();

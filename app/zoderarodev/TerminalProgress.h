@@ -33,6 +33,7 @@ class TerminalProgress : public cleaner::ProgressView {
   void setCaption(const std::string&) override {}
   void setLabel1(const std::string& text) override;
   void setLabel2(const std::string& text) override;
+  bool showsLabel2Now() const override;
   void setLabel2Visible(bool visible) override;
   void setProgressVisible(bool) override {}
   void setProgressMaximum(int) override {}
@@ -44,6 +45,7 @@ class TerminalProgress : public cleaner::ProgressView {
   void folderWalked(const cleaner::WalkCounts& counts, const std::string& realPath) override;
 
  private:
+  bool redrawDue() const;
   void draw(const std::string& line, std::size_t keep);
   void drawLabels();
 

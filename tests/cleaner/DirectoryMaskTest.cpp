@@ -157,4 +157,19 @@ TEST(DirectoryMask, ASetCountsWhatEachMaskAloneFinds) {
   }
 }
 
+TEST(DirectoryMask, ASetOfMasksNeedingManyPunctuationCharactersFindsWithEach) {
+  // More kinds of required punctuation than the set's quick test keeps apart: each mask
+  // must still find its names.
+  const std::string characters = "0123456789!#$%&'()+,-;=@[]^_`{}~:|";
+  std::vector<std::string> masks;
+  for (char c : characters) masks.push_back(std::string("*") + c + "*");
+  const cleaner::MaskSet set(masks, {});
+  std::u32string scratch;
+  for (char c : characters) {
+    const std::string name = std::string("a") + c + "b";
+    EXPECT_EQ(set.count(name, scratch).include, 1) << name;
+  }
+  EXPECT_EQ(set.count("ab", scratch).include, 0);
+}
+
 }  // namespace

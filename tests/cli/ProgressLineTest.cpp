@@ -90,6 +90,35 @@ TEST(TerminalProgress, RedrawsAtMostTenTimesASecondAndWipesTheLineAtTheEnd) {
       << "counts as the walk reported them";
 }
 
+// A search leaves out the directory labels the line would not show; the line must still
+// show one whenever it is due to redraw.
+TEST(TerminalProgress, AsksForADirectoryLabelOnlyWhenItWouldShowIt) {
+  std::FILE* out = std::tmpfile();
+  long long now = 0;
+  {
+    cli::TerminalProgress progress(
+        out, true, [&] { return now; }, [] { return 80; });
+    EXPECT_FALSE(progress.showsLabel2Now()) << "the box is not shown yet";
+    progress.showBox();
+    EXPECT_FALSE(progress.showsLabel2Now()) << "just drawn";
+    now += 100;
+    EXPECT_TRUE(progress.showsLabel2Now());
+    progress.setLabel2("c:\\a\\");
+    EXPECT_FALSE(progress.showsLabel2Now()) << "just drawn";
+    now += 100;
+    progress.setLabel2Visible(false);
+    EXPECT_FALSE(progress.showsLabel2Now()) << "label hidden";
+  }
+  EXPECT_NE(Contents(out).find("c:\\a\\"), std::string::npos);
+  std::fclose(out);
+
+  cli::TerminalProgress quiet(
+      nullptr, false, [] { return 0LL; }, [] { return 80; });
+  quiet.showBox();
+  EXPECT_FALSE(quiet.showsLabel2Now()) << "no terminal";
+  EXPECT_FALSE(cleaner::SilentProgressView().showsLabel2Now());
+}
+
 TEST(TerminalProgress, WritesNothingWhenNotATerminal) {
   std::FILE* out = std::tmpfile();
   {
