@@ -174,7 +174,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   // The pass over the directories, with the bar and a poll point after each.
   ShowPassProgress(progress, phaseText(request), dirs.size());
   for (std::size_t i = 0; i < dirs.size(); ++i) {
-    progress.setLabel2(dirs.path(i));
+    ShowPassDirectory(progress, dirs, i);
     progress.setProgressPosition(ClampToBar(i + 1));
     if (pumpAtPolls) platform.pump.processMessages();
     if (abortRequested) return aborted();

@@ -47,4 +47,11 @@ void ShowPassProgress(ProgressView& progress, const std::string& label1, std::si
   progress.setProgressPosition(0);
 }
 
+void ShowPassDirectory(ProgressView& progress, const DirList& dirs, std::size_t index,
+                       bool lowerCase) {
+  if (!progress.showsLabel2Now()) return;
+  std::string path = dirs.path(index);
+  progress.setLabel2(lowerCase ? platform::LowerAscii(std::move(path)) : path);
+}
+
 }  // namespace cleaner

@@ -40,4 +40,10 @@ void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
 // the bar at 0 of `directories`, the abort button enabled.
 void ShowPassProgress(ProgressView& progress, const std::string& label1, std::size_t directories);
 
+// Shows entry `index` of `dirs` on the pass's second line: its drive path, lower-cased with
+// `lowerCase`. The path is put together only when the box would show it now, so a pass
+// with a box nobody sees builds none.
+void ShowPassDirectory(ProgressView& progress, const DirList& dirs, std::size_t index,
+                       bool lowerCase = false);
+
 }  // namespace cleaner

@@ -211,7 +211,7 @@ bool passOverDirectories(CleanRun& run) {
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     if (run.pumpAtPolls) run.platform.pump.processMessages();
     progress.setProgressPosition(ClampToBar(i));
-    if (progress.showsLabel2Now()) progress.setLabel2(platform::LowerAscii(dirs.path(i)));
+    ShowPassDirectory(progress, dirs, i, /*lowerCase=*/true);
     if (run.abortRequested) return false;
   }
   return true;

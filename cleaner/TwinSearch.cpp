@@ -223,7 +223,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   progress.setAbortEnabled(true);
   for (std::uint32_t i = 0; i < dirs.size(); ++i) {
     progress.setProgressPosition(ClampToBar(i));
-    progress.setLabel2(dirs.path(i));
+    ShowPassDirectory(progress, dirs, i);
     if (poll.now()) return aborted();
   }
 
