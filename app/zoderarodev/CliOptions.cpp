@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/zoderarodev/BigCommand.h"
+#include "app/zoderarodev/TerminalText.h"
 #include "platform/AsciiCase.h"
 
 namespace cli {
@@ -255,8 +256,7 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
   // The error quotes the words it is about, as the user typed them; a line break or another
   // control character there would break the one-line message (or move the terminal's
   // cursor), so each is shown as "?", as the rows show them.
-  for (char& c : result.error)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  result.error = TerminalText(result.error);
   return result;
 }
 

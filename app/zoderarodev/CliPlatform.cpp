@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "app/zoderarodev/TerminalText.h"
+
 namespace cli {
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -23,7 +25,13 @@ void InstallInterruptHandlers() {
 int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& text,
                                        const std::string& caption, unsigned style) {
   using namespace platform;
-  if ((style & 0xF0) == MB_ICONSTOP) std::cerr << caption << ": " << text << '\n';
+  // A box text may name a file; its line breaks become blanks, so it is one line, and the
+  // rest goes through TerminalText like every other text of the tool.
+  if ((style & 0xF0) == MB_ICONSTOP) {
+    std::string line = text;
+    for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " ");
+    std::cerr << TerminalText(caption) << ": " << TerminalText(line) << '\n';
+  }
   switch (style & 0xF) {
     case MB_YESNO:
     case MB_YESNOCANCEL:

@@ -3,44 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/zoderarodev/TerminalText.h"
 #include "cleaner/FileFacts.h"
 
 namespace cli {
-namespace {
-
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length;
-  unsigned minimum;
-  unsigned code;
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    minimum = 0x80;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    minimum = 0x800;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    minimum = 0x10000;
-    code = lead & 0x07;
-  } else
-    return 0;
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string DateText(double days) {
   long long seconds = std::llround((days - static_cast<double>(cleaner::kUnixEpochDay)) * 86400.0);
   long long dayNumber = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
@@ -58,12 +24,7 @@ std::string DateText(double days) {
   return text;
 }
 
-std::string TsvField(const std::string& text) {
-  std::string field = text;
-  for (char& c : field)
-    if (c == '\t' || c == '\r' || c == '\n') c = '?';
-  return field;
-}
+std::string TsvField(const std::string& text) { return TerminalText(text); }
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
@@ -77,7 +38,13 @@ std::string JsonString(const std::string& text) {
       ++i;
       continue;
     }
-    if (length > 1) {
+    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // A C1 control character: the same character, escaped, so the text stays exact but
+      // never reaches a terminal raw.
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+      out += escape;
+    } else if (length > 1) {
       out.append(text, i, length);
     } else if (c == '"' || c == '\\') {
       out += '\\';

@@ -11,12 +11,13 @@ namespace cli {
 // "YYYY-MM-DD HH:MM:SS" of a found-file date (days since 1899-12-30, local time).
 std::string DateText(double days);
 
-// A field for the tab-separated form: tab, carriage return and line feed become "?", so a
-// row is always one line.
+// A field for the tab-separated form: the text as TerminalText shows it, so a row is always
+// one line (tab, carriage return and line feed become "?") and sends the terminal nothing.
 std::string TsvField(const std::string& text);
 
 // A JSON string literal. Bytes that are not valid UTF-8 are written as the escapes \udc80 to
-// \udcff (one per byte), so no byte of a name is lost.
+// \udcff (one per byte), so no byte of a name is lost; control characters, C1 ones
+// (U+0080 to U+009F) included, are written as escapes too.
 std::string JsonString(const std::string& text);
 
 // Rows of the twin search (group > 0) carry their group number as a sixth field, and as

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/zoderarodev/TerminalText.h"
 #include "platform/Utf8Cut.h"
 
 namespace cli {
@@ -128,7 +129,9 @@ void TerminalProgress::draw(const std::string& line, std::size_t keep) {
   // One column less than the terminal, so the cursor never wraps onto a new line.
   const int columns = columns_();
   const std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 1;
-  std::fprintf(out_, "\r\033[K%s", FitToWidth(line, keep, width).c_str());
+  // The line shows folder names: no byte of theirs may reach the terminal as a command. The
+  // kept head holds only digits and words of our own, so it keeps its length.
+  std::fprintf(out_, "\r\033[K%s", FitToWidth(TerminalText(line), keep, width).c_str());
   std::fflush(out_);
 }
 

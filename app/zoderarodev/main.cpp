@@ -16,6 +16,7 @@
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
+#include "app/zoderarodev/TerminalText.h"
 #include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/ResultSelection.h"
@@ -35,7 +36,7 @@ namespace {
 enum ExitStatus { kDone = 0, kSomeFailed = 1, kBadUsage = 2, kNothingFound = 3, kStopped = 130 };
 
 int UsageError(const std::string& message) {
-  std::cerr << "zoderarodev: " << message << '\n' << cli::UsageText();
+  std::cerr << "zoderarodev: " << cli::TerminalText(message) << '\n' << cli::UsageText();
   return kBadUsage;
 }
 
@@ -107,11 +108,13 @@ int main(int argc, char** argv) {
   cli::UntouchedAutostart autostart;
   platform::Platform services{drives, boxes, pump, programs, autostart, environment};
 
-  for (const std::string& refusal : drives.mapRefusals()) std::cerr << refusal << '\n';
+  for (const std::string& refusal : drives.mapRefusals())
+    std::cerr << cli::TerminalText(refusal) << '\n';
   if (options.action != cli::Action::List) {
     const std::string refused = RefusedControlFile(environment, drives);
     if (!refused.empty()) {
-      std::cerr << "zoderarodev: refusing to delete or move: " << refused << '\n';
+      std::cerr << "zoderarodev: refusing to delete or move: " << cli::TerminalText(refused)
+                << '\n';
       return kBadUsage;
     }
   }
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
     moveTarget = cli::NativeMoveTarget(drives, options.moveTarget);
     const std::string refusal = cli::MoveTargetRefusal(drives, moveTarget, options.dir);
     if (!refusal.empty()) {
-      std::cerr << "zoderarodev: " << refusal << '\n';
+      std::cerr << "zoderarodev: " << cli::TerminalText(refusal) << '\n';
       return kBadUsage;
     }
   }
@@ -200,10 +203,10 @@ int main(int argc, char** argv) {
   if (options.dryRun) {
     run.acted = [&](const cleaner::FoundFile& row) {
       if (options.action == cli::Action::Delete)
-        std::cerr << "would delete: " << cli::TsvField(row.realPath) << '\n';
+        std::cerr << "would delete: " << cli::TerminalText(row.realPath) << '\n';
       else
-        std::cerr << "would move: " << cli::TsvField(row.realPath) << " -> "
-                  << cli::TsvField(options.moveTarget) << '\n';
+        std::cerr << "would move: " << cli::TerminalText(row.realPath) << " -> "
+                  << cli::TerminalText(options.moveTarget) << '\n';
     };
   }
   cleaner::RunOutcome outcome;

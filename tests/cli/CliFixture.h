@@ -39,6 +39,7 @@ class CliTest : public ::testing::Test {
  protected:
   testsupport::TempTree drive;
   testsupport::TempTree side;  // system directory, temporary directory, move targets, output
+  std::string systemDir;       // TARNWICK95_SYSTEM_DIR; side's "system" unless a test sets it
 
   void SetUp() override {
     side.folder("system");
@@ -57,7 +58,8 @@ class CliTest : public ::testing::Test {
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + side.path("system").string(),
+    const std::string system = systemDir.empty() ? side.path("system").string() : systemDir;
+    std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + system,
                                        "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());

@@ -32,6 +32,7 @@ TEST(CliOptions, RefusedValuesAreNamedInTheError) {
       {{"clean", "--move", ""}, "--move needs a folder"},
       {{"clean", "--move"}, "--move needs a value"},
       {{"clean", "--groups", "1,7"}, "--groups takes box numbers 0 to 6 separated by commas: 1,7"},
+      {{"clean", "--groups", "1,1"}, "--groups takes box numbers 0 to 6 separated by commas: 1,1"},
       {{"clean", "--groups"}, "--groups needs a value"},
       {{"big", "--threads", "65"}, "--threads takes a number from 1 to 64: 65"},
       {{"twins", "--threads", ""}, "--threads takes a number from 1 to 64: "},
