@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -417,21 +418,28 @@ TEST_F(SettingsFile, FileOthersCouldWriteGivesDefaultsAndAReason) {
   EXPECT_EQ(readBytes(iniPath()), "[ZodeRarodev (TempDirs)]\nOther Dirs=C:\\home\\victim\\\n");
 }
 
-// A file beyond the readers' limits counts as broken: defaults, and the first save keeps the
-// old file beside as "Quarl95v42.ini.bad" instead of losing it.
+// A file beyond the readers' limits (a line too long, or the file cut at its size limit)
+// counts as broken: defaults, and the first save keeps the old file beside as
+// "Quarl95v42.ini.bad" instead of losing it.
 TEST_F(SettingsFile, FileOverTheLimitsGivesDefaultsAndIsKeptOnSave) {
-  const std::string big =
-      "[Config]\nMenu Style=1\n" + std::string(platform::kMaxLineBytes + 1, 'x') + "\n";
-  writeIni(big);
-  core::ReadINIs(context);
-  EXPECT_EQ(settings.menuStyle, Settings().menuStyle);
-  EXPECT_TRUE(fake.boxes.shown.empty());
-  ASSERT_TRUE(core::WriteINIs(context));
-  EXPECT_EQ(readBytes(iniPath() + ".bad"), big);
-  EXPECT_EQ(readBytes(iniPath()).find("xxxx"), std::string::npos);
-  core::ReadINIs(context);  // the new file loads as usual
-  ASSERT_TRUE(core::WriteINIs(context));
-  EXPECT_EQ(readBytes(iniPath() + ".bad"), big) << "only the first save keeps the old file";
+  const std::string bigs[] = {
+      "[Config]\nMenu Style=1\n" + std::string(platform::kMaxLineBytes + 1, 'x') + "\n",
+      "[Config]\nMenu Style=1\n" + std::string(platform::kMaxFileBytes, '\n') + "xxxx=1\n",
+  };
+  for (const std::string& big : bigs) {
+    SCOPED_TRACE(big.size());
+    std::remove((iniPath() + ".bad").c_str());
+    writeIni(big);
+    core::ReadINIs(context);
+    EXPECT_EQ(settings.menuStyle, Settings().menuStyle);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+    ASSERT_TRUE(core::WriteINIs(context));
+    EXPECT_TRUE(readBytes(iniPath() + ".bad") == big);
+    EXPECT_EQ(readBytes(iniPath()).find("xxxx"), std::string::npos);
+    core::ReadINIs(context);  // the new file loads as usual
+    ASSERT_TRUE(core::WriteINIs(context));
+    EXPECT_TRUE(readBytes(iniPath() + ".bad") == big) << "only the first save keeps the old file";
+  }
 }
 
 // The default move folder is the user's own ~/FileMove, written with the drive letter of the
