@@ -166,6 +166,23 @@ TEST_F(TwinRowsTest, LinksToFoldersAreNoCandidatesAndLinksToFilesCountAsThemselv
   EXPECT_EQ(run(), (Rows{"C:\\g\\y 1 6", "C:\\l\\y 1 6"}));
 }
 
+// Pipes, sockets and devices are never twins (nor read); lengths beyond 32 bits compare
+// whole.
+TEST_F(TwinRowsTest, SpecialFilesAreNoCandidatesAndLengthsCompareInSixtyFourBits) {
+  file("a/x", 0);
+  file("b/x", 0);
+  fs::create_directories(fs::path(c) / "c");
+  ASSERT_EQ(::mkfifo((fs::path(c) / "c/x").c_str(), 0600), 0);
+  // Sparse files: nothing is written.
+  for (const char* name : {"a/big", "b/big", "c/big"}) file(name, 0);
+  fs::resize_file(fs::path(c) / "a/big", (1ull << 32) + 1);
+  fs::resize_file(fs::path(c) / "b/big", 1);
+  fs::resize_file(fs::path(c) / "c/big", (1ull << 32) + 1);
+  rules(false, true, false);
+  EXPECT_EQ(run(), (Rows{"C:\\a\\big 1 4294967297", "C:\\c\\big 1 4294967297", "C:\\a\\x 2 0",
+                         "C:\\b\\x 2 0"}));
+}
+
 // Between the walk and the reading of sizes, folder b is replaced by a new folder of the
 // same name holding the very same file: the new folder is not the one the walk listed, so
 // its file drops out rather than be shown as a row of a folder that is gone.
