@@ -25,11 +25,14 @@ void InstallInterruptHandlers() {
 int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& text,
                                        const std::string& caption, unsigned style) {
   using namespace platform;
-  // A box text may name a file; its line breaks become blanks, so it is one line, and the
-  // rest goes through TerminalText like every other text of the tool.
+  // A box text may name a file; its line breaks ("\r\n" or "\n") become blanks, so it is
+  // one line, and the rest goes through TerminalText like every other text of the tool.
   if ((style & 0xF0) == MB_ICONSTOP) {
-    std::string line = text;
-    for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " ");
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      line += text[i] == '\n' ? ' ' : text[i];
+    }
     std::cerr << TerminalText(caption) << ": " << TerminalText(line) << '\n';
   }
   switch (style & 0xF) {

@@ -137,7 +137,9 @@ TEST_F(CliTest, NoControlCharacterOfANameReachesAnyTextOutput) {
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_TERMINAL_SAFE(listed.out, true);
   EXPECT_TERMINAL_SAFE(listed.err, false);
-  EXPECT_NE(listed.err.find(shown + "Quarl95v42.ini"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find(shown + "Quarl95v42.ini mohou zapisovat i jiní uživatelé. Platí"),
+            std::string::npos)
+      << "the box's own line break is a blank: " << listed.err;
 }
 
 TEST_F(CliTest, JsonKeepsEveryNameExactAndEscaped) {
