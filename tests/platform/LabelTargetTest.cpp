@@ -155,6 +155,41 @@ TEST_F(LabelTools, TablesWithoutDeviceNumbersNeverNameATarget) {
   EXPECT_EQ(target.fileSystem, "untouched");
 }
 
+// A user may not read the device, so "fuseblk" would stay all the details show: udev's
+// record of the device names the type instead.
+TEST(VolumeProbe, TypeComesFromUdevWhereTheDeviceCannotBeRead) {
+  const std::string device = someBlockDevice();
+  struct stat info {};
+  if (device.empty() || stat(device.c_str(), &info) != 0) GTEST_SKIP() << "no block device";
+  testsupport::TempTree tree;
+  fs::permissions(tree.root(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  std::ofstream(tree.path("b" + deviceNumbers(info.st_rdev)))
+      << "S:disk/by-id/usb-Stick\nE:ID_FS_USAGE=filesystem\nE:ID_FS_TYPE=exfat\n";
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Without root's rights (nobody) where the test runs as root; blkid cannot open it then.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    VolumeIdentity identity;
+    const std::string type = access(device.c_str(), R_OK) == 0 ? std::string("SKIP")
+                             : probeVolume(device, identity, tree.root().string())
+                                 ? identity.type
+                                 : std::string("(not found)");
+    _exit(write(pipeEnds[1], type.data(), type.size()) >= 0 ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  char buffer[64] = {};
+  const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer - 1);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string type(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (type == "SKIP") GTEST_SKIP() << device << " is readable here, so blkid answers";
+  EXPECT_EQ(type, "exfat");
+}
+
 namespace {
 
 // One file system made on an image and mounted at the drive's folder.
