@@ -48,9 +48,9 @@ class LinuxDrives : public Drives {
   // File-system name from the mount table, label and serial from the device (empty and 0
   // for network and other sources that are no block device), name length from statvfs.
   // An audio CD reports "Audio CD", "CDFS" and the serial number of its table of contents.
+  // A FUSE mount of a block device ("fuseblk") reports the type read from the device
+  // (exfat, ntfs), where it can be read.
   bool volumeInformation(char letter, VolumeInfo& info) override;
-  // The file-system name of a FUSE mount of a block device ("fuseblk") is the type read
-  // from the device (exfat, ntfs), where it can be read.
   // True when VolumeLabelTarget.h finds the drive's own file system at its folder.
   bool volumeLabelChangeable(char letter) override;
   // Runs the file system's own labelling tool on the file system volumeLabelChangeable
