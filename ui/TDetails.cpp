@@ -262,9 +262,11 @@ void TDetails::DisplayDetails() {
   ShownLabel = r.VolumeLabel;
 
   const bool cdRom = r.DriveType == platform::DRIVE_CDROM;
-  // A CD-ROM's label cannot be changed: the field looks disabled.
-  Edit1->setEnabled(!cdRom);
-  Edit1->setReadOnly(cdRom || app_.settings.labelIsReadOnly);
+  // A label that cannot be changed (a CD-ROM, a folder or network drive, whose rename would
+  // reach another file system) is shown in a field that looks disabled.
+  const bool labelFixed = !details::VolumeLabelMayChange(app_.platform, r);
+  Edit1->setEnabled(!labelFixed);
+  Edit1->setReadOnly(labelFixed || app_.settings.labelIsReadOnly);
 
   const bool audioCd = cdRom && r.VolumeLabel == platform::kAudioCdLabel;
   CDAudioB->setEnabled(audioCd);
@@ -296,7 +298,7 @@ void TDetails::setStepButtons() {
 void TDetails::ChangeDisk(int direction) {
   const core::DriveInfo& r = app_.inventory.Disks[DetailDrive];
   const std::string typed = Edit1->text().toStdString();
-  if (typed != ShownLabel && r.DriveType != platform::DRIVE_CDROM)
+  if (typed != ShownLabel && details::VolumeLabelMayChange(app_.platform, r))
     details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
   if (direction == 0 && DetailDrive > 1) --DetailDrive;
   if (direction == 1 && DetailDrive < app_.inventory.DiskCount) ++DetailDrive;
@@ -305,7 +307,8 @@ void TDetails::ChangeDisk(int direction) {
 
 void TDetails::BitBtn1Click() {
   const std::string typed = Edit1->text().toStdString();
-  if (typed != ShownLabel)
+  if (typed != ShownLabel &&
+      details::VolumeLabelMayChange(app_.platform, app_.inventory.Disks[DetailDrive]))
     details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
   hide();
 }

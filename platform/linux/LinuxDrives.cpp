@@ -16,6 +16,7 @@
 #include "platform/linux/OpticalDrives.h"
 #include "platform/linux/ProcessStart.h"
 #include "platform/linux/VolumeLabel.h"
+#include "platform/linux/VolumeLabelTarget.h"
 #include "platform/linux/VolumeProbe.h"
 
 namespace platform::native {
@@ -61,8 +62,7 @@ void LinuxDrives::refresh() {
   if (watch_ >= 0) close(watch_);
   watch_ = open(sources_.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
 
-  std::vector<MountEntry> table;
-  readMountTable(sources_.mountTable, table);
+  readMountTable(sources_.mountTable, table_);
 
   // The user's own map first; the machine's only when the user has none that counts.
   DriveMap hand;
@@ -79,11 +79,11 @@ void LinuxDrives::refresh() {
     break;
   }
   if (!hand.empty()) {
-    describeHandMap(hand, table);
+    describeHandMap(hand, table_);
     map_ = std::move(hand);
   } else {
     const std::string sysRoot = sources_.sysRoot;
-    map_ = buildDriveMap(table, [sysRoot](const std::string& source) {
+    map_ = buildDriveMap(table_, [sysRoot](const std::string& source) {
       return isRemovableBlockDevice(sysRoot, source);
     });
     addOpticalDrives(map_, listOpticalDevices(sysRoot));
@@ -176,18 +176,26 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
     if (probeVolume(drive->source, identity)) {
       info.label = identity.label;
       info.serial = identity.serial;
+      if (drive->fsType == "fuseblk" && !identity.type.empty()) info.fileSystem = identity.type;
     }
   }
   return true;
 }
 
-bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
+bool LinuxDrives::labelTargetOf(char letter, LabelTarget& target) {
   const MappedDrive* drive = find(letter);
-  if (!drive || drive->directory.empty() || !isReady(*drive) || !startsWith(drive->source, "/dev/"))
-    return false;
-  return relabelVolume(LabelTarget{drive->fsType, drive->source,
-                                   drive->mountPoint ? drive->directory : std::string()},
-                       label);
+  if (!drive || drive->directory.empty() || !isReady(*drive)) return false;
+  return findLabelTarget(table_, drive->directory, target);
+}
+
+bool LinuxDrives::volumeLabelChangeable(char letter) {
+  LabelTarget target;
+  return labelTargetOf(letter, target);
+}
+
+bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
+  LabelTarget target;
+  return labelTargetOf(letter, target) && relabelVolume(target, label);
 }
 
 bool LinuxDrives::audioCdContents(char letter, AudioCdToc& toc) {
