@@ -331,6 +331,7 @@ FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options
   std::string parked;
   if (const int parkError = ParkEntry(privateFd, parentFd, place, parked))
     return fromErrno(parkError);
+  if (options.whileParked && *options.whileParked) (*options.whileParked)();
 
   struct stat there {};
   const bool same = ::fstatat(privateFd, parked.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&

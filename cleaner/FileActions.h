@@ -89,6 +89,8 @@ struct RowActionOptions {
   // Called once the file's identity has been checked in its folder, before anything is
   // renamed, removed or copied. Lets a test swap names at the worst moment.
   const std::function<void()>* afterCheck = nullptr;
+  // Called while the name is parked in the private folder, before it is checked there.
+  const std::function<void()>* whileParked = nullptr;
   // The private folders of the run (PrivateFolder.h); null: the call uses its own.
   PrivateFolders* privateFolders = nullptr;
 };

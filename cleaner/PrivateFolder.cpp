@@ -60,7 +60,9 @@ Bases basesAbove(int folderFd, std::uint64_t mountId) {
   for (int depth = 0; fd && depth < 4096; ++depth) {
     const std::optional<FolderFacts> facts = factsOf(fd.get());
     if (!facts || facts->mountId != mountId) break;
-    if (!bases.ownFolder && facts->st.st_uid == me)
+    // A folder of the user's own that no one else may change, so the private folder's name
+    // in it stays where it is.
+    if (!bases.ownFolder && facts->st.st_uid == me && !OthersMayChangeEntries(facts->st, me))
       bases.ownFolder = UniqueFd(::openat(fd.get(), ".", kFolderFlags));
     UniqueFd up(::openat(fd.get(), "..", kFolderFlags));
     std::optional<FolderFacts> upFacts;
