@@ -155,7 +155,11 @@ TEST(HostileActions, RacerSwappingNamesNeverLosesAnUnlistedFile) {
       writeAll(box / ("x" + std::to_string(i) + ".bak"), "listed");
       writeAll(box / ("y" + std::to_string(i) + ".keep"), "keep " + std::to_string(i));
     }
+    // Every row is listed before the racer starts.
     const Search search(tree.path("shared"));
+    std::vector<FoundFile> rows;
+    for (int i = 0; i < kRounds; ++i)
+      rows.push_back(search.row("box/x" + std::to_string(i) + ".bak"));
     std::atomic<int> current{0};
     std::atomic<bool> stop{false};
     std::thread racer([&] {
@@ -173,7 +177,7 @@ TEST(HostileActions, RacerSwappingNamesNeverLosesAnUnlistedFile) {
     int acted = 0, refused = 0;
     for (int i = 0; i < kRounds; ++i) {
       current = i;
-      const FoundFile row = search.row("box/x" + std::to_string(i) + ".bak");
+      const FoundFile& row = rows[static_cast<std::size_t>(i)];
       const FileActionResult result =
           i % 2 ? DeleteRow(reach, row, options)
                 : MoveRowInto(reach, row, other.fd(), "x" + std::to_string(i) + ".bak", options);
