@@ -236,6 +236,8 @@ TEST(HostileActions, TakenNamesAndPlantedPrivateFoldersNeverCostAFile) {
       } else {
         fs::create_directories(tree.path("shared/.tarnwick95-0"));
         ::chown(tree.path("shared/.tarnwick95-0").c_str(), childrun::kOther, childrun::kOther);
+        // Closed to everyone else, as a private folder is: only its owner gives it away.
+        ::chmod(tree.path("shared/.tarnwick95-0").c_str(), 0700);
       }
       writeAll(tree.path("shared/box/z.bak"), "listed");
       TreeReach again;
