@@ -427,4 +427,25 @@ TEST(HostileActions, MoveNeverReplacesANameTakenAfterTheCheckNorLeavesAHalfCopy)
   });
 }
 
+// A file on a file system mounted read-only fails with that reason and stays.
+TEST(HostileActions, ReadOnlyFileSystemIsTheReason) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("ro"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("ro").string(), "mode=0755"));
+    writeAll(tree.path("ro/x.tmp"), "kept");
+    const FoundFile row = Search(tree.path("ro")).row("x.tmp");
+    if (::mount(nullptr, tree.path("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return "SKIP: remounting read-only refused";
+    TreeReach reach;
+    const FileActionResult result = DeleteRow(reach, row);
+    CHILD_CHECK(FailureReason(result, false) == "systém souborů je jen pro čtení",
+                FailureReason(result, false));
+    CHILD_CHECK(readAll(tree.path("ro/x.tmp")) == "kept", "kept");
+    return {};
+  });
+}
+
 }  // namespace

@@ -181,4 +181,43 @@ TEST_F(WorkerRules, EmptiedFoldersAreRemovedOnlyWhenStillTheSameAndOwn) {
   }
 }
 
+// What an ordinary user may not do: remove a file from root's folder ("přístup odepřen"), or
+// clear the read-only bit of another user's file (it stays, read-only, whatever the setting).
+// Root may do both.
+TEST_F(WorkerRules, OrdinaryUserIsRefusedWhereRootIsNot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  ::chmod(tree.root().c_str(), 0755);
+  settings.skipUndeletableFiles = true;
+  settings.destroyReadOnlyAttribute = true;
+  for (const bool asUser : {true, false}) {
+    SCOPED_TRACE(asUser ? "as an ordinary user" : "as root");
+    fs::remove_all(tree.path("u"));
+    writeAll(tree.path("u/rootdir/x.tmp"), "root's");
+    writeAll(tree.path("u/theirs.tmp"), "theirs");
+    // The mover's own folder: what is refused is refused by the rules of the files.
+    const uid_t mover = asUser ? childrun::kUser : 0;
+    ::chown(tree.path("u").c_str(), mover, mover);
+    ::chown(tree.path("u/theirs.tmp").c_str(), childrun::kOther, childrun::kOther);
+    ::chmod(tree.path("u/theirs.tmp").c_str(), 0444);
+    const std::vector<FoundFile> rows = searchRows({"u/rootdir/x.tmp", "u/theirs.tmp"});
+    RunOutcome outcome;
+    if (asUser) {
+      EXPECT_CHILD_PASSES([&]() -> std::string {
+        CHILD_STEP(childrun::BecomeUser(childrun::kUser));
+        const RunOutcome run = CleanUp(context, rows);
+        const std::vector<std::string> reasons{"přístup odepřen", "soubor je jen pro čtení"};
+        return run.failureReasons == reasons ? "" : "other reasons";
+      });
+      EXPECT_EQ(readAll(tree.path("u/rootdir/x.tmp")), "root's");
+      EXPECT_EQ(readAll(tree.path("u/theirs.tmp")), "theirs");
+      EXPECT_EQ(fs::status(tree.path("u/theirs.tmp")).permissions() & fs::perms::all,
+                fs::perms(0444));
+    } else {
+      EXPECT_TRUE(CleanUp(context, rows).failures.empty());
+      EXPECT_FALSE(exists("u/rootdir/x.tmp"));
+      EXPECT_FALSE(exists("u/theirs.tmp"));
+    }
+  }
+}
+
 }  // namespace
