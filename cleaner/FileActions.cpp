@@ -329,7 +329,8 @@ FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options
                           : failure(FileActionError::NoSafePlace, error);
   const ParkedPlace place{row.tree->realPath(row.dir), row.tree->identity(row.dir), leaf};
   std::string parked;
-  if (const int parkError = ParkEntry(privateFd, parentFd, place, parked))
+  UniqueFd recordLock;
+  if (const int parkError = ParkEntry(privateFd, parentFd, place, parked, recordLock))
     return fromErrno(parkError);
   if (options.whileParked && *options.whileParked) (*options.whileParked)();
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,18 +124,27 @@ std::string freshName() {
          std::to_string(salt % 1000000007ull);
 }
 
-bool writeRecord(int privateFd, const std::string& parked, const ParkedPlace& place) {
+// Writes the record of `parked` and returns it open and locked: a record appears under its
+// name only when complete, and another run leaves a locked record (an action in progress) alone.
+UniqueFd writeRecord(int privateFd, const std::string& parked, const ParkedPlace& place) {
   const std::string record = place.folderPath + "\n" + std::to_string(place.folder.device) + "\n" +
                              std::to_string(place.folder.inode) + "\n" + place.name + "\n";
   const std::string recordName = parked + kRecordSuffix;
-  UniqueFd fd(::openat(privateFd, recordName.c_str(),
+  const std::string draftName = parked + ".draft";
+  UniqueFd fd(::openat(privateFd, draftName.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd) return false;
-  bool ok =
+  if (!fd) return {};
+  const bool ok =
+      ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
       ::write(fd.get(), record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
-      ::fsync(fd.get()) == 0;
-  if (!ok) ::unlinkat(privateFd, recordName.c_str(), 0);
-  return ok;
+      ::fsync(fd.get()) == 0 &&
+      ::renameat2(privateFd, draftName.c_str(), privateFd, recordName.c_str(), RENAME_NOREPLACE) ==
+          0;
+  if (ok) return fd;
+  const int error = errno ? errno : EIO;
+  ::unlinkat(privateFd, draftName.c_str(), 0);
+  errno = error;
+  return {};
 }
 
 std::optional<ParkedPlace> readRecord(int privateFd, const std::string& recordName) {
@@ -250,6 +260,10 @@ void PrivateFolders::putBackLeftovers(int privateFd, const std::string& privateP
   for (const std::string& record : records) {
     const std::string parked =
         record.substr(0, record.size() - std::string_view(kRecordSuffix).size());
+    // A record locked by another run of the user is an action in progress: not a leftover.
+    UniqueFd lock(
+        ::openat(privateFd, record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;
     struct stat st {};
     if (::fstatat(privateFd, parked.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       // The action had finished; only its record was left.
@@ -268,10 +282,12 @@ void PrivateFolders::putBackLeftovers(int privateFd, const std::string& privateP
   }
 }
 
-int ParkEntry(int privateFd, int parentFd, const ParkedPlace& place, std::string& parked) {
+int ParkEntry(int privateFd, int parentFd, const ParkedPlace& place, std::string& parked,
+              UniqueFd& lock) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = freshName();
-    if (!writeRecord(privateFd, name, place)) {
+    lock = writeRecord(privateFd, name, place);
+    if (!lock) {
       if (errno == EEXIST) continue;
       return errno ? errno : EIO;
     }
@@ -279,6 +295,7 @@ int ParkEntry(int privateFd, int parentFd, const ParkedPlace& place, std::string
       parked = name;
       return 0;
     }
+    lock.reset();
     const int error = errno;
     ForgetParked(privateFd, name);
     if (error != EEXIST) return error;

@@ -60,8 +60,10 @@ class PrivateFolders {
 };
 
 // Renames `name` of `parentFd` into `privateFd` under a fresh name, after writing the record
-// of `place`. Returns 0 and sets `parked`, or the errno (nothing changed then).
-int ParkEntry(int privateFd, int parentFd, const ParkedPlace& place, std::string& parked);
+// of `place`. Returns 0 and sets `parked`, or the errno (nothing changed then). `lock` holds
+// the record locked: as long as it is open, no other run takes the entry for a leftover.
+int ParkEntry(int privateFd, int parentFd, const ParkedPlace& place, std::string& parked,
+              UniqueFd& lock);
 
 // Renames the parked entry back into `parentFd`: under its old name when that is free, else
 // under a free name beside it ("NAME.tarnwick95-N"), never replacing anything. Returns the

@@ -263,19 +263,30 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     writeAll(tree.path("shared/box/a.bak"), "parked a");
     writeAll(tree.path("shared/box/b.bak"), "parked b");
     writeAll(tree.path("shared/box/c.bak"), "listed");
+    writeAll(tree.path("shared/box/d.bak"), "in progress");
     const Search search(tree.path("shared"));
     const FoundFile c = search.row("box/c.bak");
+    // Another run of the user, still at work on d.bak: its locked record is not a leftover.
+    PrivateFolders running;
+    Folder box(tree.path("shared/box"));
+    int error = 0;
+    const int runningFd = running.forFolder(box.fd(), error);
+    std::string parkedD;
+    UniqueFd lockD;
+    CHILD_CHECK(
+        ParkEntry(runningFd, box.fd(), {c.tree->realPath(c.dir), c.tree->identity(c.dir), "d.bak"},
+                  parkedD, lockD) == 0,
+        "d parked");
     {
       // What a run does up to the moment it is killed.
       PrivateFolders folders;
-      Folder box(tree.path("shared/box"));
-      int error = 0;
       const int privateFd = folders.forFolder(box.fd(), error);
       CHILD_CHECK(privateFd >= 0, "private folder");
       for (const char* name : {"a.bak", "b.bak"}) {
         std::string parked;
         const ParkedPlace place{c.tree->realPath(c.dir), c.tree->identity(c.dir), name};
-        CHILD_CHECK(ParkEntry(privateFd, box.fd(), place, parked) == 0, name);
+        UniqueFd lock;  // closed at once, as when the run is killed
+        CHILD_CHECK(ParkEntry(privateFd, box.fd(), place, parked, lock) == 0, name);
       }
     }
     writeAll(tree.path("shared/box/b.bak"), "new b");
@@ -298,6 +309,9 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     std::vector<std::string> reported = outcome.leftovers;
     std::sort(reported.begin(), reported.end());
     CHILD_CHECK(reported == expected, "reported");
+    CHILD_CHECK(!fs::exists(tree.path("shared/box/d.bak")), "the other run's entry stays parked");
+    CHILD_CHECK(PutBackParked(runningFd, parkedD, box.fd(), "d.bak") == "d.bak", "d back");
+    lockD.reset();
     CHILD_CHECK(fs::is_empty(tree.path("shared/.tarnwick95-0")), "records gone");
     return {};
   });
