@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "cleaner/FailureReason.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/GroupSelection.h"
 #include "cleaner/MoveTarget.h"
+#include "cleaner/PrivateFolder.h"
 #include "cleaner/ProgressView.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/TreeReach.h"
@@ -51,6 +53,7 @@ const ActionTexts kMoveTexts{
 
 const char* const kNoSelection = "Nejsou vybrané žádné položky...";
 const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
+const char* const kNoTargetReason = "složku pro přesun nelze použít";
 
 // The last component of a native path: the name the file keeps in the target folder (its
 // real case, not the lower-cased column text).
@@ -98,8 +101,11 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   MessageBoxes& boxes = context.platform.boxes;
   ProgressView& progress = context.progress;
   TreeReach reach;
+  PrivateFolders privateFolders;
   RowActionOptions actionOptions;
   actionOptions.dryRun = context.dryRun;
+  actionOptions.privateFolders = &privateFolders;
+  actionOptions.afterCheck = context.afterCheck;
 
   RunOutcome outcome;
   const int total = static_cast<int>(runList.size());
@@ -138,6 +144,7 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
 
     bool handled = false;
     bool abort = false;
+    FileActionResult result;
     // The mode the file had before its read-only bit was cleared, to put back when the
     // action fails: a file that stays where it was keeps its protection.
     bool cleared = false;
@@ -156,9 +163,9 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
       if (RowFilePresence(reach, file) == RowPresence::Gone) goAhead = false;
       bool succeeded = false;
       if (goAhead) {
-        succeeded =
-            moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions).ok()
-                   : DeleteRow(reach, file, actionOptions).ok();
+        result = moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions)
+                        : DeleteRow(reach, file, actionOptions);
+        succeeded = result.ok();
         if (succeeded && context.acted) context.acted(file);
       }
       handled = succeeded || !goAhead;
@@ -180,7 +187,11 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
       abort = answer == IDABORT;
       break;
     }
-    if (!handled) outcome.failures.push_back(shown);
+    if (!handled) {
+      outcome.failures.push_back(shown);
+      outcome.failureReasons.push_back(FailureReason(result, moving));
+    }
+    outcome.leftovers = privateFolders.leftovers();
     if (abort) {
       endBrokenRun(context);
       outcome.end = RunEnd::Aborted;
@@ -194,7 +205,7 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
     outcome.askedClosingQuestion = true;
     if (boxes.messageBox(kWorkerOwner, texts.closingQuestion, texts.closingCaption,
                          MB_YESNO | MB_ICONSTOP) == IDYES) {
-      context.windows.showFailureList(outcome.failures);
+      context.windows.showFailureList(outcome.failures, outcome.failureReasons);
       outcome.failureListShown = true;
     }
   }
@@ -247,6 +258,7 @@ RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList
     RunOutcome outcome;
     outcome.end = RunEnd::NoTarget;
     outcome.failures = displayPaths(runList);
+    outcome.failureReasons.assign(outcome.failures.size(), kNoTargetReason);
     return outcome;
   }
   return runFiles(context, runList, kMoveTexts, true, target.fd.get());

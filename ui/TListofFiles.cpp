@@ -25,9 +25,14 @@ TListofFiles::TListofFiles(QWidget* parent) : QDialog(parent) {
   resize(420, 300);
 }
 
-void TListofFiles::setFiles(const std::vector<std::string>& paths) {
+void TListofFiles::setFiles(const std::vector<std::string>& paths,
+                            const std::vector<std::string>& reasons) {
   ListBox1->clear();
-  for (const auto& path : paths) ListBox1->addItem(QString::fromStdString(path));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::string line = paths[i];
+    if (i < reasons.size() && !reasons[i].empty()) line += " – " + reasons[i];
+    ListBox1->addItem(QString::fromStdString(line));
+  }
 }
 
 void TListofFiles::BitBtn1Click() { hide(); }

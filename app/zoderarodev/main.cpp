@@ -46,7 +46,7 @@ class NoWindows : public cleaner::FileRunWindows {
   void setDiskCleanEnabled(bool) override {}
   void hideDiskClean() override {}
   void setResultWindowEnabled(bool) override {}
-  void showFailureList(const std::vector<std::string>&) override {}
+  void showFailureList(const std::vector<std::string>&, const std::vector<std::string>&) override {}
   void bringMainWindowToFront() override {}
 };
 
@@ -218,8 +218,14 @@ int main(int argc, char** argv) {
     if (outcome.end == cleaner::RunEnd::NoTarget) return kBadUsage;
   }
   progress.hideBox();
-  for (const std::string& failure : outcome.failures)
-    std::cerr << (options.dryRun ? "would fail: " : "failed: ") << cli::TsvField(failure) << '\n';
+  for (const std::string& leftover : outcome.leftovers)
+    std::cerr << "put back from an interrupted run: " << cli::TsvField(leftover) << '\n';
+  // The path, a tab, and why it failed.
+  for (std::size_t i = 0; i < outcome.failures.size(); ++i)
+    std::cerr << (options.dryRun ? "would fail: " : "failed: ")
+              << cli::TsvField(outcome.failures[i]) << '\t'
+              << cli::TsvField(i < outcome.failureReasons.size() ? outcome.failureReasons[i] : "")
+              << '\n';
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
   return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
                                                                                : kSomeFailed;
