@@ -200,11 +200,13 @@ void TCleanResult::fillRows() {
 
 void TCleanResult::fitColumns() {
   columnWidths_ = LeastResultColumnWidths(ListView1, table_);
-  // A window too narrow for every column's least width grows to it.
+  // A window too narrow for every column's least width grows to it (once shown: before, the
+  // list has not been laid out).
   int least = 0;
   for (int c = 0; c < FoundFileModel::kColumns; ++c)
     if (!ListView1->isColumnHidden(c)) least += columnWidths_.least[static_cast<std::size_t>(c)];
-  if (least > listViewportWidth()) resize(width() + least - listViewportWidth(), height());
+  if (isVisible() && least > listViewportWidth())
+    resize(width() + least - listViewportWidth(), height());
   SetResultColumnWidths(ListView1, columnWidths_, listViewportWidth(), app_.settings.resizeColumns);
 }
 
