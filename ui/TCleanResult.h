@@ -17,6 +17,7 @@
 
 #include "cleaner/FoundFiles.h"
 #include "ui/AppContext.h"
+#include "ui/ResultColumns.h"
 
 class QAction;
 class QLabel;
@@ -95,6 +96,9 @@ class TCleanResult : public QDialog {
   void buildPopupMenu();
   void FormResize();
   void fillRows();
+  // Column widths for the rows and font of now (ResultColumns.h).
+  void fitColumns();
+  int listViewportWidth() const;
   void applySelection(const std::vector<bool>& flags);
   // The real path of the row with the focus mark; null when no row has it, or while a delete
   // or move run goes through its files.
@@ -107,6 +111,7 @@ class TCleanResult : public QDialog {
   AppContext& app_;
   cleaner::FoundFileTable table_;
   FoundFileModel* model_ = nullptr;
+  ResultColumnWidths columnWidths_;
   std::shared_ptr<RunWindows> runWindows_;  // made on the first run
   // True while a delete or move run goes through its files. The run lets window messages
   // through while the hidden list still holds the rows already taken out of `table_`, so the

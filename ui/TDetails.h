@@ -123,6 +123,8 @@ class TDetails : public QDialog {
   QWidget* buildAudioCdPage();
   QWidget* buildSummaryPage();
   void FormShow();
+  // Gives every page the size of the largest one, for the texts shown now.
+  void keepSizeOfAllPages();
   // Refills the page "AudioCD" when its drive's disc changed.
   void FillCDInfo();
   void setStepButtons();
