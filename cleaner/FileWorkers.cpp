@@ -52,6 +52,8 @@ const ActionTexts kMoveTexts{
 };
 
 const char* const kNoSelection = "Nejsou vybrané žádné položky...";
+const char* const kLeftoversHeading =
+    "Přerušené mazání nebo přesun nechalo v soukromé složce tyto soubory; jsou vráceny zpět:";
 const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
 const char* const kNoTargetReason = "složku pro přesun nelze použít";
 
@@ -91,6 +93,16 @@ void endBrokenRun(FileRunContext& context) {
   context.windows.setDiskCleanEnabled(true);
   context.progress.hideBox();
   context.windows.hideDiskClean();
+}
+
+// Tells the user which files an interrupted earlier run had left in a private folder and
+// where this run put them back. An information box: the command-line tool prints these
+// itself, so its unattended boxes stay silent here.
+void reportLeftovers(FileRunContext& context, const RunOutcome& outcome) {
+  if (outcome.leftovers.empty()) return;
+  std::string text = kLeftoversHeading;
+  for (const std::string& place : outcome.leftovers) text += "\r\n" + place;
+  context.platform.boxes.messageBox(kWorkerOwner, text, "Informace", MB_OK | MB_ICONINFORMATION);
 }
 
 // The one algorithm of both workers. For a move, `targetFd` is the checked target folder
@@ -194,12 +206,14 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
     outcome.leftovers = privateFolders.leftovers();
     if (abort) {
       endBrokenRun(context);
+      reportLeftovers(context, outcome);
       outcome.end = RunEnd::Aborted;
       return outcome;
     }
   }
 
   progress.hideBox();
+  reportLeftovers(context, outcome);
   context.windows.setResultWindowEnabled(false);
   if (!outcome.failures.empty()) {
     outcome.askedClosingQuestion = true;

@@ -309,6 +309,13 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     std::vector<std::string> reported = outcome.leftovers;
     std::sort(reported.begin(), reported.end());
     CHILD_CHECK(reported == expected, "reported");
+    // The window's user sees them too: one information box naming both places.
+    const auto told = std::count_if(fake.boxes.shown.begin(), fake.boxes.shown.end(),
+                                    [&](const platform::fake::RecordedBox& box) {
+                                      return box.text.find(expected[0]) != std::string::npos &&
+                                             box.text.find(expected[1]) != std::string::npos;
+                                    });
+    CHILD_CHECK(told == 1, "one box names the files put back");
     CHILD_CHECK(!fs::exists(tree.path("shared/box/d.bak")), "the other run's entry stays parked");
     CHILD_CHECK(PutBackParked(runningFd, parkedD, box.fd(), "d.bak") == "d.bak", "d back");
     lockD.reset();
