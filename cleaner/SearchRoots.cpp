@@ -50,6 +50,11 @@ std::string UnreadableFoldersText(std::uint64_t count) {
   return "Nepřístupné složky: " + std::to_string(count);
 }
 
+std::string WithUnreadableFolders(std::string text, std::uint64_t count) {
+  if (count > 0) text += "\n" + UnreadableFoldersText(count);
+  return text;
+}
+
 void ShowPassProgress(ProgressView& progress, const std::string& label1, std::size_t directories) {
   progress.setLabel1(label1);
   progress.setProgressVisible(true);

@@ -43,6 +43,9 @@ void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
 // "Nepřístupné složky: N": how a search tells of the `count` folders it could not read
 // (WalkCounts::foldersUnreadable); said only when there are some.
 std::string UnreadableFoldersText(std::uint64_t count);
+// A "nothing found" box's `text`, with UnreadableFoldersText on a line of its own below it
+// when `count` > 0.
+std::string WithUnreadableFolders(std::string text, std::uint64_t count);
 
 // Shows the pass over the walked directories: `label1`, the second line (the directory) and
 // the bar at 0 of `directories`, the abort button enabled.

@@ -365,11 +365,9 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
 
   result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
-    std::string text = "Nebyly nalezeny žádné soubory...";
-    if (result.unreadableFolders > 0)
-      text += "\n" + UnreadableFoldersText(result.unreadableFolders);
-    platform.boxes.messageBox(kOwner, text, "Informace...",
-                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform.boxes.messageBox(
+        kOwner, WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders),
+        "Informace...", platform::MB_OK | platform::MB_ICONINFORMATION);
     result.outcome = DiskCleanOutcome::NothingFound;
   } else {
     result.outcome = DiskCleanOutcome::Found;
