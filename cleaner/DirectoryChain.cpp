@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace cleaner {
@@ -20,6 +23,22 @@ bool isAncestorOrSelf(const std::string& ancestor, const std::string& path) {
   if (ancestor == "/") return true;
   return path.compare(0, ancestor.size(), ancestor) == 0 &&
          (path.size() == ancestor.size() || path[ancestor.size()] == '/');
+}
+
+// Opens the folder `path` (several names, relative to `base`) without following a symbolic
+// link on any of them, not only on the last as O_NOFOLLOW does. Where the system has no
+// openat2, the identity the caller checks at the end still refuses any other folder.
+int openPiece(int base, const std::string& path) {
+  static std::atomic<bool> noOpenat2{false};
+  if (!noOpenat2.load(std::memory_order_relaxed)) {
+    struct open_how how {};
+    how.flags = kDirFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, base, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    noOpenat2.store(true, std::memory_order_relaxed);
+  }
+  return ::openat(base, path.c_str(), kDirFlags);
 }
 
 FileIdentity identityOf(const struct stat& st) {
@@ -121,8 +140,7 @@ DirectoryChain::Entry* DirectoryChain::reach(const std::string& path,
         if (end == std::string::npos || end <= pos) return nullptr;  // one name over the limit
       }
       std::string piece = path.substr(pos, end - pos);
-      int fd = baseFd >= 0 ? openat(baseFd, piece.c_str(), kDirFlags)
-                           : ::open(("/" + piece).c_str(), kDirFlags);
+      int fd = openPiece(baseFd >= 0 ? baseFd : AT_FDCWD, baseFd >= 0 ? piece : "/" + piece);
       if (fd < 0) return nullptr;
       baseFd = push(path.substr(0, end), fd).fd;
       pos = end + 1;

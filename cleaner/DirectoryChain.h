@@ -1,10 +1,11 @@
 #pragma once
 // Opens the directories of a walk relative to their already open ancestors, the way a
 // depth-first walk meets them, with a bounded number of open descriptors. Every directory
-// below an open one is opened with openat(O_NOFOLLOW | O_DIRECTORY), so a walk never passes
-// through a symbolic link, and a path many thousands of levels deep (longer than PATH_MAX)
-// still opens. ForEachEntry reads an open directory with one buffer and no per-directory
-// allocation.
+// below an open one is opened with openat(O_NOFOLLOW | O_DIRECTORY), and a folder reached
+// again by its path passes no symbolic link on any of its names (openat2 with
+// RESOLVE_NO_SYMLINKS), so a walk never passes through a symbolic link; a path many thousands
+// of levels deep (longer than PATH_MAX) still opens. ForEachEntry reads an open directory
+// with one buffer and no per-directory allocation.
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -130,6 +130,19 @@ TEST(WalkGuards, AFolderSwappedForALinkDuringTheWalkIsNotEntered) {
   }
 }
 
+TEST(WalkGuards, AFolderReachedAgainByItsPathPassesNoLinkOnTheWay) {
+  // A walk reaches a folder whose descriptor it let go again from "/" by its path; a link
+  // put in place of a folder above it is not passed, even to the very same folder.
+  testsupport::TempTree tree;
+  tree.folder("a/b/c");
+  const std::string path = (fs::canonical(tree.root()) / "a/b/c").string();
+  const FileIdentity c = identityAt(path);
+  EXPECT_GE(cleaner::DirectoryChain().open(path, &c), 0);
+  fs::rename(tree.path("a"), tree.path("a.real"));
+  fs::create_directory_symlink(tree.path("a.real"), tree.path("a"));
+  EXPECT_LT(cleaner::DirectoryChain().open(path, &c), 0);
+}
+
 TEST(WalkGuards, OnlyTheRootsOwnServiceFoldersAreLeftOut) {
   testsupport::TempTree tree;
   for (const char* folder : {".X11-unix", "systemd-private-abc", "keep", "keep/.cache",
