@@ -73,12 +73,13 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
     }
     const cleaner::TrustedDirectory opened =
         cleaner::OpenTrustedDirectory(absolute, {geteuid(), false, false, false});
-    if (opened.error == cleaner::TrustedPathError::ForeignLink) {
-      error = "folder reached through another user's symbolic link: " + folder;
+    if (!opened.ok()) {
+      error = opened.error == cleaner::TrustedPathError::ForeignLink
+                  ? "folder reached through another user's symbolic link: " + folder
+                  : "folder cannot be opened: " + folder;
       return {};
     }
-    std::string windows =
-        opened.ok() ? platform::toWindowsPath(drives, opened.resolved) : std::string();
+    std::string windows = platform::toWindowsPath(drives, opened.resolved);
     if (windows.empty()) {
       error = "folder lies on no drive: " + folder;
     } else {
