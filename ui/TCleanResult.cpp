@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "cleaner/ResultSelection.h"
+#include "cleaner/SearchRoots.h"
 #include "core/Help.h"
 #include "ui/FoundFileModel.h"
 #include "ui/MainWindowLink.h"
@@ -101,6 +102,9 @@ void TCleanResult::buildList() {
     StatusPanel[p]->setMinimumWidth(panelWidths[p]);
     StatusBar1->addWidget(StatusPanel[p], p == 2 ? 1 : 0);
   }
+  UnreadablePanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(UnreadablePanel);
+  UnreadablePanel->hide();
 }
 
 void TCleanResult::buildButtons() {
@@ -176,8 +180,12 @@ void TCleanResult::clearRows() {
   model_->reset();
 }
 
-void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront) {
+void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
+                               std::uint64_t unreadableFolders) {
   table_ = std::move(table);
+  UnreadablePanel->setText(
+      QString::fromStdString(cleaner::UnreadableFoldersText(unreadableFolders)));
+  UnreadablePanel->setVisible(unreadableFolders > 0);
   fillRows();
   if (model_->rowCount() > 0)
     ListView1->selectionModel()->setCurrentIndex(model_->index(0, 0),

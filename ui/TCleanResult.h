@@ -11,6 +11,7 @@
 // ZodeRarodev fills it; it reaches ZodeRarodev back through DiskCleanLink only.
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,8 +39,11 @@ class TCleanResult : public QDialog {
   void clearRows();
   // The hand-over of a search: fills one row per found file (name, directory, size text, date
   // text when the row has a date), gives the first row the focus mark, selects every row when
-  // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it.
-  void showResults(cleaner::FoundFileTable table, bool bringToFront);
+  // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it. The
+  // fourth status panel says "Nepřístupné složky: N" when the search could not read
+  // `unreadableFolders` > 0 folders, and is hidden otherwise.
+  void showResults(cleaner::FoundFileTable table, bool bringToFront,
+                   std::uint64_t unreadableFolders = 0);
 
   const cleaner::FoundFileTable& table() const { return table_; }
   // One flag per row, in row order.
@@ -55,6 +59,7 @@ class TCleanResult : public QDialog {
   QTreeView* ListView1 = nullptr;  // over `table`, through FoundFileModel
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel[3] = {};
+  QLabel* UnreadablePanel = nullptr;    // the fourth panel, shown only with unreadable folders
   QPushButton* SelectButton = nullptr;  // "Výběr"
   QPushButton* OpenButton = nullptr;    // "Otevřít"
   QPushButton* Button3 = nullptr;       // "&Smazat vybrané"

@@ -20,8 +20,10 @@
 #include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/SearchRoots.h"
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
+#include "cleaner/TrustedPath.h"
 #include "core/DriveInventory.h"
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
@@ -62,9 +64,23 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
   } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
     error = "folder cannot be read: " + folder;
   } else {
-    char* real = realpath(folder.c_str(), nullptr);
-    std::string windows = real ? platform::toWindowsPath(drives, real) : std::string();
-    free(real);
+    // Reached as the search will reach it: name by name, following only this user's or
+    // root's symbolic links.
+    std::string absolute = folder;
+    if (absolute[0] != '/') {
+      char* cwd = getcwd(nullptr, 0);
+      absolute = std::string(cwd ? cwd : "") + "/" + folder;
+      free(cwd);
+    }
+    const cleaner::TrustedDirectory opened =
+        cleaner::OpenTrustedDirectory(absolute, {geteuid(), false, false, false});
+    if (!opened.ok()) {
+      error = opened.error == cleaner::TrustedPathError::ForeignLink
+                  ? "folder reached through another user's symbolic link: " + folder
+                  : "folder cannot be opened: " + folder;
+      return {};
+    }
+    std::string windows = platform::toWindowsPath(drives, opened.resolved);
     if (windows.empty()) {
       error = "folder lies on no drive: " + folder;
     } else {
@@ -189,6 +205,8 @@ int main(int argc, char** argv) {
   std::cout.flush();
   const auto panels = cleaner::FillStatusBar(result.table, {}, -1);
   std::cerr << panels[2] << '\n';
+  if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
+    std::cerr << cleaner::UnreadableFoldersText(unreadable) << '\n';
   if (result.table.rows.empty()) return kNothingFound;
   if (options.action == cli::Action::List) return kDone;
 
