@@ -238,10 +238,10 @@ int main(int argc, char** argv) {
   progress.hideBox();
   for (const std::string& leftover : outcome.leftovers)
     std::cerr << "put back from an interrupted run: " << cli::TsvField(leftover) << '\n';
-  // The path, a tab, and why it failed.
+  // The path, then why it failed, as other command-line tools say it.
   for (std::size_t i = 0; i < outcome.failures.size(); ++i)
     std::cerr << (options.dryRun ? "would fail: " : "failed: ")
-              << cli::TsvField(outcome.failures[i]) << '\t'
+              << cli::TsvField(outcome.failures[i]) << ": "
               << cli::TsvField(i < outcome.failureReasons.size() ? outcome.failureReasons[i] : "")
               << '\n';
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;

@@ -103,8 +103,8 @@ TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
   EXPECT_FALSE(fs::exists(drive.path("a/two.tmp")));
   EXPECT_TRUE(fs::exists(drive.path("a/locked.bak")));
   EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
-  // The path, a tab and why it failed.
-  EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak\tsoubor je jen pro čtení\n"), std::string::npos)
+  // The path, then why it failed.
+  EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak: soubor je jen pro čtení\n"), std::string::npos)
       << cli.err;
 
   // With the attribute setting on, the read-only file goes too.
