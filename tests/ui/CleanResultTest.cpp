@@ -2,6 +2,7 @@
 // fake drive C:.
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -294,6 +295,35 @@ TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   EXPECT_EQ(fake.boxes.shown[0].text, "C:\\target");
   EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
   EXPECT_FALSE(fs::exists(a));
+}
+
+// The chooser opens at the move folder of the settings; without that folder, at home.
+TEST_F(CleanResult, MoveElsewhereOpensItsChooserAtTheMoveFolder) {
+  file("x.bak");
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  const std::string moveFolder = fake.makeFolder("c/moved");
+  fake.environment.homeDir = fake.makeFolder("home");
+  struct Case {
+    std::string setting;
+    std::string opensAt;
+  };
+  for (const Case& c : {Case{"C:\\moved\\", moveFolder}, Case{moveFolder, moveFolder},
+                        Case{"C:\\not there\\", fake.environment.homeDir}}) {
+    SCOPED_TRACE(c.setting);
+    app->settings.defaultMoveDir = c.setting;
+    QString openedAt;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      openedAt = chooser->directory().absolutePath();
+      chooser->reject();
+    });
+    fake.boxes.shown.clear();
+    cleanResult->Button5Click();
+    EXPECT_EQ(openedAt.toStdString(), c.opensAt);
+    EXPECT_TRUE(fake.boxes.shown.empty()) << "a cancelled chooser moves nothing";
+  }
 }
 
 TEST_F(CleanResult, MoveElsewhereRefusesADriveRootInAnErrorBox) {
