@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/ClientPlacement.h"
+
 TExtension::TExtension(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("TExtension");
@@ -60,6 +62,5 @@ void TExtension::showEvent(QShowEvent* event) {
   CheckBox1->setChecked(false);
   Edit1->setFocus();
   Edit1->selectAll();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  CentreOnScreen(this);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/MessageBoxes.h"
+#include "ui/ClientPlacement.h"
 #include "ui/MainWindowLink.h"
 
 namespace {
@@ -101,8 +102,7 @@ void TInfoBox::Button1Click() {
 void TInfoBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  CentreOnScreen(this);
   animationTimer_->start();
 }
 

@@ -154,11 +154,13 @@ TEST_F(MainFormCommands, AlwaysOnTopLeavesTheWindowWhereItStands) {
   form->show();
   form->move(210, 170);
   const QPoint before = form->pos();
+  const QPoint inside = form->geometry().topLeft();
   form->AlwaysOnTopClick();
   form->AlwaysOnTopClick();
   EXPECT_EQ(form->pos(), before);
-  EXPECT_EQ(app.settings.xPosit, before.x());
-  EXPECT_EQ(app.settings.yPosit, before.y());
+  // The saved place is the inside's (the frame's is not known at every move).
+  EXPECT_EQ(app.settings.xPosit, inside.x());
+  EXPECT_EQ(app.settings.yPosit, inside.y());
 }
 
 TEST_F(MainFormCommands, SavedTitleBarAboveTheScreenComesBackOnLoad) {
