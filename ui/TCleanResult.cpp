@@ -16,6 +16,7 @@
 #include "cleaner/ResultSelection.h"
 #include "core/Help.h"
 #include "platform/DrivePaths.h"
+#include "ui/ClientPlacement.h"
 #include "ui/FoundFileModel.h"
 #include "ui/MainWindowLink.h"
 #include "ui/TExtension.h"
@@ -283,6 +284,9 @@ void TCleanResult::HelpClick() { core::OpenHelp(app_.platform, "TCleanResult", 3
 
 void TCleanResult::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Centred by its client area, as Qt would centre it by a frame it knows only from the
+  // second showing on, the window opens in one place every time (ClientPlacement.h).
+  if (!event->spontaneous()) CentreOnScreen(this);
   if (MainWindowOf(app_)) {
     MainWindowOf(app_)->widget()->setEnabled(false);
     setFont(MainWindowOf(app_)->widget()->font());

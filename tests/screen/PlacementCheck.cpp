@@ -21,7 +21,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "ui/MainFormEntry.h"
 #include "ui/MainWindowLink.h"
+#include "ui/TCleanResult.h"
 #include "ui/TConfig.h"
+#include "ui/TDetails.h"
 #include "ui/TExtension.h"
 #include "ui/TMainForm.h"
 
@@ -140,6 +142,19 @@ void CheckDialogs(platform::fake::FakePlatform& fake,
     QTimer::singleShot(0, config, [&] { at = ShownAt(config); });
     config->openOnPage(config::ConfigPage::General, run.form);
     return at;
+  });
+  TDetails* details = run.entry.app().details;
+  CheckOpensInOnePlace("details window", [&] {
+    run.form->ToolbarButton974Click();
+    return ShownAt(details);
+  });
+  TCleanResult* result = run.entry.app().cleanResult;
+  CheckOpensInOnePlace("result window", [&] {
+    cleaner::FoundFileTable table;
+    table.rows.resize(1);
+    table.rows[0].name = "a.tmp";
+    result->showResults(table, true);
+    return ShownAt(result);
   });
   TExtension* prompt = run.entry.app().extension;
   CheckOpensInOnePlace("mask prompt", [&] {
