@@ -3,8 +3,10 @@
 // whose settings folder lives as long as the check. It fails when
 //   - the main window, dragged by its title bar and ended, comes back anywhere but where it
 //     was dragged (three rounds of drag, end, start);
-//   - a dialog placed beside the main window, or the mask prompt centred on the screen,
-//     opens in another place the second and third time than the first.
+//   - refreshes or a change of its height change the place it holds;
+//   - a dialog placed beside the main window, the details or the result window, or the mask
+//     prompt centred on the screen, opens in another place the second and third time than
+//     the first.
 // Positions are read from the X server (xwininfo), not from Qt. Needs xdotool and x11-utils.
 // Not part of the test suite, which runs without a display.
 
@@ -93,6 +95,17 @@ void CheckMainWindowComesBack(platform::fake::FakePlatform& fake,
       ProgramRun run(fake, instances);
       DragByTitleBar(run.form, drags[round]);
       dragged = ClientOnScreen(run.form);
+      // Refreshes and a height change (the status bar off and on) keep the saved place.
+      for (int tick = 0; tick < 3; ++tick) run.form->Timer2Timer();
+      run.form->StatusBarClick();
+      QTest::qWait(300);
+      run.form->StatusBarClick();
+      QTest::qWait(300);
+      const core::Settings& saved = run.entry.app().settings;
+      const QPoint kept(saved.xPosit, saved.yPosit);
+      Check(kept == dragged, QStringLiteral("main window round %1: dragged to %2, holds %3")
+                                 .arg(round + 1)
+                                 .arg(Text(dragged), Text(kept)));
       run.form->close();  // ends the run: the settings are saved
     }
     ProgramRun again(fake, instances);
