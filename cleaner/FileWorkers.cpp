@@ -296,6 +296,7 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
     return action;
 
   // Every selected row leaves the list before any file is touched, whatever becomes of it.
+  context.windows.hideResultList();
   const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
   action.ran = true;
   action.run = CleanUp(context, runList);
@@ -330,6 +331,7 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   MoveTarget folder = prepareMoveTarget(context, target, searched, true, kResultOwner);
   if (!folder.ok()) return action;
 
+  context.windows.hideResultList();
   const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
   action.ran = true;
   action.run = runFiles(context, runList, kMoveTexts, true, folder.fd.get());

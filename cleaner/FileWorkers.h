@@ -33,6 +33,9 @@ class FileRunWindows {
   virtual void setDiskCleanEnabled(bool enabled) = 0;     // the ZodeRarodev dialog
   virtual void hideDiskClean() = 0;                       // the ZodeRarodev dialog
   virtual void setResultWindowEnabled(bool enabled) = 0;  // TCleanResult
+  // The selected rows are about to leave the table: the result list stops showing it until
+  // the run ends. Called only once every question before the run has been answered Yes.
+  virtual void hideResultList() {}
   // Shows TListofFiles with these paths, each with its reason (FailureReason.h), and returns
   // when the user has closed it.
   virtual void showFailureList(const std::vector<std::string>& paths,

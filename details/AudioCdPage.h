@@ -37,11 +37,13 @@ std::string CdDisplayName(platform::Environment& environment, const core::DriveI
 
 // What the page shows.
 struct CdPageView {
-  std::string drive;                // Label41, "D:"
-  std::string source;               // Label47, where the information comes from
-  std::string performer;            // Edit2
-  std::string album;                // Edit3
-  std::string heading;              // Label48; kept as it was when the drive holds no audio CD
+  std::string drive;      // Label41, "D:"
+  std::string source;     // Label47, where the information comes from
+  std::string performer;  // Edit2
+  std::string album;      // Edit3
+  // Label48; kept as it was when the drive holds no audio CD, so it starts as the label's
+  // own caption.
+  std::string heading = "Seznam stop:";
   std::vector<std::string> tracks;  // ListBox1
   bool tracksEnabled = true;
 };

@@ -35,6 +35,7 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == 
 const char* const CdPlayerFailureText =
     "Nepodařilo se spustit CDPlayer, zřejmě není přítomen v systému";
 const char* const LauncherFailureCaption = "Upozornění";
+const char* const NoFloppyText = "Jednotka A: v tomto počítači není.";
 
 std::string GeneralFailureText(Tool tool) {
   return std::string("Nepodařilo se spustit ") + toolWord(tool) + kCrLf + kPathHint;
@@ -101,6 +102,7 @@ void ToolLauncher::runOnAllLocal(Tool tool, ToolChoice choice) {
 }
 
 void ToolLauncher::runOnFloppy(Tool tool) {
+  if (!floppyPresent()) return;
   const int showMode = scanAndDefragShowMode();
   minimizeIfConfigured();
   const core::ToolSettings& config = toolSettings(tool);
@@ -125,7 +127,18 @@ void ToolLauncher::exploreSelected(const std::vector<int>& selectedLines) {
   }
 }
 
-void ToolLauncher::exploreFloppy() { start("explorer A:", platform::SW_SHOWNORMAL); }
+void ToolLauncher::exploreFloppy() {
+  if (floppyPresent()) start("explorer A:", platform::SW_SHOWNORMAL);
+}
+
+// A machine without drive A: would only fail to start the tool (and blame its path) or open
+// nothing; it is told plainly instead, before anything is minimised or started.
+bool ToolLauncher::floppyPresent() {
+  const unsigned kind = platform_.drives.driveType('A');
+  if (kind != platform::DRIVE_UNKNOWN && kind != platform::DRIVE_NO_ROOT_DIR) return true;
+  reportFailure(NoFloppyText);
+  return false;
+}
 
 void ToolLauncher::startCdPlayer() {
   if (!start("cdplayer.exe /play", platform::SW_SHOWNORMAL)) reportFailure(CdPlayerFailureText);

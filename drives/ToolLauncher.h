@@ -36,6 +36,7 @@ std::string SystemToolFailureText(Tool tool);
 std::string ExternalToolFailureText(Tool tool);
 extern const char* const CdPlayerFailureText;
 extern const char* const LauncherFailureCaption;  // "Upozornění"
+extern const char* const NoFloppyText;            // the floppy commands without a drive A:
 
 // The external all-drives line: Path in double quotes, a blank, Params, a blank, AllParams,
 // and with "Add Drive Letters When Scanning All" on a blank and the local-drives text.
@@ -58,7 +59,9 @@ class ToolLauncher {
   // for ToolChoice::Configured, the system or external tool's own message otherwise.
   void runOnAllLocal(Tool tool, ToolChoice choice);
 
-  // Scans or defragments the floppy drive A:, which is never a line of the list.
+  // Scans or defragments the floppy drive A:, which is never a line of the list. When the
+  // machine has no drive A:, the floppy commands (this and exploreFloppy) show NoFloppyText
+  // in the launcher's stop box and do nothing else.
   void runOnFloppy(Tool tool);
 
   // Starts the configured tool with no parameters, shown normally, without minimising.
@@ -90,6 +93,8 @@ class ToolLauncher {
   // parameter, which the platform would take for the program.
   bool startExternal(const core::ToolSettings& tool, const std::string& commandLine, int showMode);
   void reportFailure(const std::string& text);
+  // True when the machine has a drive A:; otherwise reports NoFloppyText.
+  bool floppyPresent();
 
   platform::Platform platform_;
   const core::Settings& settings_;

@@ -21,6 +21,7 @@
 
 #include "ui/FlatButtonStyle.h"
 #include "ui/MenuBarFit.h"
+#include "ui/ProgramIcons.h"
 #include "ui/TMainForm.h"
 #include "ui/TextFit.h"
 
@@ -70,7 +71,12 @@ void TMainForm::buildWidgets() {
   for (int i = 0; i < 6; ++i) {
     if (i == 3 || i == 5) SpeedBar1->addSeparator();  // the gap between two sections
     const ToolItem& item = kToolItems[i];
-    QIcon icon = QIcon::fromTheme(item.themeIcon, style()->standardIcon(item.fallback));
+    // The style's drive and bin are pale grey, as if disabled: buttons 1 and 5 show the
+    // program's own icons instead.
+    const QIcon icon = i == 0 ? ProgramIcon(ProgramIconKind::Scan)
+                       : i == 4
+                           ? CleanerIcon()
+                           : QIcon::fromTheme(item.themeIcon, style()->standardIcon(item.fallback));
     SpeedItem[i] = SpeedBar1->addAction(icon, QString());
     SpeedItem[i]->setToolTip(QString::fromUtf8(item.tooltip));
     SpeedBar1->widgetForAction(SpeedItem[i])->setFixedSize(24, 24);

@@ -15,6 +15,7 @@
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "core/WindowPlacement.h"
+#include "ui/ClientPlacement.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TConfig.h"
 #include "ui/TDiskClean.h"
@@ -97,7 +98,7 @@ void TMainForm::placeWindow(int x, int y) {
   const QSize frame = frameGeometry().size().expandedTo(size());
   const core::Position placed =
       core::PlaceTitleBarOnScreen({x, y}, frame.width(), frame.height(), screens);
-  move(placed.x, placed.y);
+  PlaceClientAt(this, QPoint(placed.x, placed.y));
 }
 
 void TMainForm::setAutoRefresh(bool enabled) {
@@ -133,6 +134,8 @@ void TMainForm::setAlwaysOnTop(bool onTop) {
 
 void TMainForm::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  app_.settings.xPosit = x();
-  app_.settings.yPosit = y();
+  // The client position, as placeWindow takes it (ClientPlacement.h): the frame's position
+  // is not known at every move, and mixing the two made the window creep.
+  app_.settings.xPosit = geometry().x();
+  app_.settings.yPosit = geometry().y();
 }

@@ -15,3 +15,7 @@ bool SvgIconsAvailable();
 // between are scaled from the nearest one. With `withSvg` true the SVG draws the sizes that
 // have no PNG of their own.
 QIcon ProgramIcon(ProgramIconKind kind, bool withSvg = SvgIconsAvailable());
+
+// The tool-bar icon of the file cleaner: a waste bin drawn in colour here, so it never
+// depends on the desktop's icon theme (the style's own bin is pale grey, as if disabled).
+QIcon CleanerIcon();

@@ -79,6 +79,31 @@ int QtMessageBoxes::answerOf(QMessageBox::StandardButton pressed, const Layout& 
   return IDOK;
 }
 
+namespace {
+
+// The button that gives this Win32 answer.
+QMessageBox::StandardButton standardOf(int answer) {
+  using B = QMessageBox::StandardButton;
+  switch (answer) {
+    case IDCANCEL:
+      return B::Cancel;
+    case IDABORT:
+      return B::Abort;
+    case IDRETRY:
+      return B::Retry;
+    case IDIGNORE:
+      return B::Ignore;
+    case IDYES:
+      return B::Yes;
+    case IDNO:
+      return B::No;
+    default:
+      return B::Ok;
+  }
+}
+
+}  // namespace
+
 QString QtMessageBoxes::captionOf(QMessageBox::StandardButton button) {
   using B = QMessageBox::StandardButton;
   switch (button) {
@@ -109,10 +134,20 @@ int QtMessageBoxes::messageBox(const std::string& owner, const std::string& text
 
   QMessageBox box(layout.icon, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, parent);
+  // The desktop style sorts buttons by their roles (it would put "Přerušit" last); buttons of
+  // one role keep the order they were added in, so all of them share one role and come in
+  // the platform's order. Default and Esc are then given by hand: Esc answers as closing
+  // the box does.
+  const QMessageBox::StandardButton escape = standardOf(answerOf(QMessageBox::NoButton, layout));
+  QList<QPushButton*> buttons;
   for (QMessageBox::StandardButton button : layout.buttons) {
-    box.addButton(button)->setText(captionOf(button));
+    auto* pushButton = new QPushButton(captionOf(button), &box);
+    box.addButton(pushButton, QMessageBox::ActionRole);
+    buttons.append(pushButton);
+    if (button == layout.defaultButton) box.setDefaultButton(pushButton);
+    if (button == escape) box.setEscapeButton(pushButton);
   }
-  box.setDefaultButton(layout.defaultButton);
   box.exec();
-  return answerOf(box.standardButton(box.clickedButton()), layout);
+  const qsizetype pressed = buttons.indexOf(box.clickedButton());
+  return answerOf(pressed < 0 ? QMessageBox::NoButton : layout.buttons.at(pressed), layout);
 }

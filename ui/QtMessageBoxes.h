@@ -5,7 +5,8 @@
 // looked up by class name in the window registry; an unknown or hidden owner gives a box
 // without a parent. The buttons carry the Czech captions of the platform's own boxes
 // ("OK", "Storno", "Přerušit", "Opakovat", "Ignorovat", "Ano", "Ne"), set here because Qt's
-// translation words some of them differently.
+// translation words some of them differently, and stand in the platform's order (Přerušit,
+// Opakovat, Ignorovat) whatever order the desktop style would give them.
 
 #include <QMessageBox>
 

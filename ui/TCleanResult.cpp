@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
 #include "core/Help.h"
+#include "platform/DrivePaths.h"
+#include "ui/ClientPlacement.h"
 #include "ui/FoundFileModel.h"
 #include "ui/MainWindowLink.h"
 #include "ui/ResultColumns.h"
@@ -38,6 +41,18 @@ QAction* addEntry(QMenu* menu, const char* caption, QObject* receiver,
   return action;
 }
 
+// Where "Přesunout &jinam" opens its folder chooser: the move folder of the settings (a
+// drive-letter or a native path) when it is a folder, otherwise the home folder.
+QString MoveChooserStart(AppContext& app) {
+  const std::string& moveDir = app.settings.defaultMoveDir;
+  const std::string native = !moveDir.empty() && moveDir.front() == '/'
+                                 ? moveDir
+                                 : platform::toNativePath(app.platform.drives, moveDir);
+  if (!native.empty() && QFileInfo(QString::fromStdString(native)).isDir())
+    return QString::fromStdString(native);
+  return QString::fromStdString(app.platform.environment.homeDirectory());
+}
+
 }  // namespace
 
 TCleanResult::TCleanResult(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
@@ -53,8 +68,8 @@ TCleanResult::TCleanResult(AppContext& app, QWidget* parent) : QDialog(parent), 
 
   chooseFolder = [this] {
     return QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Určete adresář, kam chcete přesunout soubory..."), QString(),
-        QFileDialog::ShowDirsOnly);
+        this, QStringLiteral("Určete adresář, kam chcete přesunout soubory..."),
+        MoveChooserStart(app_), QFileDialog::ShowDirsOnly);
   };
 
   resize(580, 330);
@@ -296,6 +311,9 @@ void TCleanResult::HelpClick() { core::OpenHelp(app_.platform, "TCleanResult", 3
 
 void TCleanResult::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Centred by its client area, as Qt would centre it by a frame it knows only from the
+  // second showing on, the window opens in one place every time (ClientPlacement.h).
+  if (!event->spontaneous()) CentreOnScreen(this);
   if (MainWindowOf(app_)) {
     MainWindowOf(app_)->widget()->setEnabled(false);
     setFont(MainWindowOf(app_)->widget()->font());

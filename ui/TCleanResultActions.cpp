@@ -28,6 +28,9 @@ class TCleanResult::RunWindows : public cleaner::FileRunWindows {
     if (DiskCleanOf(app_)) DiskCleanOf(app_)->widget()->hide();
   }
   void setResultWindowEnabled(bool enabled) override { result_.setEnabled(enabled); }
+  // The list reads the table directly, so it must not paint while rows leave it; until
+  // then it stays in sight behind the questions.
+  void hideResultList() override { result_.ListView1->hide(); }
   // Waits, with the windows alive, until the user has closed the list.
   void showFailureList(const std::vector<std::string>& paths,
                        const std::vector<std::string>& reasons) override {
@@ -103,7 +106,6 @@ void TCleanResult::runFileAction(Action action) {
   std::vector<bool> selected = selectionFlags();
   const std::size_t rowsBefore = table_.rows.size();
 
-  ListView1->hide();
   fileRunActive_ = true;
   struct RunEnds {
     bool& active;

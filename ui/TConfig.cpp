@@ -16,11 +16,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
 #include "core/Help.h"
 #include "ui/AppContext.h"
 #include "ui/MainWindowLink.h"
 #include "ui/NumberEdit.h"
+#include "ui/ProgramChooser.h"
 
 TConfig::TConfig(AppContext& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -41,13 +43,8 @@ TConfig::TConfig(AppContext& app, QWidget* parent)
   buildButtons();
 
   chooseProgram = [this](const QString& title) {
-    // Any executable file will do: the tools of this platform carry no ".exe".
-    QFileDialog dialog(this, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Spustitelná aplikace (*)"));
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    const std::unique_ptr<QFileDialog> dialog(NewProgramChooser(this, title));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
   };
   chooseFolder = [this] {
     return QFileDialog::getExistingDirectory(this,

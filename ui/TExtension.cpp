@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/ClientPlacement.h"
+
 TExtension::TExtension(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("TExtension");
@@ -67,6 +69,5 @@ void TExtension::showEvent(QShowEvent* event) {
   CheckBox1->setChecked(false);
   Edit1->setFocus();
   Edit1->selectAll();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  CentreOnScreen(this);
 }

@@ -1,14 +1,13 @@
 #include "ui/TInfoBox.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "platform/MessageBoxes.h"
+#include "ui/ClientPlacement.h"
 #include "ui/MainWindowLink.h"
 #include "ui/TextFit.h"
 
@@ -107,8 +106,7 @@ void TInfoBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
   setFixedSize(FitToTexts(this, kMadeSize));
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  CentreOnScreen(this);
   animationTimer_->start();
 }
 

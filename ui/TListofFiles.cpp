@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "ui/ClientPlacement.h"
+
 TListofFiles::TListofFiles(QWidget* parent) : QDialog(parent) {
   setObjectName("TListofFiles");
   setWindowTitle(QStringLiteral("Seznam souborů"));
@@ -54,6 +56,5 @@ void TListofFiles::resizeEvent(QResizeEvent* event) {
 
 void TListofFiles::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  CentreOnScreen(this);
 }

@@ -27,6 +27,7 @@
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
 #include "drives/DriveSelection.h"
+#include "ui/ClientPlacement.h"
 #include "ui/DiskCleanController.h"
 #include "ui/TConfig.h"
 #include "ui/TDetails.h"
@@ -197,8 +198,12 @@ void SetFormPosit(const QWidget* anchor, QWidget* dialog) {
   const QRect area = screen->geometry();
   const QSize size = dialog->frameGeometry().size().isEmpty() ? dialog->sizeHint()
                                                               : dialog->frameGeometry().size();
-  dialog->move(core::SetFormPositCoordinate(area.width(), size.width(), anchor->x()),
-               core::SetFormPositCoordinate(area.height(), size.height(), anchor->y()));
+  // Client positions on both sides (ClientPlacement.h): the dialog's inside stands 30 pixels
+  // right of and below the anchor's inside.
+  const QRect inside = anchor->window()->geometry();
+  PlaceClientAt(dialog,
+                QPoint(core::SetFormPositCoordinate(area.width(), size.width(), inside.x()),
+                       core::SetFormPositCoordinate(area.height(), size.height(), inside.y())));
 }
 
 MainWindowLink* MainWindowOf(AppContext& app) { return app.mainForm; }

@@ -101,6 +101,7 @@ std::string FakeDrives::rootDirectory(char letter) {
 int ScriptedMessageBoxes::messageBox(const std::string& owner, const std::string& text,
                                      const std::string& caption, unsigned style) {
   shown.push_back({owner, text, caption, style});
+  if (onShow) onShow(shown.back());
   if (!answers.empty()) {
     int answer = answers.front();
     answers.pop_front();

@@ -83,6 +83,8 @@ class ScriptedMessageBoxes : public MessageBoxes {
  public:
   std::deque<int> answers;
   std::vector<RecordedBox> shown;
+  // Runs as each box shows, before it answers: what the windows look like behind the box.
+  std::function<void(const RecordedBox&)> onShow;
   int messageBox(const std::string& owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
 };

@@ -239,6 +239,17 @@ TEST_F(DetailsWindow, DoubleClickOnTheAudioCdOpensItsPageWithTheCatalogue) {
   EXPECT_EQ(details->ListBox1->currentRow(), 1);
 }
 
+// The first fill of the page from a drive without an audio CD keeps the track heading.
+TEST_F(DetailsWindow, TrackHeadingKeepsItsCaptionWithoutAnAudioCd) {
+  fake.drives.audioCds.erase('D');
+  fake.drives.set('D', {platform::DRIVE_CDROM, 0, 0, false});  // no disc in the drive
+  start();
+  triggerMenu("&Detailní informace");
+  ASSERT_TRUE(details->isVisible());
+  EXPECT_EQ(details->Label47->text(), "V jednotce není AudioCD");
+  EXPECT_EQ(details->Label48->text(), "Seznam stop:");
+}
+
 TEST_F(DetailsWindow, ConfigureOpensTheConfigurationOnItsDetailsPage) {
   start();
   TConfig* config = entry->app().config;

@@ -54,6 +54,9 @@ core::DriveInventory mixedInventory() {
   return inventory;
 }
 
+// The floppy commands act only on a machine that has a drive A:.
+void AddFloppy(FakePlatform& fake) { fake.drives.set('A', {platform::DRIVE_REMOVABLE}); }
+
 const std::string kPathWithBlanks = "/opt/disk tools/check disk";
 
 struct Start {
@@ -271,6 +274,7 @@ class LaunchTable : public testing::TestWithParam<LaunchCase> {};
 TEST_P(LaunchTable, StartsExactlyTheseCommandLines) {
   const LaunchCase& c = GetParam();
   FakePlatform fake;
+  AddFloppy(fake);
   RecordingView view(fake);
   core::Settings settings;
   core::DriveInventory inventory = mixedInventory();
@@ -344,6 +348,7 @@ class FailureTable : public testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTable, FailedStartShowsItsMessage) {
   const FailureCase& c = GetParam();
   FakePlatform fake;
+  AddFloppy(fake);
   fake.programs.result = 2;  // file not found
   RecordingView view(fake);
   core::Settings settings;
@@ -367,6 +372,7 @@ INSTANTIATE_TEST_SUITE_P(ToolLauncher, FailureTable, testing::ValuesIn(kFailures
 
 TEST(ToolLauncher, ExploreFailuresAreNotReported) {
   FakePlatform fake;
+  AddFloppy(fake);
   fake.programs.result = 2;
   RecordingView view(fake);
   core::Settings settings;
@@ -378,6 +384,34 @@ TEST(ToolLauncher, ExploreFailuresAreNotReported) {
 
   EXPECT_EQ(fake.programs.starts.size(), 3u);
   EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST(ToolLauncher, FloppyCommandsWithoutDriveASaySoAndStartNothing) {
+  const std::function<void(ToolLauncher&)> commands[] = {
+      [](ToolLauncher& l) { l.runOnFloppy(Tool::Scan); },
+      [](ToolLauncher& l) { l.runOnFloppy(Tool::Defrag); },
+      [](ToolLauncher& l) { l.exploreFloppy(); },
+  };
+  for (bool external : {false, true}) {
+    for (const auto& command : commands) {
+      FakePlatform fake;
+      RecordingView view(fake);
+      core::Settings settings;
+      settings.minimizeTarnwick = true;
+      settings.scanTool.useInternal = settings.defragTool.useInternal = !external;
+      const core::DriveInventory inventory = mixedInventory();
+      ToolLauncher launcher(fake.services(), settings, inventory, view);
+
+      command(launcher);
+
+      EXPECT_TRUE(fake.programs.starts.empty());
+      EXPECT_EQ(view.minimizes, 0);
+      ASSERT_EQ(fake.boxes.shown.size(), 1u);
+      EXPECT_EQ(fake.boxes.shown[0].text, "Jednotka A: v tomto počítači není.");
+      EXPECT_EQ(fake.boxes.shown[0].caption, "Upozornění");
+      EXPECT_EQ(fake.boxes.shown[0].owner, "TMainForm");
+    }
+  }
 }
 
 TEST(ToolLauncher, FailedStartMinimisesFirstThenReportsToMainWindow) {
@@ -411,6 +445,7 @@ TEST(ToolLauncher, BlankExternalPathFailsWithoutStartingAnything) {
   for (const std::string path : {"", "   "}) {
     for (const auto& command : commands) {
       FakePlatform fake;
+      AddFloppy(fake);
       RecordingView view(fake);
       core::Settings settings;
       settings.scanTool.useInternal = false;

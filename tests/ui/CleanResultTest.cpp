@@ -2,6 +2,7 @@
 // fake drive C:.
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,53 @@ TEST_F(CleanResult, CommandsDuringARunNeverActOnOtherRows) {
   EXPECT_EQ(column(0), (std::vector<std::string>{"b.bak", "c.bak"}));
 }
 
+// The questions before a run are asked with the rows still in sight: the user sees what is
+// about to go. Only once the rows leave the table is the list hidden, until the run ends.
+TEST_F(CleanResult, TheListStaysInSightBehindEveryQuestionBeforeTheRun) {
+  file("a.bak");
+  file("b.bak");
+  runStandardClean();
+  app->settings.defaultMoveDir = "C:\\moved";
+  struct Case {
+    const char* what;
+    bool select;
+    void (TCleanResult::*command)();
+  };
+  for (const Case& c : {Case{"delete, nothing selected", false, &TCleanResult::Button3Click},
+                        Case{"delete, declined", true, &TCleanResult::Button3Click},
+                        Case{"move, declined", true, &TCleanResult::Button2Click}}) {
+    SCOPED_TRACE(c.what);
+    if (c.select)
+      cleanResult->SelectAllClick();
+    else
+      cleanResult->DeselectAllClick();
+    std::vector<std::pair<bool, int>> behindBoxes;  // list visible, rows it shows
+    fake.boxes.onShow = [&](const platform::fake::RecordedBox&) {
+      behindBoxes.emplace_back(cleanResult->ListView1->isVisible(), resultRows());
+    };
+    fake.boxes.answers = {platform::IDNO};
+    (cleanResult.get()->*c.command)();
+    fake.boxes.onShow = nullptr;
+    fake.boxes.answers.clear();
+    ASSERT_EQ(behindBoxes.size(), 1u);
+    EXPECT_TRUE(behindBoxes[0].first);
+    EXPECT_EQ(behindBoxes[0].second, 2);
+    EXPECT_TRUE(cleanResult->ListView1->isVisible());
+  }
+
+  // Delete of one row: hidden while the run walks the files, shown again with the other.
+  cleanResult->DeselectAllClick();
+  selectResultRow(0);
+  app->settings.optimizeForSpeed = false;  // the run lets window messages through per file
+  bool visibleDuringRun = true;
+  fake.pump.actions.push_back(
+      {fake.pump.calls + 1, [&] { visibleDuringRun = cleanResult->ListView1->isVisible(); }});
+  cleanResult->Button3Click();
+  EXPECT_FALSE(visibleDuringRun);
+  EXPECT_EQ(resultRows(), 1);
+  EXPECT_TRUE(cleanResult->ListView1->isVisible());
+}
+
 TEST_F(CleanResult, DeleteWithoutSelectionOnlyComplains) {
   const fs::path a = file("a.bak");
   runStandardClean();
@@ -247,6 +295,35 @@ TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   EXPECT_EQ(fake.boxes.shown[0].text, "C:\\target");
   EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
   EXPECT_FALSE(fs::exists(a));
+}
+
+// The chooser opens at the move folder of the settings; without that folder, at home.
+TEST_F(CleanResult, MoveElsewhereOpensItsChooserAtTheMoveFolder) {
+  file("x.bak");
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  const std::string moveFolder = fake.makeFolder("c/moved");
+  fake.environment.homeDir = fake.makeFolder("home");
+  struct Case {
+    std::string setting;
+    std::string opensAt;
+  };
+  for (const Case& c : {Case{"C:\\moved\\", moveFolder}, Case{moveFolder, moveFolder},
+                        Case{"C:\\not there\\", fake.environment.homeDir}}) {
+    SCOPED_TRACE(c.setting);
+    app->settings.defaultMoveDir = c.setting;
+    QString openedAt;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      openedAt = chooser->directory().absolutePath();
+      chooser->reject();
+    });
+    fake.boxes.shown.clear();
+    cleanResult->Button5Click();
+    EXPECT_EQ(openedAt.toStdString(), c.opensAt);
+    EXPECT_TRUE(fake.boxes.shown.empty()) << "a cancelled chooser moves nothing";
+  }
 }
 
 TEST_F(CleanResult, MoveElsewhereRefusesADriveRootInAnErrorBox) {

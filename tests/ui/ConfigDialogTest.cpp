@@ -400,7 +400,7 @@ TEST_F(ConfigDialog, EnterInANumberFieldConfirms) {
 
 TEST_F(ConfigDialog, OkAppliesTheFontAtOnceAndSavesTheWindowToo) {
   start();
-  form->move(321, 234);
+  form->setGeometry(QRect(QPoint(321, 234), form->size()));  // the saved place is the inside's
   form->RadioButton1->click();  // bytes: a "Panel" key the dialog does not show
   run([this] {
     dialog->SpinEdit2->setValue(12);

@@ -154,11 +154,13 @@ TEST_F(MainFormCommands, AlwaysOnTopLeavesTheWindowWhereItStands) {
   form->show();
   form->move(210, 170);
   const QPoint before = form->pos();
+  const QPoint inside = form->geometry().topLeft();
   form->AlwaysOnTopClick();
   form->AlwaysOnTopClick();
   EXPECT_EQ(form->pos(), before);
-  EXPECT_EQ(app.settings.xPosit, before.x());
-  EXPECT_EQ(app.settings.yPosit, before.y());
+  // The saved place is the inside's (the frame's is not known at every move).
+  EXPECT_EQ(app.settings.xPosit, inside.x());
+  EXPECT_EQ(app.settings.yPosit, inside.y());
 }
 
 TEST_F(MainFormCommands, SavedTitleBarAboveTheScreenComesBackOnLoad) {
@@ -169,17 +171,19 @@ TEST_F(MainFormCommands, SavedTitleBarAboveTheScreenComesBackOnLoad) {
   EXPECT_EQ(form->pos(), QPoint(area.left() + 150, area.top()));
 }
 
-TEST_F(MainFormCommands, FloppyCommandsThatCannotStartSaySoExceptExplore) {
+// The machine has no drive A: (letters begin at C:): each floppy command says so, and
+// none of them starts a tool that would only fail.
+TEST_F(MainFormCommands, FloppyCommandsWithoutDriveASaySo) {
   start();
-  fake.programs.result = 2;  // A: maps to no folder: the start fails
   form->FloppyAScanClick();
   form->FloppyADefragClick();
   form->FloppyAExploreClick();
-  ASSERT_EQ(fake.boxes.shown.size(), 2u);
-  EXPECT_EQ(fake.boxes.shown[0].text, drives::GeneralFailureText(drives::Tool::Scan));
-  EXPECT_EQ(fake.boxes.shown[1].text, drives::GeneralFailureText(drives::Tool::Defrag));
-  EXPECT_EQ(fake.boxes.shown[1].caption, "Upozornění");
-  EXPECT_EQ(fake.programs.starts.back().commandLine, "explorer A:");
+  ASSERT_EQ(fake.boxes.shown.size(), 3u);
+  for (const auto& box : fake.boxes.shown) {
+    EXPECT_EQ(box.text, "Jednotka A: v tomto počítači není.");
+    EXPECT_EQ(box.caption, "Upozornění");
+  }
+  EXPECT_TRUE(fake.programs.starts.empty());
 }
 
 }  // namespace

@@ -5,9 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -71,7 +77,23 @@ TEST(QtMessageBoxesLayout, StyleNumbersGiveButtonsIconAndDefault) {
   EXPECT_EQ(QtMessageBoxes::answerOf(B::Ignore, QtMessageBoxes::layoutOf(2)), IDIGNORE);
 }
 
-TEST(QtMessageBoxesShown, CzechButtonsAndThePressedAnswer) {
+// A style that lays dialog buttons out the way one desktop does.
+class ButtonLayoutStyle : public QProxyStyle {
+ public:
+  explicit ButtonLayoutStyle(int layout) : layout_(layout) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonLayout) return layout_;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+ private:
+  int layout_;
+};
+
+// The Abort/Retry/Ignore box under each desktop's button layout: Czech captions in the
+// platform's order, "Ignorovat" the default, Esc answers Abort, a click its button.
+TEST(QtMessageBoxesShown, CzechButtonsInThePlatformsOrderAndThePressedAnswer) {
   EnsureApplication();
   ASSERT_TRUE(ProgramEntry::installCzechButtons());
   QWidget owner;
@@ -81,21 +103,47 @@ TEST(QtMessageBoxesShown, CzechButtonsAndThePressedAnswer) {
   QtMessageBoxes boxes;
   boxes.setRegistry(&registry);
 
-  QStringList captions;
-  QWidget* parent = nullptr;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    parent = box->parentWidget();
-    for (QAbstractButton* button : box->buttons()) captions << button->text().remove('&');
-    box->button(QMessageBox::Retry)->click();
-  });
-  const int answer = boxes.messageBox("TMainForm", "Soubor nelze smazat", "Chyba",
-                                      platform::MB_ABORTRETRYIGNORE | platform::MB_DEFBUTTON3);
-  EXPECT_EQ(answer, platform::IDRETRY);
-  EXPECT_EQ(parent, &owner);
-  captions.sort();
-  EXPECT_EQ(captions, QStringList({"Ignorovat", "Opakovat", QString::fromUtf8("Přerušit")}));
+  for (int layout : {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                     QDialogButtonBox::KdeLayout, QDialogButtonBox::GnomeLayout}) {
+    SCOPED_TRACE(layout);
+    ButtonLayoutStyle style(layout);
+    for (const auto& [press, expected] :
+         {std::pair{QString("Opakovat"), platform::IDRETRY}, std::pair{QString("Esc"), IDABORT}}) {
+      QStringList captions;
+      QString defaultCaption;
+      QWidget* parent = nullptr;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        auto* buttonBox = box->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttonBox, nullptr);
+        buttonBox->setStyle(&style);
+        box->layout()->activate();
+        QList<QPushButton*> shown = box->findChildren<QPushButton*>();
+        std::sort(shown.begin(), shown.end(), [&](QPushButton* a, QPushButton* b) {
+          return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+        });
+        QPushButton* toPress = nullptr;
+        for (QPushButton* button : shown) {
+          captions << button->text().remove('&');
+          if (button->isDefault()) defaultCaption = captions.back();
+          if (captions.back() == press) toPress = button;
+        }
+        if (toPress) {
+          toPress->click();
+        } else {
+          QTest::keyClick(box, Qt::Key_Escape);
+        }
+      });
+      const int answer = boxes.messageBox("TMainForm", "Soubor nelze smazat", "Chyba",
+                                          platform::MB_ABORTRETRYIGNORE | platform::MB_DEFBUTTON3);
+      EXPECT_EQ(answer, expected);
+      EXPECT_EQ(parent, &owner);
+      EXPECT_EQ(captions.join(", ").toStdString(), "Přerušit, Opakovat, Ignorovat");
+      EXPECT_EQ(defaultCaption, "Ignorovat");
+    }
+  }
 }
 
 TEST(QtInstanceChannel, SecondStartReachesTheRunningOneAndWaitsForIt) {

@@ -1,5 +1,6 @@
 // The program's icons as the window and the tray get them: never empty, whether Qt can draw
-// SVG or not, and the scan and defragment tray icons distinct from the program's own.
+// SVG or not, and the scan and defragment tray icons distinct from the program's own; the
+// tool bar's icons drawn as enabled.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -60,6 +61,37 @@ TEST(ProgramIconsInTray, TheMainWindowsTrayIconsAreNotEmpty) {
   TMainForm form(app);
   for (QSystemTrayIcon* tray : {form.QuarlIcon, form.ScanIcon, form.DefragIcon})
     EXPECT_GT(CoveredShare(tray->icon(), 22), 0.3) << tray->toolTip().toStdString();
+}
+
+// The share of the opaque pixels that read as drawn: coloured, or dark. A pale grey icon,
+// which looks disabled, has almost none.
+double StrongShare(const QIcon& icon, int size) {
+  const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+  int opaque = 0;
+  int strong = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = QColor::fromRgba(image.pixel(x, y));
+      if (colour.alpha() < 128) continue;
+      ++opaque;
+      strong += (colour.hsvSaturation() > 80 && colour.value() > 60) || colour.value() < 110;
+    }
+  }
+  return opaque ? double(strong) / opaque : 0;
+}
+
+// Every tool-bar button shows its icon as enabled: none drawn pale grey.
+TEST(ProgramIconsInToolBar, EveryToolBarIconLooksEnabled) {
+  testsupport::EnsureApplication();
+  platform::fake::FakePlatform fake;
+  AppContext app{fake.services()};
+  TMainForm form(app);
+  for (int i = 0; i < 6; ++i) {
+    QAction* item = form.SpeedItem[i];
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_GT(StrongShare(item->icon(), 18), 0.2)
+        << "button " << i + 1 << ", " << item->toolTip().toStdString();
+  }
 }
 
 }  // namespace
