@@ -126,6 +126,12 @@ TEST_F(NamedFolderCli, AFolderExchangedWithALinkDuringTheRunNeverDeletesWhatTheL
   // alice's file; bob's files stay, and every row shows where it was deleted.
   drive.symlink("home/alice/swap", drive.path("home/bob/work"));
   ::lchown(drive.path("home/alice/swap").c_str(), kAlice, kAlice);
+  // Root deletes in alice's folder through its private folder at the root of the mount that
+  // holds the test's tree; one made by this test is removed again at its end.
+  std::vector<fs::path> privateFoldersMadeHere;
+  for (fs::path p = drive.path("home"); p != p.parent_path(); p = p.parent_path())
+    if (!fs::exists(p.parent_path() / ".tarnwick95-0"))
+      privateFoldersMadeHere.push_back(p.parent_path() / ".tarnwick95-0");
   const int cacheFd = ::open(drive.path("home/alice/cache").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(cacheFd, 0);
   const std::string cache = drive.path("home/alice/cache").string();
@@ -158,6 +164,7 @@ TEST_F(NamedFolderCli, AFolderExchangedWithALinkDuringTheRunNeverDeletesWhatTheL
   stop = true;
   racer.join();
   ::close(cacheFd);
+  for (const fs::path& made : privateFoldersMadeHere) ::rmdir(made.c_str());  // only when empty
   EXPECT_TRUE(bobsFilesAreThere());
   EXPECT_GT(deleted, 0) << rounds << " rounds";
   EXPECT_GT(refused, 0) << rounds << " rounds";
