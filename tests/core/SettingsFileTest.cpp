@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 #include "core/IniValues.h"
@@ -470,3 +472,40 @@ TEST_F(SettingsFile, DefaultMoveFolderIsFileMoveInTheUsersHome) {
   core::ReadINIs(context);
   EXPECT_EQ(settings.defaultMoveDir, "D:\\Anna\\FileMove\\");
 }
+
+namespace {
+
+// A save whose file does not answer (a settings folder on a hung mount, here a save held
+// at its first step) fails with the error box once its deadline has passed, without
+// waiting for the file; the held save finishes on its own once released.
+TEST_F(SettingsFile, SaveThatDoesNotAnswerFailsAtItsDeadline) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false, finished = false;
+  platform::setSaveStepHook([&](platform::SaveStep step) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (step == platform::SaveStep::TemporaryWritten)
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    if (step == platform::SaveStep::Replaced) {
+      finished = true;
+      changed.notify_all();
+    }
+  });
+  context.saveDeadline = std::chrono::milliseconds(200);
+  settings.runOnStartUp = true;
+  EXPECT_FALSE(core::WriteINIs(context));
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(fake.autostart.writes, 0);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_FALSE(finished) << "the save was waited for";
+    released = true;
+    changed.notify_all();
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }));
+  }
+  platform::setSaveStepHook({});
+  EXPECT_TRUE(std::ifstream(iniPath()).good()) << "the late save still ends its work";
+}
+
+}  // namespace
