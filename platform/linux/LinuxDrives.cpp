@@ -43,6 +43,30 @@ bool isUnmountedOptical(const MappedDrive& drive) {
 // How long a table of contents read from a drive stays the answer.
 constexpr std::chrono::seconds kDiscMemory(2);
 
+// The kinds of query asked with a deadline (MountQueries).
+enum QueryKind { kSizeQuery, kVolumeQuery };
+
+struct SizeAnswer {
+  bool ready = false;
+  long double total = 0;
+  long double free = 0;
+};
+
+struct VolumeAnswer {
+  bool ready = false;
+  VolumeInfo info;
+};
+
+// Whether a drive with a folder is ready (see LinuxDrives::isReady); may block on the mount.
+bool folderReady(const MappedDrive& drive) {
+  if (!isDirectory(drive.directory)) return false;
+  // An empty folder where a medium would be mounted must not report the sizes of the file
+  // system that holds the folder.
+  const bool needsMount =
+      !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
+  return !needsMount || drive.mountPoint;
+}
+
 }  // namespace
 
 LinuxDrives::LinuxDrives(Environment& environment)
@@ -124,12 +148,7 @@ bool LinuxDrives::audioCdIn(const MappedDrive& drive, AudioCdToc& toc) {
 bool LinuxDrives::isReady(const MappedDrive& drive) {
   AudioCdToc toc;
   if (isUnmountedOptical(drive)) return audioCdIn(drive, toc);
-  if (!isDirectory(drive.directory)) return false;
-  // An empty folder where a medium would be mounted must not report the sizes of the file
-  // system that holds the folder.
-  const bool needsMount =
-      !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
-  return !needsMount || drive.mountPoint;
+  return folderReady(drive);
 }
 
 unsigned LinuxDrives::driveType(char letter) {
@@ -140,23 +159,33 @@ unsigned LinuxDrives::driveType(char letter) {
 
 bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& freeBytes) {
   const MappedDrive* drive = find(letter);
-  if (!drive || !isReady(*drive)) return false;
+  if (!drive) return false;
   AudioCdToc toc;
   if (audioCdIn(*drive, toc)) {
     totalBytes = AudioCdBytes(toc);
     freeBytes = 0;
     return true;
   }
-  struct statvfs info {};
-  if (statvfs(drive->directory.c_str(), &info) != 0) return false;
-  totalBytes = static_cast<long double>(info.f_blocks) * info.f_frsize;
-  freeBytes = static_cast<long double>(info.f_bavail) * info.f_frsize;
+  if (isUnmountedOptical(*drive)) return false;  // no disc, or no audio CD
+  const std::optional<SizeAnswer> answer =
+      queries_.ask<SizeAnswer>(upper(letter), kSizeQuery, [drive = *drive] {
+        SizeAnswer size;
+        struct statvfs info {};
+        if (!folderReady(drive) || statvfs(drive.directory.c_str(), &info) != 0) return size;
+        size.ready = true;
+        size.total = static_cast<long double>(info.f_blocks) * info.f_frsize;
+        size.free = static_cast<long double>(info.f_bavail) * info.f_frsize;
+        return size;
+      });
+  if (!answer || !answer->ready) return false;
+  totalBytes = answer->total;
+  freeBytes = answer->free;
   return true;
 }
 
 bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
   const MappedDrive* drive = find(letter);
-  if (!drive || !isReady(*drive)) return false;
+  if (!drive) return false;
   AudioCdToc toc;
   if (audioCdIn(*drive, toc)) {
     info = VolumeInfo{};
@@ -166,18 +195,26 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
     info.maxComponentLength = 110;  // what the CD file system reports
     return true;
   }
-  struct statvfs stats {};
-  if (statvfs(drive->directory.c_str(), &stats) != 0) return false;
-  info = VolumeInfo{};
-  info.fileSystem = drive->fsType;
-  info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
-  if (startsWith(drive->source, "/dev/")) {
-    VolumeIdentity identity;
-    if (probeVolume(drive->source, identity)) {
-      info.label = identity.label;
-      info.serial = identity.serial;
-    }
-  }
+  if (isUnmountedOptical(*drive)) return false;
+  const std::optional<VolumeAnswer> answer =
+      queries_.ask<VolumeAnswer>(upper(letter), kVolumeQuery, [drive = *drive] {
+        VolumeAnswer volume;
+        struct statvfs stats {};
+        if (!folderReady(drive) || statvfs(drive.directory.c_str(), &stats) != 0) return volume;
+        volume.ready = true;
+        volume.info.fileSystem = drive.fsType;
+        volume.info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
+        if (startsWith(drive.source, "/dev/")) {
+          VolumeIdentity identity;
+          if (probeVolume(drive.source, identity)) {
+            volume.info.label = identity.label;
+            volume.info.serial = identity.serial;
+          }
+        }
+        return volume;
+      });
+  if (!answer || !answer->ready) return false;
+  info = answer->info;
   return true;
 }
 
