@@ -12,6 +12,7 @@
 
 #include "platform/OwnFiles.h"
 #include "platform/linux/BlockDevice.h"
+#include "platform/linux/FolderFacts.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/OpticalDrives.h"
 #include "platform/linux/ProcessStart.h"
@@ -57,14 +58,26 @@ struct VolumeAnswer {
   VolumeInfo info;
 };
 
-// Whether a drive with a folder is ready (see LinuxDrives::isReady); may block on the mount.
-bool folderReady(const MappedDrive& drive) {
-  if (!isDirectory(drive.directory)) return false;
-  // An empty folder where a medium would be mounted must not report the sizes of the file
-  // system that holds the folder.
+// An empty folder where a medium would be mounted must not report the sizes of the file
+// system that holds the folder.
+bool mountedWhereNeeded(const MappedDrive& drive) {
   const bool needsMount =
       !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
   return !needsMount || drive.mountPoint;
+}
+
+// Whether a drive with a folder is ready (see LinuxDrives::isReady); may block on the mount.
+bool folderReady(const MappedDrive& drive) {
+  return isDirectory(drive.directory) && mountedWhereNeeded(drive);
+}
+
+// The folder's facts when the drive is ready (a child process asks them, FolderFacts.h);
+// blocks as long as the mount does.
+bool measureReady(const MappedDrive& drive, struct statvfs& stats) {
+  FolderFacts facts;
+  if (!mountedWhereNeeded(drive) || !queryFolderFacts(drive.directory, facts)) return false;
+  stats = facts.stats;
+  return facts.isDirectory && facts.measured;
 }
 
 }  // namespace
@@ -171,7 +184,7 @@ bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& fr
       queries_.ask<SizeAnswer>(upper(letter), kSizeQuery, [drive = *drive] {
         SizeAnswer size;
         struct statvfs info {};
-        if (!folderReady(drive) || statvfs(drive.directory.c_str(), &info) != 0) return size;
+        if (!measureReady(drive, info)) return size;
         size.ready = true;
         size.total = static_cast<long double>(info.f_blocks) * info.f_frsize;
         size.free = static_cast<long double>(info.f_bavail) * info.f_frsize;
@@ -200,7 +213,7 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
       queries_.ask<VolumeAnswer>(upper(letter), kVolumeQuery, [drive = *drive] {
         VolumeAnswer volume;
         struct statvfs stats {};
-        if (!folderReady(drive) || statvfs(drive.directory.c_str(), &stats) != 0) return volume;
+        if (!measureReady(drive, stats)) return volume;
         volume.ready = true;
         volume.info.fileSystem = drive.fsType;
         volume.info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
