@@ -26,6 +26,7 @@ class TreeDrives : public platform::Drives {
   }
   bool diskSize(char, long double&, long double&) override { return false; }
   bool volumeInformation(char, platform::VolumeInfo&) override { return false; }
+  bool volumeLabelChangeable(char) override { return false; }
   bool setVolumeLabel(char, const std::string&) override { return false; }
   std::string rootDirectory(char letter) override { return isTree(letter) ? root_ : ""; }
 

@@ -181,9 +181,11 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   }
 
   if (collector.kept.empty()) {
-    platform.boxes.messageBox(kOwner,
-                              "Nebyly nalezeny žádné soubory, které by splňovaly zadané požadavky",
-                              "Informace", platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform.boxes.messageBox(
+        kOwner,
+        WithUnreadableFolders("Nebyly nalezeny žádné soubory, které by splňovaly zadané požadavky",
+                              progress.counts.foldersUnreadable),
+        "Informace", platform::MB_OK | platform::MB_ICONINFORMATION);
     progress.hideBox();
     result.outcome = BigFileOutcome::NothingFound;
     return result;

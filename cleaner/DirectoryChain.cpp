@@ -2,8 +2,14 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 namespace cleaner {
 namespace {
@@ -19,11 +25,63 @@ bool isAncestorOrSelf(const std::string& ancestor, const std::string& path) {
          (path.size() == ancestor.size() || path[ancestor.size()] == '/');
 }
 
+// Opens the folder `path` (several names, relative to `base`) without following a symbolic
+// link on any of them, not only on the last as O_NOFOLLOW does. Where the system has no
+// openat2, the identity the caller checks at the end still refuses any other folder.
+int openPiece(int base, const std::string& path) {
+  static std::atomic<bool> noOpenat2{false};
+  if (!noOpenat2.load(std::memory_order_relaxed)) {
+    struct open_how how {};
+    how.flags = kDirFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, base, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    noOpenat2.store(true, std::memory_order_relaxed);
+  }
+  return ::openat(base, path.c_str(), kDirFlags);
+}
+
 FileIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
+
+bool ReadFolderStatus(int fd, FolderStatus& status) {
+  struct statx stx {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+              STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx) == 0) {
+    status.identity = {static_cast<std::uint64_t>(makedev(stx.stx_dev_major, stx.stx_dev_minor)),
+                       static_cast<std::uint64_t>(stx.stx_ino)};
+    status.owner = stx.stx_uid;
+    status.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
+    status.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+                       (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  status = {identityOf(st), st.st_uid, 0, false};
+  return true;
+}
+
+bool InAnotherMount(const FolderStatus& root, const FolderStatus& folder) {
+  return folder.mountRoot ||
+         (root.mountId != 0 && folder.mountId != 0 && folder.mountId != root.mountId);
+}
+
+bool StillAFolder(int parentFd, const char* name, int error, FolderStatus& status) {
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP) return false;
+  struct stat st;
+  if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    status = {};
+    status.owner = static_cast<uid_t>(-1);
+    return errno != ENOENT && errno != ENOTDIR;
+  }
+  status = {identityOf(st), st.st_uid, 0, false};
+  return S_ISDIR(st.st_mode);
+}
 
 FileIdentity IdentityOf(int fd) {
   struct stat st;
@@ -82,8 +140,7 @@ DirectoryChain::Entry* DirectoryChain::reach(const std::string& path,
         if (end == std::string::npos || end <= pos) return nullptr;  // one name over the limit
       }
       std::string piece = path.substr(pos, end - pos);
-      int fd = baseFd >= 0 ? openat(baseFd, piece.c_str(), kDirFlags)
-                           : ::open(("/" + piece).c_str(), kDirFlags);
+      int fd = openPiece(baseFd >= 0 ? baseFd : AT_FDCWD, baseFd >= 0 ? piece : "/" + piece);
       if (fd < 0) return nullptr;
       baseFd = push(path.substr(0, end), fd).fd;
       pos = end + 1;
@@ -122,14 +179,18 @@ int DirectoryChain::adopt(const std::string& path, int fd) {
 
 int DirectoryChain::openChild(const std::string& parentPath, const FileIdentity& parent,
                               const std::string& name, const std::string& childPath,
-                              struct stat& st) {
+                              FolderStatus& status, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   Entry* parentEntry = reach(parentPath, &parent);
   if (!parentEntry) return -1;
   int fd = openat(parentEntry->fd, name.c_str(), kDirFlags);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    if (unreadable) *unreadable = StillAFolder(parentEntry->fd, name.c_str(), errno, status);
+    return -1;
+  }
   Entry& child = push(childPath, fd);
-  if (fstat(fd, &st) != 0) return -1;
-  child.identity = identityOf(st);
+  if (!ReadFolderStatus(fd, status)) return -1;
+  child.identity = status.identity;
   child.identityKnown = true;
   child.handedOut = true;
   return fd;

@@ -1,10 +1,11 @@
 #pragma once
 // Opens the directories of a walk relative to their already open ancestors, the way a
 // depth-first walk meets them, with a bounded number of open descriptors. Every directory
-// below an open one is opened with openat(O_NOFOLLOW | O_DIRECTORY), so a walk never passes
-// through a symbolic link, and a path many thousands of levels deep (longer than PATH_MAX)
-// still opens. ForEachEntry reads an open directory with one buffer and no per-directory
-// allocation.
+// below an open one is opened with openat(O_NOFOLLOW | O_DIRECTORY), and a folder reached
+// again by its path passes no symbolic link on any of its names (openat2 with
+// RESOLVE_NO_SYMLINKS), so a walk never passes through a symbolic link; a path many thousands
+// of levels deep (longer than PATH_MAX) still opens. ForEachEntry reads an open directory
+// with one buffer and no per-directory allocation.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -21,6 +22,29 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };
+
+// What a walk keeps of a folder it opened: its identity, owner and mount. A bind mount of a
+// folder of the same file system has the same device as the folder it is mounted on, so the
+// mount is told by the mount id and the mount-root attribute, not by the device.
+struct FolderStatus {
+  FileIdentity identity;
+  uid_t owner = 0;
+  std::uint64_t mountId = 0;  // 0 when the system does not tell
+  bool mountRoot = false;     // the folder is the root of a mount
+};
+
+// Reads the status of the open folder `fd` (one statx call, fstat where statx is missing).
+bool ReadFolderStatus(int fd, FolderStatus& status);
+
+// Whether `folder`, found below the walk's root `root`, lies in another mount than the root:
+// it is the root of a mount, or its mount id differs from the root's.
+bool InAnotherMount(const FolderStatus& root, const FolderStatus& folder);
+
+// After `name` in the open folder `parentFd` failed to open with `error`: true when a folder
+// still stands under that name, so it could not be read (rather than gone, or replaced by a
+// link or a file). `status` then holds its owner and device where they can be read (its owner
+// is -1 when even that is refused).
+bool StillAFolder(int parentFd, const char* name, int error, FolderStatus& status);
 
 class DirectoryChain {
  public:
@@ -40,9 +64,11 @@ class DirectoryChain {
   int adopt(const std::string& path, int fd);
 
   // Opens `name` inside `parent` (reached as by open()), never following a symbolic link,
-  // and fills `st` with its status. -1 when it cannot be opened or is not a directory.
+  // and fills `status`. -1 when it cannot be opened or is not a directory; then `unreadable`
+  // (when given) tells whether a folder still stands there that could not be opened (see
+  // StillAFolder, which fills `status`).
   int openChild(const std::string& parentPath, const FileIdentity& parent, const std::string& name,
-                const std::string& childPath, struct stat& st);
+                const std::string& childPath, FolderStatus& status, bool* unreadable = nullptr);
 
   // Descriptors held now; never more than maxOpen.
   std::size_t openCount() const { return stack_.size(); }
@@ -75,14 +101,15 @@ bool ListingFillsBuffer(int fd);
 // position to the end, leaving out "." and "..". d_type may be DT_UNKNOWN. With
 // `fillsBuffer` (ListingFillsBuffer for this directory's file system) a listing that left
 // room for the longest entry is taken as the end, which spares the usual last, empty read.
+// False when reading the directory failed (the entries before the failure were visited).
 template <class Visit>
-void ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
+bool ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
   alignas(8) char buffer[32768];
   // The longest entry: the record's header and a name of 255 bytes with its end, aligned.
   constexpr ssize_t kLongestEntry = 280;
   for (;;) {
     ssize_t n = getdents64(fd, buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0) return n == 0;
     for (ssize_t offset = 0; offset < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
       offset += e->d_reclen;
@@ -90,7 +117,7 @@ void ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
       visit(name, e->d_type);
     }
-    if (fillsBuffer && n + kLongestEntry <= static_cast<ssize_t>(sizeof buffer)) return;
+    if (fillsBuffer && n + kLongestEntry <= static_cast<ssize_t>(sizeof buffer)) return true;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "cleaner/DrivePathMap.h"
@@ -15,10 +16,6 @@
 namespace cleaner {
 namespace {
 
-FileIdentity identityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // Reads the directory open as `fd` (entry `index` of the list) once: returns its
 // subdirectory names in listing order and shows its files to the listing and the visitor.
 std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
@@ -27,12 +24,15 @@ std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOp
   ListedFile file;
   file.dir = index;
   if (options.visitor) options.visitor->directory(index);
+  bool readFailed = false;
   const std::uint64_t files = ReadWalkEntries(
       fd, options, fillsBuffer, scratch, file, [&](const char* name) { names.emplace_back(name); },
       [&](const ListedFile& found) { options.listed->push_back(found); },
       [&](const char* name, unsigned char type, const EntryFacts& facts) {
         options.visitor->file(index, name, type, facts);
-      });
+      },
+      readFailed);
+  if (readFailed && options.unreadableFolders) ++*options.unreadableFolders;
   if (options.progress) {
     WalkCounts& counts = options.progress->counts;
     ++counts.foldersDone;
@@ -59,52 +59,82 @@ int WalkThreads(int requested) {
   return cores < 1 ? 1 : cores > 4 ? 4 : cores;
 }
 
+bool LeftOutByRule(const WalkOptions& options, const WalkRoot& root, const std::string& realPath,
+                   const FolderStatus& folder) {
+  const std::uint64_t device = options.deviceOf ? options.deviceOf(realPath, folder.identity.device)
+                                                : folder.identity.device;
+  return device != root.device || InAnotherMount(root.status, folder) ||
+         (options.ownedOnly && folder.owner != options.owner);
+}
+
+namespace {
+
+// Opens the root of a walk into `chain`: under the link rule with `trustedRoot`, otherwise
+// resolved as it stands. Fills `resolved`; -1 when it cannot be opened or is not the
+// expected folder. `unreadable` tells whether it failed for want of permission or the like
+// rather than by a rule or because it is missing.
+int openRoot(const std::string& realRoot, const WalkOptions& options, DirectoryChain& chain,
+             std::string& resolved, bool& unreadable) {
+  unreadable = false;
+  if (options.trustedRoot) {
+    TrustedDirectory root =
+        OpenTrustedDirectory(realRoot, {options.owner, false, true, options.ownedOnly});
+    if (!root.ok()) {
+      unreadable = root.error == TrustedPathError::System && root.systemError != ENOENT;
+      return -1;
+    }
+    resolved = root.resolved;
+    const int fd = chain.adopt(resolved, root.fd.release());
+    const FileIdentity identity = IdentityOf(fd);
+    if (options.rootIdentity && (identity.device != options.rootIdentity->device ||
+                                 identity.inode != options.rootIdentity->inode))
+      return -1;
+    return fd;
+  }
+  std::unique_ptr<char, decltype(&free)> real(realpath(realRoot.c_str(), nullptr), &free);
+  if (!real) {
+    unreadable = errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EINVAL;
+    return -1;
+  }
+  resolved = real.get();
+  errno = 0;  // a root that is another folder now leaves it unchanged
+  const int fd = chain.open(resolved, options.rootIdentity);
+  if (fd < 0) unreadable = errno == EACCES || errno == EPERM || errno == EIO;
+  return fd;
+}
+
+}  // namespace
+
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options) {
   DirectoryChain chain(options.maxOpen);
   std::string resolved;
-  int rootFd = -1;
-  if (options.trustedRoot) {
-    TrustedDirectory root = OpenTrustedDirectory(realRoot, {options.owner, false, true});
-    if (!root.ok()) return;
-    resolved = root.resolved;
-    rootFd = chain.adopt(resolved, root.fd.release());
-    const FileIdentity identity = IdentityOf(rootFd);
-    if (options.rootIdentity && (identity.device != options.rootIdentity->device ||
-                                 identity.inode != options.rootIdentity->inode))
-      return;
-  } else {
-    std::unique_ptr<char, decltype(&free)> real(realpath(realRoot.c_str(), nullptr), &free);
-    if (!real) return;
-    resolved = real.get();
-    rootFd = chain.open(resolved, options.rootIdentity);
+  bool unreadable = false;
+  const int rootFd = openRoot(realRoot, options, chain, resolved, unreadable);
+  WalkRoot root{0, resolved, rootFd, {}, 0, {}, false};
+  if (rootFd < 0 || !ReadFolderStatus(rootFd, root.status)) {
+    if (unreadable && options.unreadableFolders) ++*options.unreadableFolders;
+    return;
   }
-  if (rootFd < 0) return;
-
-  struct stat st;
-  if (fstat(rootFd, &st) != 0) return;
-  auto deviceOf = [&](const std::string& path, const struct stat& s) {
-    auto dev = static_cast<std::uint64_t>(s.st_dev);
-    return options.deviceOf ? options.deviceOf(path, dev) : dev;
-  };
-  const std::uint64_t rootDevice = deviceOf(resolved, st);
-
+  root.identity = root.status.identity;
+  root.device =
+      options.deviceOf ? options.deviceOf(resolved, root.identity.device) : root.identity.device;
   // Everything the walk reads lies on the root's file system.
-  const bool fillsBuffer = ListingFillsBuffer(rootFd);
+  root.fillsBuffer = ListingFillsBuffer(rootFd);
+
   std::u32string scratch;
   auto stopped = [&] { return options.stopRequested && *options.stopRequested; };
   if (options.pump) options.pump->processMessages();
   if (stopped()) return;
-  std::uint32_t root = list.addRoot(drivePath, resolved, identityOf(st));
+  root.index = list.addRoot(drivePath, resolved, root.identity);
   if (options.progress) ++options.progress->counts.foldersFound;
   if (const int threads = WalkThreads(options.threads); threads > 1) {
-    WalkInParallel({root, resolved, rootFd, identityOf(st), rootDevice, fillsBuffer}, threads, list,
-                   options);
+    WalkInParallel(root, threads, list, options);
     return;
   }
   std::vector<Frame> stack;
-  stack.push_back(
-      {root, resolved, identityOf(st), readDirectory(rootFd, root, options, fillsBuffer, scratch)});
+  stack.push_back({root.index, resolved, root.identity,
+                   readDirectory(rootFd, root.index, options, root.fillsBuffer, scratch)});
   if (options.progress)
     options.progress->folderWalked(options.progress->counts, stack.back().realPath);
 
@@ -115,23 +145,28 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
       continue;
     }
     const std::string& name = top.children[top.next++];
-    if (options.skipBelowRoot && top.entry == root && options.skipBelowRoot(name)) {
+    if (options.skipBelowRoot && top.entry == root.index && options.skipBelowRoot(name)) {
       if (options.progress) --options.progress->counts.foldersFound;  // never to be read
       continue;
     }
     std::string childReal = JoinNative(top.realPath, name);
-    int fd = chain.openChild(top.realPath, top.identity, name, childReal, st);
-    if (fd < 0 || deviceOf(childReal, st) != rootDevice ||
-        (options.ownedOnly && st.st_uid != options.owner)) {
+    FolderStatus status;
+    bool failed = false;
+    const int fd = chain.openChild(top.realPath, top.identity, name, childReal, status, &failed);
+    if (fd < 0 || LeftOutByRule(options, root, childReal, status)) {
+      if (fd < 0 && failed && !LeftOutByRule(options, root, childReal, status) &&
+          options.unreadableFolders)
+        ++*options.unreadableFolders;
       if (options.progress) --options.progress->counts.foldersFound;  // never to be read
       continue;
     }
 
     if (options.pump) options.pump->processMessages();
     if (stopped()) return;
-    std::uint32_t index = list.addChild(top.entry, name, identityOf(st));
-    std::vector<std::string> children = readDirectory(fd, index, options, fillsBuffer, scratch);
-    stack.push_back({index, std::move(childReal), identityOf(st), std::move(children)});
+    std::uint32_t index = list.addChild(top.entry, name, status.identity);
+    std::vector<std::string> children =
+        readDirectory(fd, index, options, root.fillsBuffer, scratch);
+    stack.push_back({index, std::move(childReal), status.identity, std::move(children)});
     if (options.progress)
       options.progress->folderWalked(options.progress->counts, stack.back().realPath);
   }

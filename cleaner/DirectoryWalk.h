@@ -60,7 +60,9 @@ struct WalkOptions {
   uid_t owner = 0;
   // The device a directory lies on; a subdirectory on another device than the walk's root
   // is another file system (a mount) and is left out. Tests replace it to fake a mount.
-  // Called on the threads that read directories, several at once.
+  // Called on the threads that read directories, several at once. (A subdirectory that is a
+  // mount point, or lies in another mount than the root, is left out whatever its device:
+  // a bind mount of the same file system has the same one.)
   std::function<std::uint64_t(const std::string& realPath, std::uint64_t statDevice)> deviceOf;
   // Open descriptors the walk may hold (with several threads: in all, besides a few for each
   // reading thread; never more than a quarter of the process's limit of open files).
@@ -87,9 +89,11 @@ struct WalkOptions {
   // When set, the root must still be this directory when the walk opens it; otherwise the
   // walk adds nothing. Closes the gap between a caller's check of the root and the walk.
   const FileIdentity* rootIdentity = nullptr;
-  // A folder to empty: the root is reached with OpenTrustedDirectory for `owner` (another
-  // user's symbolic link on the way is not followed, and the root must belong to `owner` or
-  // root) instead of being resolved as it stands. A root that fails adds nothing.
+  // The root is reached with OpenTrustedDirectory for `owner` (another user's symbolic link
+  // on the way is not followed) instead of being resolved as it stands, and the walk starts
+  // from that handle. With `ownedOnly` (a folder to empty) the root must also belong to
+  // `owner` or root; without it (a folder the user named for a search) it may be anyone's.
+  // A root that fails adds nothing.
   bool trustedRoot = false;
   // Subdirectories directly below the root whose names this returns true for are neither
   // entered nor added (the temporary folder's private folders of services and users).
@@ -100,14 +104,21 @@ struct WalkOptions {
   // When set, its counts grow with every folder read and it is told of each (a search
   // passes its progress box here).
   WalkProgress* progress = nullptr;
+  // When set, grows by one for each folder the walk meets but cannot open or read (no
+  // permission, an input/output error, ...), the root among them. Folders that are gone or
+  // replaced by a link or file meanwhile, and those the walk leaves out by a rule (another
+  // user's in a walk of own folders, another file system or mount, the root's skipped
+  // children, a root refused by the link rule), do not count. Grown on the caller's thread.
+  std::uint64_t* unreadableFolders = nullptr;
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each
 // directory before its subdirectories, subdirectories in the order the system lists them).
 // `drivePath` is the drive-letter form of `realRoot` and must end in "\". The root may be a
-// symbolic link (it is resolved first); below it no symbolic link is followed, no other
-// file system is entered, and names holding "\" are left out. Directories that cannot be
-// read are skipped silently; a root that cannot be opened adds nothing. Iterative: the
+// symbolic link (it is resolved first, or under the link rule with `trustedRoot`); below it
+// no symbolic link is followed, no other file system and no mount point is entered, and
+// names holding "\" are left out. Directories that cannot be read are skipped (and counted,
+// see `unreadableFolders`); a root that cannot be opened adds nothing. Iterative: the
 // depth of the tree costs memory, not stack. Every worker thread has ended when it returns,
 // also after a stop.
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,

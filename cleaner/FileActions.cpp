@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string_view>
@@ -19,7 +21,10 @@ namespace {
 using Fd = UniqueFd;
 
 FileActionResult failure(FileActionError error, int systemError = 0) {
-  return FileActionResult{error, systemError};
+  FileActionResult result;
+  result.error = error;
+  result.systemError = systemError;
+  return result;
 }
 
 FileActionResult fromErrno(int error) {
@@ -80,6 +85,19 @@ std::string temporaryName(const std::string& finalName) {
   return "." + finalName.substr(0, 100) + ".tw95-move-" + std::to_string(random() % 1000000000);
 }
 
+// The process's umask, read without changing it (umask() would, for every thread).
+mode_t CurrentUmask() {
+  Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  char text[4096];
+  const ssize_t got = status ? ::read(status.get(), text, sizeof text - 1) : -1;
+  if (got > 0) {
+    text[got] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:"))
+      return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+  }
+  return 022;
+}
+
 bool copyContents(int from, int to) {
   char buffer[1 << 16];
   for (;;) {
@@ -111,18 +129,34 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     content.resize(static_cast<std::size_t>(length));
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = temporaryName(finalName);
-      if (::symlinkat(content.c_str(), targetFd, name.c_str()) == 0) return name;
+      if (::symlinkat(content.c_str(), targetFd, name.c_str()) == 0) {
+        // Root's copy of another user's link stays that user's.
+        if (::geteuid() == 0 &&
+            ::fchownat(targetFd, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
+          error = errno;
+          ::unlinkat(targetFd, name.c_str(), 0);
+          return {};
+        }
+        return name;
+      }
       if (errno != EEXIST) break;
     }
     error = errno;
     return {};
   }
 
-  Fd source(::openat(parentFd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Opened without blocking (a FIFO swapped in would hold open() forever) and checked on the
+  // descriptor before a byte is read; only then is it read as the regular file it is.
+  Fd source(::openat(parentFd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   if (!source || ::fstat(source.get(), &opened) != 0 || !sameFile(opened, st) ||
       !S_ISREG(opened.st_mode)) {
-    error = source ? EAGAIN : errno;
+    error = source || errno == ELOOP || errno == ENXIO ? EAGAIN : errno;
+    return {};
+  }
+  const int flags = ::fcntl(source.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(source.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = errno;
     return {};
   }
   std::string name;
@@ -137,9 +171,14 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     return {};
   }
   const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
+  // Owner first, then the mode: the copy is never someone else's with setuid bits, not even
+  // for a moment.
+  const bool root = ::geteuid() == 0;
+  const mode_t mode = root ? (opened.st_mode & 0777) : (opened.st_mode & 0777 & ~CurrentUmask());
   errno = 0;
   if (!copyContents(source.get(), copy.get()) || ::fsync(copy.get()) != 0 ||
-      ::fchmod(copy.get(), opened.st_mode & 07777) != 0 || ::futimens(copy.get(), times) != 0) {
+      (root && ::fchown(copy.get(), opened.st_uid, opened.st_gid) != 0) ||
+      ::fchmod(copy.get(), mode) != 0 || ::futimens(copy.get(), times) != 0) {
     error = errno ? errno : EIO;
     copy.reset();
     ::unlinkat(targetFd, name.c_str(), 0);
@@ -270,6 +309,49 @@ FileActionResult reachActionableRow(TreeReach& reach, const FoundFile& row,
   return checkActionable(judged);
 }
 
+// Does `act` to the row's file `leaf` of `parentFd` (checked as `st`). In a folder that others
+// may change, the name is first parked in the user's private folder and checked there, so
+// `act` only ever meets the file the search found; a wrong file, or the file when `act`
+// fails, goes back without replacing anything.
+template <typename Act>
+FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options, int parentFd,
+                           const std::string& leaf, const struct stat& st, Act act) {
+  struct stat folder {};
+  if (::fstat(parentFd, &folder) != 0) return failure(FileActionError::System, errno);
+  if (!OthersMayChangeEntries(folder, ::geteuid())) return act(parentFd, leaf);
+
+  PrivateFolders ownFolders;
+  PrivateFolders& folders = options.privateFolders ? *options.privateFolders : ownFolders;
+  int error = 0;
+  const int privateFd = folders.forFolder(parentFd, error);
+  if (privateFd < 0)
+    return error == EROFS ? failure(FileActionError::System, error)
+                          : failure(FileActionError::NoSafePlace, error);
+  const ParkedPlace place{row.tree->realPath(row.dir), row.tree->identity(row.dir), leaf};
+  std::string parked;
+  UniqueFd recordLock;
+  if (const int parkError = ParkEntry(privateFd, parentFd, place, parked, recordLock))
+    return fromErrno(parkError);
+  if (options.whileParked && *options.whileParked) (*options.whileParked)();
+
+  struct stat there {};
+  const bool same = ::fstatat(privateFd, parked.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    sameFile(there, st) && (there.st_mode & S_IFMT) == (st.st_mode & S_IFMT);
+  FileActionResult result = same ? act(privateFd, parked) : failure(FileActionError::Changed);
+  struct stat left {};
+  if (::fstatat(privateFd, parked.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) {
+    ForgetParked(privateFd, parked);
+    return result;
+  }
+  // Still parked: a wrong file, or the action failed. Back it goes, never replacing a name.
+  const std::string back = PutBackParked(privateFd, parked, parentFd, leaf);
+  if (back != leaf) {
+    if (result.ok()) result = failure(FileActionError::Changed);
+    result.putBackAs = back.empty() ? FolderPathOf(privateFd) + "/" + parked : back;
+  }
+  return result;
+}
+
 }  // namespace
 
 RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row) {
@@ -312,8 +394,11 @@ FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,
   struct stat st {};
   FileActionResult result = reachActionableRow(reach, row, options, parentFd, leaf, st);
   if (!result.ok() || options.dryRun) return result;
-  if (::unlinkat(parentFd, leaf.c_str(), 0) != 0) return fromErrno(errno);
-  return {};
+  if (options.afterCheck && *options.afterCheck) (*options.afterCheck)();
+  return actSafely(row, options, parentFd, leaf, st, [](int folderFd, const std::string& name) {
+    if (::unlinkat(folderFd, name.c_str(), 0) != 0) return fromErrno(errno);
+    return FileActionResult{};
+  });
 }
 
 FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetFd,
@@ -328,17 +413,20 @@ FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetF
     return failure(FileActionError::AlreadyExists, EEXIST);
   if (options.dryRun) return {};
   if (targetFd < 0) return failure(FileActionError::BadPath);
-  result = moveFrom(parentFd, leaf, st, targetFd, newName, options.afterCopy);
-  if (!result.ok()) return result;
-  // The name was checked just before the rename; should another file have taken its place in
-  // between, it goes back where it was and the move counts as failed.
-  struct stat moved {};
-  if (::fstatat(targetFd, newName.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-      moved.st_dev == st.st_dev && moved.st_ino != st.st_ino) {
-    ::renameat2(targetFd, newName.c_str(), parentFd, leaf.c_str(), RENAME_NOREPLACE);
-    return failure(FileActionError::Changed);
-  }
-  return {};
+  if (options.afterCheck && *options.afterCheck) (*options.afterCheck)();
+  return actSafely(row, options, parentFd, leaf, st, [&](int folderFd, const std::string& name) {
+    FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options.afterCopy);
+    if (!moved.ok()) return moved;
+    // Where no private folder was needed, the name was checked just before the rename; should
+    // another file have taken its place in between, it goes back and the move counts as failed.
+    struct stat now {};
+    if (::fstatat(targetFd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == st.st_dev && now.st_ino != st.st_ino) {
+      ::renameat2(targetFd, newName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE);
+      return failure(FileActionError::Changed);
+    }
+    return FileActionResult{};
+  });
 }
 
 }  // namespace cleaner

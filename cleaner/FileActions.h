@@ -13,7 +13,16 @@
 //    fail instead of acting elsewhere;
 //  - the file must still be the one the search found (device, inode and kind) and a regular
 //    file or a symbolic link; a link is deleted or moved as itself and its target is never
-//    touched.
+//    touched;
+//  - in a folder that someone other than the user and root may change, the name is first
+//    renamed into the user's private folder on the same mount and checked there
+//    (PrivateFolder.h), so a file swapped in after the check is never removed or moved: it
+//    goes back, never replacing a name; where no private folder can be had the action fails
+//    (NoSafePlace) rather than act by name;
+//  - a copy made by a move across file systems is opened without following a link and
+//    without blocking, checked on its descriptor before a byte is read, and never carries
+//    setuid, setgid or sticky bits; made by root it keeps the source's owner and group,
+//    made by anyone else it is the mover's, with the permission bits the umask allows.
 
 #include <sys/types.h>
 
@@ -22,6 +31,7 @@
 #include <string>
 
 #include "cleaner/FoundFiles.h"
+#include "cleaner/PrivateFolder.h"
 #include "cleaner/TreeReach.h"
 
 namespace cleaner {
@@ -36,12 +46,16 @@ enum class FileActionError {
   BadPath,        // a name that is not one path component
   Changed,        // the file, or a folder on its way, is no longer the one the search found
   NoIdentity,     // the row keeps no identity, so nothing may be done to its file
+  NoSafePlace,    // its folder is open to others and no private folder could be had
   System,         // any other failure; `systemError` holds the errno
 };
 
 struct FileActionResult {
   FileActionError error = FileActionError::None;
   int systemError = 0;
+  // Changed only: the file found under the row's name, put back under this other name
+  // because its own was taken meanwhile, or the private folder's entry it stays in.
+  std::string putBackAs;
   bool ok() const { return error == FileActionError::None; }
 };
 
@@ -72,6 +86,13 @@ struct RowActionOptions {
   // Called in a move to another file system once the data are copied, before the copy is
   // put in place and the source removed. Lets a test change the source at that moment.
   const std::function<void()>* afterCopy = nullptr;
+  // Called once the file's identity has been checked in its folder, before anything is
+  // renamed, removed or copied. Lets a test swap names at the worst moment.
+  const std::function<void()>* afterCheck = nullptr;
+  // Called while the name is parked in the private folder, before it is checked there.
+  const std::function<void()>* whileParked = nullptr;
+  // The private folders of the run (PrivateFolder.h); null: the call uses its own.
+  PrivateFolders* privateFolders = nullptr;
 };
 
 FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,

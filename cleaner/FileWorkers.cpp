@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "cleaner/FailureReason.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/GroupSelection.h"
 #include "cleaner/MoveTarget.h"
+#include "cleaner/PrivateFolder.h"
 #include "cleaner/ProgressView.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/TreeReach.h"
@@ -50,7 +52,10 @@ const ActionTexts kMoveTexts{
 };
 
 const char* const kNoSelection = "Nejsou vybrané žádné položky...";
+const char* const kLeftoversHeading =
+    "Přerušené mazání nebo přesun nechalo v soukromé složce tyto soubory; jsou vráceny zpět:";
 const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
+const char* const kNoTargetReason = "složku pro přesun nelze použít";
 
 // The last component of a native path: the name the file keeps in the target folder (its
 // real case, not the lower-cased column text).
@@ -90,6 +95,16 @@ void endBrokenRun(FileRunContext& context) {
   context.windows.hideDiskClean();
 }
 
+// Tells the user which files an interrupted earlier run had left in a private folder and
+// where this run put them back. An information box: the command-line tool prints these
+// itself, so its unattended boxes stay silent here.
+void reportLeftovers(FileRunContext& context, const RunOutcome& outcome) {
+  if (outcome.leftovers.empty()) return;
+  std::string text = kLeftoversHeading;
+  for (const std::string& place : outcome.leftovers) text += "\r\n" + place;
+  context.platform.boxes.messageBox(kWorkerOwner, text, "Informace", MB_OK | MB_ICONINFORMATION);
+}
+
 // The one algorithm of both workers. For a move, `targetFd` is the checked target folder
 // (-1 only in a dry run whose folder is not made yet).
 RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runList,
@@ -98,8 +113,11 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   MessageBoxes& boxes = context.platform.boxes;
   ProgressView& progress = context.progress;
   TreeReach reach;
+  PrivateFolders privateFolders;
   RowActionOptions actionOptions;
   actionOptions.dryRun = context.dryRun;
+  actionOptions.privateFolders = &privateFolders;
+  actionOptions.afterCheck = context.afterCheck;
 
   RunOutcome outcome;
   const int total = static_cast<int>(runList.size());
@@ -138,6 +156,7 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
 
     bool handled = false;
     bool abort = false;
+    FileActionResult result;
     // The mode the file had before its read-only bit was cleared, to put back when the
     // action fails: a file that stays where it was keeps its protection.
     bool cleared = false;
@@ -156,9 +175,9 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
       if (RowFilePresence(reach, file) == RowPresence::Gone) goAhead = false;
       bool succeeded = false;
       if (goAhead) {
-        succeeded =
-            moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions).ok()
-                   : DeleteRow(reach, file, actionOptions).ok();
+        result = moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions)
+                        : DeleteRow(reach, file, actionOptions);
+        succeeded = result.ok();
         if (succeeded && context.acted) context.acted(file);
       }
       handled = succeeded || !goAhead;
@@ -180,21 +199,27 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
       abort = answer == IDABORT;
       break;
     }
-    if (!handled) outcome.failures.push_back(shown);
+    if (!handled) {
+      outcome.failures.push_back(shown);
+      outcome.failureReasons.push_back(FailureReason(result, moving));
+    }
+    outcome.leftovers = privateFolders.leftovers();
     if (abort) {
       endBrokenRun(context);
+      reportLeftovers(context, outcome);
       outcome.end = RunEnd::Aborted;
       return outcome;
     }
   }
 
   progress.hideBox();
+  reportLeftovers(context, outcome);
   context.windows.setResultWindowEnabled(false);
   if (!outcome.failures.empty()) {
     outcome.askedClosingQuestion = true;
     if (boxes.messageBox(kWorkerOwner, texts.closingQuestion, texts.closingCaption,
                          MB_YESNO | MB_ICONSTOP) == IDYES) {
-      context.windows.showFailureList(outcome.failures);
+      context.windows.showFailureList(outcome.failures, outcome.failureReasons);
       outcome.failureListShown = true;
     }
   }
@@ -247,6 +272,7 @@ RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList
     RunOutcome outcome;
     outcome.end = RunEnd::NoTarget;
     outcome.failures = displayPaths(runList);
+    outcome.failureReasons.assign(outcome.failures.size(), kNoTargetReason);
     return outcome;
   }
   return runFiles(context, runList, kMoveTexts, true, target.fd.get());

@@ -33,8 +33,10 @@ class FileRunWindows {
   virtual void setDiskCleanEnabled(bool enabled) = 0;     // the ZodeRarodev dialog
   virtual void hideDiskClean() = 0;                       // the ZodeRarodev dialog
   virtual void setResultWindowEnabled(bool enabled) = 0;  // TCleanResult
-  // Shows TListofFiles with these paths and returns when the user has closed it.
-  virtual void showFailureList(const std::vector<std::string>& paths) = 0;
+  // Shows TListofFiles with these paths, each with its reason (FailureReason.h), and returns
+  // when the user has closed it.
+  virtual void showFailureList(const std::vector<std::string>& paths,
+                               const std::vector<std::string>& reasons) = 0;
   virtual void bringMainWindowToFront() = 0;
 };
 
@@ -53,6 +55,8 @@ struct FileRunContext {
   bool dryRun = false;
   // Told of each file the run deleted or moved (in a dry run: would have).
   std::function<void(const FoundFile&)> acted = {};
+  // For tests: called between each file's check and the action (RowActionOptions).
+  const std::function<void()>* afterCheck = nullptr;
 };
 
 enum class RunEnd {
@@ -67,6 +71,11 @@ struct RunOutcome {
   // Display paths (directory + name) of the files that were not handled, in run order.
   // Declined and vanished files are not in it; neither are files never attempted.
   std::vector<std::string> failures;
+  // Why each of `failures` failed, in Czech (FailureReason.h); same order and length.
+  std::vector<std::string> failureReasons;
+  // Entries an interrupted earlier run had left in a private folder (PrivateFolder.h): the
+  // place each was put back to, or the private folder's entry where it stays.
+  std::vector<std::string> leftovers;
   bool askedClosingQuestion = false;
   bool failureListShown = false;
 };

@@ -26,7 +26,9 @@ constexpr std::size_t kChainPerWorker = 4;
 // How long the caller's thread waits for a directory before it pumps messages again.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
-enum class State : unsigned char { Pending, Read, Skipped };
+// Skipped: left out by a rule, or gone meanwhile; Unreadable: a folder that could not be
+// opened (counted for the user).
+enum class State : unsigned char { Pending, Read, Skipped, Unreadable };
 
 // One directory of the walk, from the moment its parent's reader found its name until the
 // caller's thread has handed it on (and its subtree).
@@ -42,6 +44,7 @@ struct Node {
   FileIdentity identity;
   std::vector<std::unique_ptr<Node>> children;  // subdirectories in listing order
   std::uint64_t files = 0;                      // entries that are not subdirectories
+  bool readFailed = false;                      // the listing ended in an error
   struct Examined {
     std::uint32_t nameOffset;  // into `names`, ended by '\0'
     unsigned char type;
@@ -177,7 +180,9 @@ class Walk {
       }
       Node* child = top.node->children[top.next++].get();
       if (!waitFor(child)) return;
-      if (child->state == State::Skipped) {
+      if (child->state == State::Unreadable && options_.unreadableFolders)
+        ++*options_.unreadableFolders;
+      if (child->state != State::Read) {
         if (options_.progress) --options_.progress->counts.foldersFound;  // never to be read
         handedOn(child->readAhead());
         continue;
@@ -289,6 +294,7 @@ class Walk {
         options_.listed->push_back(std::move(f));
       }
     }
+    if (node.readFailed && options_.unreadableFolders) ++*options_.unreadableFolders;
     const std::size_t handed = node.readAhead();
     std::vector<Node::Examined>().swap(node.examined);
     std::string().swap(node.names);
@@ -329,16 +335,24 @@ class Walk {
   }
 
   // Opens `node` relative to its parent: through the parent's kept descriptor, or through
-  // the worker's own chain from the parent's path and identity. Fills `st`; -1 when it
-  // cannot be opened. `owned` tells whether the caller must close the descriptor.
-  int open(Node& node, DirectoryChain& chain, const std::string& realPath, struct stat& st,
-           bool& owned) {
+  // the worker's own chain from the parent's path and identity. Fills `status`; -1 when it
+  // cannot be opened, and then `unreadable` tells whether a folder stands there that could
+  // not be opened (see StillAFolder). `owned` tells whether the caller must close the
+  // descriptor.
+  int open(Node& node, DirectoryChain& chain, const std::string& realPath, FolderStatus& status,
+           bool& owned, bool& unreadable) {
     Node& parent = *node.parent;
     owned = parent.fd >= 0;
-    int fd = owned ? openat(parent.fd, node.name.c_str(), kDirFlags)
-                   : chain.openChild(parent.realPath, parent.identity, node.name, realPath, st);
-    if (fd < 0) return -1;
-    if (owned && fstat(fd, &st) != 0) {
+    unreadable = false;
+    if (!owned)
+      return chain.openChild(parent.realPath, parent.identity, node.name, realPath, status,
+                             &unreadable);
+    const int fd = openat(parent.fd, node.name.c_str(), kDirFlags);
+    if (fd < 0) {
+      unreadable = StillAFolder(parent.fd, node.name.c_str(), errno, status);
+      return -1;
+    }
+    if (!ReadFolderStatus(fd, status)) {
       ::close(fd);
       return -1;
     }
@@ -358,9 +372,10 @@ class Walk {
     parent.ownsFd = false;
   }
 
-  // Reads `node`: Read, or Skipped when it cannot be opened, lies on another device, is one of
-  // the root's subdirectories to leave out or (for a walk of own folders) belongs to someone
-  // else. The caller publishes the state.
+  // Reads `node`: Read; Unreadable when it is a folder that cannot be opened; or Skipped when
+  // it is gone, lies on another device or in another mount, is one of the root's
+  // subdirectories to leave out or (for a walk of own folders) belongs to someone else. The
+  // caller publishes the state.
   State read(Node& node, Reader& reader) {
     int fd = rootInfo_.fd;
     bool owned = false;
@@ -373,17 +388,20 @@ class Walk {
       return State::Skipped;
     } else {
       realPath = JoinNative(node.parent->realPath, node.name);
-      struct stat st;
-      fd = open(node, reader.chain, realPath, st, owned);
+      FolderStatus status;
+      bool unreadable = false;
+      fd = open(node, reader.chain, realPath, status, owned, unreadable);
       opened(*node.parent);
-      const auto device = static_cast<std::uint64_t>(st.st_dev);
-      if (fd < 0 || stop_.load(std::memory_order_relaxed) ||
-          (options_.deviceOf ? options_.deviceOf(realPath, device) : device) != rootInfo_.device ||
-          (options_.ownedOnly && st.st_uid != options_.owner)) {
+      if (fd < 0)
+        return unreadable && !LeftOutByRule(options_, rootInfo_, realPath, status)
+                   ? State::Unreadable
+                   : State::Skipped;
+      if (stop_.load(std::memory_order_relaxed) ||
+          LeftOutByRule(options_, rootInfo_, realPath, status)) {
         if (owned) ::close(fd);
         return State::Skipped;
       }
-      node.identity = {device, static_cast<std::uint64_t>(st.st_ino)};
+      node.identity = status.identity;
     }
 
     ListedFile file;
@@ -396,7 +414,7 @@ class Walk {
           reader.examined.push_back({static_cast<std::uint32_t>(reader.names.size()), type, facts});
           reader.names.append(name).push_back('\0');
         },
-        &stop_);
+        node.readFailed, &stop_);
     reader.moveInto(node);
 
     if (node.children.empty()) {

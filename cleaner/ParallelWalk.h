@@ -30,8 +30,15 @@ struct WalkRoot {
   int fd;                // the root, open; stays the caller's
   FileIdentity identity;
   std::uint64_t device;  // subdirectories on another device are left out
+  FolderStatus status;   // subdirectories in another mount are left out
   bool fillsBuffer;      // ListingFillsBuffer of the root's file system
 };
+
+// Whether the walk leaves out the subdirectory at `realPath` with status `folder` by its
+// rules: it lies on another device (WalkOptions::deviceOf) or in another mount than the
+// root, or it belongs to someone else in a walk of own folders.
+bool LeftOutByRule(const WalkOptions& options, const WalkRoot& root, const std::string& realPath,
+                   const FolderStatus& folder);
 
 // Walks below `root` with `threads` readers (2 or more), the caller's thread among them. Every
 // worker has ended when it returns, also after a stop request.

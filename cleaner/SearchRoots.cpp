@@ -1,5 +1,7 @@
 #include "cleaner/SearchRoots.h"
 
+#include <unistd.h>
+
 #include "platform/AsciiCase.h"
 
 namespace cleaner {
@@ -21,21 +23,36 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
   walk.stopRequested = &abortRequested;
   walk.progress = &progress;
   progress.counts = {};
+  walk.unreadableFolders = &progress.counts.foldersUnreadable;
   return walk;
 }
 
 void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
                      const std::vector<char>& letters, DirList& dirs, const WalkOptions& walk,
                      const std::function<void(char)>& beforeRoot) {
-  auto collect = [&](const std::string& drivePath) {
+  auto collect = [&](const std::string& drivePath, const WalkOptions& options) {
     if (beforeRoot) beforeRoot(platform::UpperAsciiLetter(drivePath[0]));
-    if (auto native = map.toNative(drivePath)) CollectDirectories(drivePath, *native, dirs, walk);
+    if (auto native = map.toNative(drivePath))
+      CollectDirectories(drivePath, *native, dirs, options);
   };
   if (!folder.empty()) {
-    collect(folder.back() == '\\' ? folder : folder + '\\');
+    WalkOptions named = walk;
+    named.trustedRoot = true;
+    named.owner = ::geteuid();
+    collect(folder.back() == '\\' ? folder : folder + '\\', named);
   } else {
-    for (char letter : letters) collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
+    for (char letter : letters)
+      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", walk);
   }
+}
+
+std::string UnreadableFoldersText(std::uint64_t count) {
+  return "Nepřístupné složky: " + std::to_string(count);
+}
+
+std::string WithUnreadableFolders(std::string text, std::uint64_t count) {
+  if (count > 0) text += "\n" + UnreadableFoldersText(count);
+  return text;
 }
 
 void ShowPassProgress(ProgressView& progress, const std::string& label1, std::size_t directories) {

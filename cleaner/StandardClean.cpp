@@ -15,6 +15,7 @@
 #include "cleaner/MaskList.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TempDir.h"
+#include "cleaner/TrustedPath.h"
 #include "platform/AsciiCase.h"
 #include "platform/RecycleBins.h"
 
@@ -229,6 +230,7 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   ownWalk.owner = run.me;
   ownWalk.listMasks = &everyFile;
   ownWalk.listed = &run.emptied;
+  ownWalk.unreadableFolders = &run.progress.counts.foldersUnreadable;
   const std::string& tempDir = run.request.tempDir;
   const std::string tempReal = namesDirectory(tempDir)
                                    ? resolvedPath(run.map.toNative(tempDir).value_or(""))
@@ -361,9 +363,11 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
       [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
   if (request.removeEmptyFolders) RemoveEmptySubDirs(result.SubDirsToRemove);
 
+  result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
-    platform.boxes.messageBox(kOwner, "Nebyly nalezeny žádné soubory...", "Informace...",
-                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform.boxes.messageBox(
+        kOwner, WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders),
+        "Informace...", platform::MB_OK | platform::MB_ICONINFORMATION);
     result.outcome = DiskCleanOutcome::NothingFound;
   } else {
     result.outcome = DiskCleanOutcome::Found;
@@ -389,9 +393,10 @@ CleanStartCheck CheckCleanStart(platform::MessageBoxes& boxes, bool anyDriveSele
 
 std::optional<std::string> CheckCustomFolder(platform::Platform& platform,
                                              const std::string& chosenNativePath) {
-  struct stat st;
-  if (!chosenNativePath.empty() && stat(chosenNativePath.c_str(), &st) == 0 &&
-      S_ISDIR(st.st_mode)) {
+  // The folder as the search will open it: another user's link on the way is refused here
+  // already, not only by the walk.
+  if (!chosenNativePath.empty() && chosenNativePath[0] == '/' &&
+      OpenTrustedDirectory(chosenNativePath, {geteuid(), false, false, false}).ok()) {
     DrivePathMap map(platform.drives);
     if (auto drivePath = map.toDrivePath(chosenNativePath)) return drivePath;
   }

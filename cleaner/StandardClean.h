@@ -71,6 +71,9 @@ struct DiskCleanResult {
   // Directories below the emptied directories that were not empty during the search; the
   // delete worker hands them to RemoveEmptySubDirs after deleting the files.
   std::vector<SubDirToRemove> SubDirsToRemove;
+  // Folders of the search and of the folders to empty that could not be opened or read
+  // (see WalkOptions::unreadableFolders).
+  std::uint64_t unreadableFolders = 0;
 };
 
 // The standard clean. The caller has saved the settings (WriteINIs), disabled the main
@@ -79,7 +82,9 @@ struct DiskCleanResult {
 // "Optimize Quarl for Speed" is on), shows the "nothing found" box (owner "TDiskClean") and
 // returns what the window does next. Mask groups take part by Settings::groupChecked[1..6]
 // (the check boxes; cleanGroups[].Checked mirror them), the directory group by
-// groupChecked[0]. Unreadable directories and files are skipped silently.
+// groupChecked[0]. Unreadable directories are skipped and counted; the "nothing found" box
+// then says "Nepřístupné složky: N" on a line of its own. The one folder ("Vlastní...")
+// is opened as WalkSearchRoots says: never through another user's symbolic link.
 DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
                                  const DiskCleanRequest& request, ProgressView& progress,
                                  bool& abortRequested);
@@ -93,7 +98,8 @@ CleanStartCheck CheckCleanStart(platform::MessageBoxes& boxes, bool anyDriveSele
 
 // Button1Click's check of the folder the chooser gave (a native path). Returns the folder as
 // a drive-letter path ending in "\", or nothing after showing "Chyba při výběru umístění"
-// when it is not an existing directory on a mapped drive.
+// when it is not an existing directory on a mapped drive, or is reached only through
+// another user's symbolic link.
 std::optional<std::string> CheckCustomFolder(platform::Platform& platform,
                                              const std::string& chosenNativePath);
 

@@ -92,7 +92,8 @@ TrustedDirectory OpenTrustedDirectory(const std::string& path, const TrustedPath
 
   TrustedDirectory result;
   if (::fstat(current.get(), &result.status) != 0) return failed(TrustedPathError::System, errno);
-  if (!trusted(result.status.st_uid, options.user)) return failed(TrustedPathError::ForeignOwner);
+  if (options.checkOwner && !trusted(result.status.st_uid, options.user))
+    return failed(TrustedPathError::ForeignOwner);
   if (options.forReading) {
     // "." of the checked handle is that very folder.
     UniqueFd readable(::openat(current.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

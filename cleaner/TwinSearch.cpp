@@ -195,8 +195,10 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   };
   auto nothingFound = [&] {
     progress.hideBox();
-    platform.boxes.messageBox(kOwner, "Nebyly nalezeny žádné soubory...", "Informace...",
-                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform.boxes.messageBox(kOwner,
+                              WithUnreadableFolders("Nebyly nalezeny žádné soubory...",
+                                                    progress.counts.foldersUnreadable),
+                              "Informace...", platform::MB_OK | platform::MB_ICONINFORMATION);
     result = {};
     result.outcome = TwinOutcome::NothingFound;
     return result;

@@ -23,18 +23,19 @@ namespace cleaner {
 // options' visitor examines and wants to `examined(name, type, facts)`. Names holding "\"
 // are left out. `fillsBuffer` is ListingFillsBuffer of the walk's file system. Returns the
 // number of entries that are not subdirectories. Once `stop` is
-// set the rest of a long directory is skipped.
+// set the rest of a long directory is skipped. `readFailed` is set when the system failed
+// to read the directory to its end.
 template <class Subdirectory, class Listed, class Examined>
 std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuffer,
                               std::u32string& scratch, ListedFile& file,
                               Subdirectory&& subdirectory, Listed&& listed, Examined&& examined,
-                              const std::atomic<bool>* stop = nullptr) {
+                              bool& readFailed, const std::atomic<bool>* stop = nullptr) {
   std::uint64_t files = 0;
   std::uint32_t seen = 0;
   bool abandoned = false;
   const bool listing = options.listMasks && options.listed;
   const ListOptions listOptions{options.ownedOnly, options.owner};
-  ForEachEntry(
+  readFailed = !ForEachEntry(
       fd,
       [&](const char* name, unsigned char type) {
         if (abandoned) return;

@@ -13,6 +13,9 @@ struct WalkCounts {
   std::uint64_t foldersDone = 0;   // folders read
   std::uint64_t foldersFound = 0;  // folders read or still to read (grows as the walk goes)
   std::uint64_t filesFound = 0;    // entries of the folders read that are not folders
+  // Folders met that could not be opened or read (see WalkOptions::unreadableFolders); a
+  // search's walk options (SearchWalkOptions) count them here.
+  std::uint64_t foldersUnreadable = 0;
 };
 
 class WalkProgress {

@@ -2,6 +2,11 @@
 
 namespace details {
 
+bool VolumeLabelMayChange(platform::Platform& platform, const core::DriveInfo& drive) {
+  return drive.Letter != 0 && drive.DriveType != platform::DRIVE_CDROM &&
+         platform.drives.volumeLabelChangeable(drive.Letter);
+}
+
 bool ChangeVolumeLabel(platform::Platform& platform, core::DriveInventory& inventory,
                        std::size_t index, const std::string& label) {
   core::DriveInfo& r = inventory.Disks[index];

@@ -13,6 +13,12 @@ inline constexpr const char* kLabelChangeFailedText =
     "Nelze změnit jmenovku disku, přístup byl zamítnut";
 inline constexpr const char* kLabelChangeFailedCaption = "Chyba...";
 
+// Whether the details window lets the user edit the label of `drive`: a listed drive that
+// is no CD-ROM and whose label the platform can change on the drive's own file system
+// (Drives::volumeLabelChangeable: not a folder inside another file system, not a network
+// drive). Asks the platform each time, since mounts come and go.
+bool VolumeLabelMayChange(platform::Platform& platform, const core::DriveInfo& drive);
+
 // Gives the volume of Disks[index] the label `label`. On success the record holds the new
 // label and true comes back; on failure (the platform refused: no rights, no tool, a label
 // the file system cannot hold) the error box is shown, owned by the details window, and the

@@ -43,7 +43,15 @@ class Drives {
   // Returns false when the volume cannot be queried.
   virtual bool volumeInformation(char letter, VolumeInfo& info) = 0;
 
-  // Renames the volume. Returns false when the file system refuses or has no tool for it.
+  // Whether a label change of this drive can reach its own file system and nothing else:
+  // the drive's folder is the root of a mounted local file system that can be renamed.
+  // False for a folder inside a file system, a network drive, a CD-ROM, a drive that is not
+  // ready. The details window leaves the label read-only where this is false. It may touch
+  // the device, so it is asked only when the answer is needed.
+  virtual bool volumeLabelChangeable(char letter) = 0;
+
+  // Renames the volume. Returns false when volumeLabelChangeable is false, or the file
+  // system refuses the label.
   virtual bool setVolumeLabel(char letter, const std::string& label) = 0;
 
   // The native directory that stands for the drive's root, without a trailing '/';

@@ -1,5 +1,8 @@
 #include "ui/FoundFileModel.h"
 
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
 #include <limits>
 
 #include "cleaner/FileFacts.h"
@@ -32,6 +35,7 @@ QVariant FoundFileModel::data(const QModelIndex& index, int role) const {
     if (column == 2 || column == 4) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
+  if (role == Qt::BackgroundRole) return groupShade(index.row());
   if (role != Qt::DisplayRole) return {};
   const cleaner::FoundFile& row = table_.rows[static_cast<std::size_t>(index.row())];
   switch (column) {
@@ -51,6 +55,19 @@ QVariant FoundFileModel::data(const QModelIndex& index, int role) const {
       return row.group > 0 ? QString::number(row.group) : QString();
   }
   return {};
+}
+
+// Every second group of twins lies on a tint of the selection colour, so that two groups of
+// like names (A.TXT twice, then a.txt twice) are told apart at a glance.
+QVariant FoundFileModel::groupShade(int row) const {
+  const int group = table_.rows[static_cast<std::size_t>(row)].group;
+  if (group <= 0 || group % 2 != 0) return {};
+  const QPalette palette = QGuiApplication::palette();
+  const QColor base = palette.color(QPalette::Base);
+  const QColor tint = palette.color(QPalette::Highlight);
+  // One part of the tint in seven.
+  return QBrush(QColor((6 * base.red() + tint.red()) / 7, (6 * base.green() + tint.green()) / 7,
+                       (6 * base.blue() + tint.blue()) / 7));
 }
 
 QVariant FoundFileModel::headerData(int section, Qt::Orientation orientation, int role) const {

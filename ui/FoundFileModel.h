@@ -6,7 +6,8 @@
 //
 // Columns: 0 "Soubor" (name), 1 "Umístění" (directory), 2 "Velikost" (bytes with dots,
 // right-aligned), 3 "Změněn" (short date, empty for rows without one), 4 "Skupina" (the twin
-// search's group number, empty for rows without one, right-aligned).
+// search's group number, empty for rows without one, right-aligned). The rows of every second
+// twin group are shaded.
 
 #include <QAbstractTableModel>
 
@@ -33,6 +34,9 @@ class FoundFileModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
  private:
+  // The background of `row`: shaded for the rows of every second twin group, none otherwise.
+  QVariant groupShade(int row) const;
+
   const cleaner::FoundFileTable& table_;
   platform::Environment& environment_;
 };

@@ -22,11 +22,14 @@
 #include "ui/FlatButtonStyle.h"
 #include "ui/MenuBarFit.h"
 #include "ui/TMainForm.h"
+#include "ui/TextFit.h"
 
 namespace {
 
 constexpr int kClientWidth = 276;
 constexpr int kStatusBarHeight = 19;
+// The list's right edge as made: extra width opens there, so the list takes it.
+constexpr int kListRight = 151;
 
 struct ToolItem {
   const char* themeIcon;
@@ -86,8 +89,8 @@ void TMainForm::buildWidgets() {
 
   Label1 = new QLabel(QString::fromUtf8("Disky a &jejich volné místo:"), Client);
   Label1->setBuddy(ListBox1);
-  Label1->move(9, 33);
-  Label1->adjustSize();
+  // Its height and width at the classic font; a larger one takes the free room beside it.
+  Label1->setGeometry(9, 33, 138, 14);
 
   RxSpeedButton1 = bigButton(Client, "Kontrolovat", 163, 47, 104, 25);
   RxSpeedButton2 = bigButton(Client, "Defragmentovat", 164, 80, 103, 25);
@@ -145,19 +148,23 @@ void TMainForm::buildWidgets() {
 
 void TMainForm::setClientHeight(int height) {
   clientHeight_ = height;
-  // The classic width, wider only where the fonts need it for every menu title to show: Qt's
-  // menu bar hides the titles that do not fit behind an overflow button instead of
-  // wrapping them. The client area comes below the bar.
-  const int width = std::max(kClientWidth, MenuBarWidthForAllTitles(menuBar()));
+  // The status bar is as high as its texts need, at least as made.
+  const bool statusShown = !StatusBar1->isHidden();
+  StatusBar1->setFixedHeight(std::max(kStatusBarHeight, StatusPanel1->fontMetrics().height() + 6));
+  // The classic layout, grown where the font needs more room for a text, and wider where
+  // the fonts need it for every menu title to show: Qt's menu bar hides the titles that do
+  // not fit behind an overflow button instead of wrapping them. Width that only the menu bar
+  // needs goes to the list (the line after it), so no empty strip is left.
+  const QSize madeClient(kClientWidth, clientHeight_ - (statusShown ? kStatusBarHeight : 0));
+  const QSize client =
+      FitToTexts(Client, madeClient, QSize(MenuBarWidthForAllTitles(menuBar()), 0), kListRight);
   int menuHeight = 0;
   if (menuBar()->isVisibleTo(this) || !isVisible()) {
-    menuHeight = menuBar()->heightForWidth(width);
+    menuHeight = menuBar()->heightForWidth(client.width());
     if (menuHeight <= 0) menuHeight = menuBar()->sizeHint().height();
   }
-  setFixedSize(width, menuHeight + clientHeight_);
-  // The tool bar and the line below it span the window.
-  SpeedBar1->resize(width, SpeedBar1->height());
-  Bevel2->resize(width, Bevel2->height());
+  setFixedSize(client.width(),
+               menuHeight + client.height() + (statusShown ? StatusBar1->height() : 0));
 }
 
 void TMainForm::setStatusBarShown(bool shown) {
@@ -181,7 +188,7 @@ void TMainForm::setSpeedBarShown(bool shown) {
                      static_cast<QWidget*>(RxSpeedButton1), static_cast<QWidget*>(RxSpeedButton2),
                      static_cast<QWidget*>(RxSpeedButton3), static_cast<QWidget*>(RxSpeedButton4),
                      static_cast<QWidget*>(RxSpeedButton5), static_cast<QWidget*>(GroupBox1)}) {
-    w->move(w->x(), w->y() + shift);
+    MoveMadePlace(w, 0, shift);
   }
   setClientHeight(clientHeight_ + shift);
 }

@@ -15,6 +15,7 @@
 #include "ui/DiskCleanLink.h"
 #include "ui/FixedGeometry.h"
 #include "ui/MainWindowLink.h"
+#include "ui/TextFit.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ void TCleanDefine::FormShow() {
   CheckBox1->setText(QStringLiteral("Odkládacím (tempovacím) adresáři (") +
                      QString::fromStdString(platform::LowerAscii(tempDir)) + ")");
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
+  // The group names and the temporary folder are in the captions now: the layout as made,
+  // grown where the font or a long name needs it.
+  setFixedSize(FitToTexts(this, QSize(480, 300)));
 }
 
 void TCleanDefine::FormHide() {

@@ -8,14 +8,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeView>
 #include <algorithm>
 
 #include "cleaner/ResultSelection.h"
+#include "cleaner/SearchRoots.h"
 #include "core/Help.h"
 #include "ui/FoundFileModel.h"
 #include "ui/MainWindowLink.h"
+#include "ui/ResultColumns.h"
 #include "ui/TExtension.h"
 
 namespace {
@@ -74,10 +77,9 @@ void TCleanResult::buildList() {
   ListView1->setSortingEnabled(false);
   ListView1->header()->setSectionsClickable(false);
   ListView1->header()->setStretchLastSection(false);
-  const int widths[4] = {90, 150, 70, 65};
-  for (int c = 0; c < 4; ++c) ListView1->setColumnWidth(c, widths[c]);
+  const int widths[5] = {90, 150, 70, 65, 55};
+  for (int c = 0; c < 5; ++c) ListView1->setColumnWidth(c, widths[c]);
   // "Skupina", the twin search's group number, is shown only for rows that have one.
-  ListView1->setColumnWidth(4, 55);
   ListView1->setColumnHidden(4, true);
   // The selection stays as visible when the list loses the focus.
   QPalette palette = ListView1->palette();
@@ -100,6 +102,9 @@ void TCleanResult::buildList() {
     StatusPanel[p]->setMinimumWidth(panelWidths[p]);
     StatusBar1->addWidget(StatusPanel[p], p == 2 ? 1 : 0);
   }
+  UnreadablePanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(UnreadablePanel);
+  UnreadablePanel->hide();
 }
 
 void TCleanResult::buildButtons() {
@@ -175,8 +180,12 @@ void TCleanResult::clearRows() {
   model_->reset();
 }
 
-void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront) {
+void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
+                               std::uint64_t unreadableFolders) {
   table_ = std::move(table);
+  UnreadablePanel->setText(
+      QString::fromStdString(cleaner::UnreadableFoldersText(unreadableFolders)));
+  UnreadablePanel->setVisible(unreadableFolders > 0);
   fillRows();
   if (model_->rowCount() > 0)
     ListView1->selectionModel()->setCurrentIndex(model_->index(0, 0),
@@ -194,6 +203,24 @@ void TCleanResult::fillRows() {
                                    [](const cleaner::FoundFile& row) { return row.group > 0; });
   model_->reset();
   ListView1->setColumnHidden(4, !grouped);
+  fitColumns();
+}
+
+void TCleanResult::fitColumns() {
+  columnWidths_ = LeastResultColumnWidths(ListView1, table_);
+  // A window too narrow for every column's least width grows to it (once shown: before, the
+  // list has not been laid out).
+  int least = 0;
+  for (int c = 0; c < FoundFileModel::kColumns; ++c)
+    if (!ListView1->isColumnHidden(c)) least += columnWidths_.least[static_cast<std::size_t>(c)];
+  if (isVisible() && least > listViewportWidth())
+    resize(width() + least - listViewportWidth(), height());
+  SetResultColumnWidths(ListView1, columnWidths_, listViewportWidth(), app_.settings.resizeColumns);
+}
+
+int TCleanResult::listViewportWidth() const {
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+  return ListView1->width() - 2 * ListView1->frameWidth() - scrollBar;
 }
 
 std::vector<bool> TCleanResult::selectionFlags() const {
@@ -274,6 +301,8 @@ void TCleanResult::showEvent(QShowEvent* event) {
     setFont(MainWindowOf(app_)->widget()->font());
     Label1->setFont(MainWindowOf(app_)->widget()->font());
   }
+  FormResize();
+  fitColumns();
   FillStatusBar();
 }
 
@@ -289,24 +318,33 @@ void TCleanResult::resizeEvent(QResizeEvent* event) {
 
 // The buttons keep to the right edge and the list takes the rest. The window's outer size
 // is used, as the proportions were made for it.
+// The buttons (94 by 25 as made, larger where the font needs it) keep their gaps, the label
+// and the status bar their text's height.
 void TCleanResult::FormResize() {
   const QSize outer = isVisible() ? frameGeometry().size() : size();
-  const int buttonsLeft = outer.width() - 102;
   QPushButton* buttons[7] = {SelectButton, OpenButton, Button3, Button2, Button5, Button4, Button1};
-  int top = 22;
+  QSize button(94, 25);
+  for (QPushButton* b : buttons) button = button.expandedTo(b->sizeHint());
+  const int grown = button.width() - 94;
+  const int labelHeight = std::max(17, Label1->sizeHint().height());
+  Label1->setGeometry(8, 4, std::max(360, Label1->sizeHint().width()), labelHeight);
+  const int listTop = 5 + labelHeight;
+  int statusHeight = 22;
+  for (QLabel* panel : StatusPanel)
+    statusHeight = std::max(statusHeight, panel->fontMetrics().height() + 6);
+  const int buttonsLeft = outer.width() - 102 - grown;
+  int top = listTop;
   for (int b = 0; b < 7; ++b) {
-    buttons[b]->move(buttonsLeft, top);
-    top += (b == 1 || b == 4) ? 37 : 29;
+    buttons[b]->setGeometry(buttonsLeft, top, button.width(), button.height());
+    top += button.height() + ((b == 1 || b == 4) ? 12 : 4);
   }
-  const int listWidth = std::max(outer.width() - 118, 40);
-  ListView1->resize(listWidth, std::max(outer.height() - 78, 40));
-  StatusBar1->setGeometry(0, height() - 22, width(), 22);
-  if (app_.settings.resizeColumns) {
-    ListView1->setColumnWidth(0, listWidth * 18 / 77);
-    ListView1->setColumnWidth(1, listWidth * 30 / 77);
-    ListView1->setColumnWidth(2, listWidth * 14 / 77);
-    ListView1->setColumnWidth(3, listWidth * 13 / 77);
-  }
+  const int listWidth = std::max(outer.width() - 118 - grown, 40);
+  ListView1->setGeometry(8, listTop, listWidth,
+                         std::max(outer.height() - 56 - listTop - (statusHeight - 22), 40));
+  StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  setMinimumSize(360 + grown, std::max(240, top + statusHeight + 8));
+  if (app_.settings.resizeColumns)
+    SetResultColumnWidths(ListView1, columnWidths_, listViewportWidth(), true);
 }
 
 void TCleanResult::contextMenuEvent(QContextMenuEvent* event) {

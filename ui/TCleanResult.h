@@ -11,12 +11,14 @@
 // ZodeRarodev fills it; it reaches ZodeRarodev back through DiskCleanLink only.
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
 #include "ui/AppContext.h"
+#include "ui/ResultColumns.h"
 
 class QAction;
 class QLabel;
@@ -37,8 +39,11 @@ class TCleanResult : public QDialog {
   void clearRows();
   // The hand-over of a search: fills one row per found file (name, directory, size text, date
   // text when the row has a date), gives the first row the focus mark, selects every row when
-  // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it.
-  void showResults(cleaner::FoundFileTable table, bool bringToFront);
+  // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it. The
+  // fourth status panel says "Nepřístupné složky: N" when the search could not read
+  // `unreadableFolders` > 0 folders, and is hidden otherwise.
+  void showResults(cleaner::FoundFileTable table, bool bringToFront,
+                   std::uint64_t unreadableFolders = 0);
 
   const cleaner::FoundFileTable& table() const { return table_; }
   // One flag per row, in row order.
@@ -54,6 +59,7 @@ class TCleanResult : public QDialog {
   QTreeView* ListView1 = nullptr;  // over `table`, through FoundFileModel
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel[3] = {};
+  QLabel* UnreadablePanel = nullptr;    // the fourth panel, shown only with unreadable folders
   QPushButton* SelectButton = nullptr;  // "Výběr"
   QPushButton* OpenButton = nullptr;    // "Otevřít"
   QPushButton* Button3 = nullptr;       // "&Smazat vybrané"
@@ -95,6 +101,9 @@ class TCleanResult : public QDialog {
   void buildPopupMenu();
   void FormResize();
   void fillRows();
+  // Column widths for the rows and font of now (ResultColumns.h).
+  void fitColumns();
+  int listViewportWidth() const;
   void applySelection(const std::vector<bool>& flags);
   // The real path of the row with the focus mark; null when no row has it, or while a delete
   // or move run goes through its files.
@@ -107,6 +116,7 @@ class TCleanResult : public QDialog {
   AppContext& app_;
   cleaner::FoundFileTable table_;
   FoundFileModel* model_ = nullptr;
+  ResultColumnWidths columnWidths_;
   std::shared_ptr<RunWindows> runWindows_;  // made on the first run
   // True while a delete or move run goes through its files. The run lets window messages
   // through while the hidden list still holds the rows already taken out of `table_`, so the

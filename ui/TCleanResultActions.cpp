@@ -29,9 +29,10 @@ class TCleanResult::RunWindows : public cleaner::FileRunWindows {
   }
   void setResultWindowEnabled(bool enabled) override { result_.setEnabled(enabled); }
   // Waits, with the windows alive, until the user has closed the list.
-  void showFailureList(const std::vector<std::string>& paths) override {
+  void showFailureList(const std::vector<std::string>& paths,
+                       const std::vector<std::string>& reasons) override {
     if (!app_.listOfFiles) return;
-    app_.listOfFiles->setFiles(paths);
+    app_.listOfFiles->setFiles(paths, reasons);
     app_.listOfFiles->exec();
   }
   void bringMainWindowToFront() override {

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "details/CdPlayer.h"
 #include "details/DetailTexts.h"
@@ -262,9 +263,11 @@ void TDetails::DisplayDetails() {
   ShownLabel = r.VolumeLabel;
 
   const bool cdRom = r.DriveType == platform::DRIVE_CDROM;
-  // A CD-ROM's label cannot be changed: the field looks disabled.
-  Edit1->setEnabled(!cdRom);
-  Edit1->setReadOnly(cdRom || app_.settings.labelIsReadOnly);
+  // A label that cannot be changed (a CD-ROM, a folder or network drive, whose rename would
+  // reach another file system) is shown in a field that looks disabled.
+  const bool labelFixed = !details::VolumeLabelMayChange(app_.platform, r);
+  Edit1->setEnabled(!labelFixed);
+  Edit1->setReadOnly(labelFixed || app_.settings.labelIsReadOnly);
 
   const bool audioCd = cdRom && r.VolumeLabel == platform::kAudioCdLabel;
   CDAudioB->setEnabled(audioCd);
@@ -285,6 +288,7 @@ void TDetails::DisplayDetails() {
   Label35->setText(QString::number(counts.cdRom));
   Label36->setText(QString::number(counts.removable));
   Label39->setText(QString::number(counts.total()));
+  keepSizeOfAllPages();
 }
 
 void TDetails::setStepButtons() {
@@ -296,7 +300,7 @@ void TDetails::setStepButtons() {
 void TDetails::ChangeDisk(int direction) {
   const core::DriveInfo& r = app_.inventory.Disks[DetailDrive];
   const std::string typed = Edit1->text().toStdString();
-  if (typed != ShownLabel && r.DriveType != platform::DRIVE_CDROM)
+  if (typed != ShownLabel && details::VolumeLabelMayChange(app_.platform, r))
     details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
   if (direction == 0 && DetailDrive > 1) --DetailDrive;
   if (direction == 1 && DetailDrive < app_.inventory.DiskCount) ++DetailDrive;
@@ -305,7 +309,8 @@ void TDetails::ChangeDisk(int direction) {
 
 void TDetails::BitBtn1Click() {
   const std::string typed = Edit1->text().toStdString();
-  if (typed != ShownLabel)
+  if (typed != ShownLabel &&
+      details::VolumeLabelMayChange(app_.platform, app_.inventory.Disks[DetailDrive]))
     details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
   hide();
 }
@@ -364,10 +369,13 @@ void TDetails::FillCDInfo() {
   ListBox1->clear();
   for (const std::string& line : cdView_.tracks) ListBox1->addItem(text(line));
   ListBox1->setEnabled(cdView_.tracksEnabled);
+  keepSizeOfAllPages();
 }
 
 void TDetails::FormShow() {
   if (MainWindowOf(app_)) MainWindowOf(app_)->MakeVisibles();
+  PageControl1->setMinimumSize(0, 0);
+  for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setMinimumSize(0, 0);
   cdPage.CDDrive = details::FindCDRom(app_.inventory, cdPage.CDDrive, details::FirstCdRom);
   FillCDInfo();
   LabelFromDrive = true;
@@ -381,6 +389,35 @@ void TDetails::FormShow() {
     heading->setFont(font);
   }
   DisplayDetails();
+}
+
+// The window is as large as its largest page needs, whichever page shows: the control's own
+// hint follows the page that shows and the texts of the moment, and the buttons below would
+// move with it. It grows while open (a longer text) and starts anew at the next opening.
+void TDetails::keepSizeOfAllPages() {
+  // A control's hint is final only once the style has polished it, which Qt leaves until the
+  // control first shows; the pages not shown yet are polished here.
+  for (QWidget* control : PageControl1->findChildren<QWidget*>()) control->ensurePolished();
+  QSize pages;
+  for (int i = 0; i < PageControl1->count(); ++i)
+    pages = pages.expandedTo(PageControl1->widget(i)->sizeHint());
+  // A page whose height follows its width (the grid of the summary) is measured at that width.
+  for (int i = 0; i < PageControl1->count(); ++i) {
+    const QWidget* page = PageControl1->widget(i);
+    if (page->hasHeightForWidth())
+      pages.setHeight(std::max(pages.height(), page->heightForWidth(pages.width())));
+  }
+  for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setMinimumSize(pages);
+  // The control's own hint still differs by a few pixels with the page that shows: it is
+  // measured with each page in front and keeps the largest.
+  const int shown = PageControl1->currentIndex();
+  QSize largest = PageControl1->minimumSize();
+  for (int i = 0; i < PageControl1->count(); ++i) {
+    PageControl1->setCurrentIndex(i);
+    largest = largest.expandedTo(PageControl1->sizeHint());
+  }
+  PageControl1->setCurrentIndex(shown);
+  PageControl1->setMinimumSize(largest);
 }
 
 void TDetails::showEvent(QShowEvent* event) {

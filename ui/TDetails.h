@@ -7,9 +7,11 @@
 // DisplayDetails. The logic lives in details/; this window only shows what it returns.
 //
 // The label field: a text that differs from ShownLabel is the user's new label, written by
-// OK and by the step buttons (not for a CD-ROM drive); closing the window otherwise drops
-// it. A refresh fills the field only while LabelFromDrive holds, which every change of the
-// field clears, so a label being typed is never overwritten.
+// OK and by the step buttons; closing the window otherwise drops it. Where the label cannot
+// change (details::VolumeLabelMayChange: a CD-ROM, a folder or network drive) the field is
+// read-only and looks disabled, and nothing is written. A refresh fills the field only while
+// LabelFromDrive holds, which every change of the field clears, so a label being typed is
+// never overwritten.
 
 #include <QDialog>
 #include <cstdint>
@@ -42,7 +44,7 @@ class TDetails : public QDialog {
   void UpdateDisks();
   // UpdateDisks, then the label, serial number, indicator, step buttons and drive counts.
   void DisplayDetails();
-  // Writes a changed label (not for a CD-ROM drive), steps to the previous (0) or next (1)
+  // Writes a changed label (where it may change), steps to the previous (0) or next (1)
   // drive, and shows it.
   void ChangeDisk(int direction);
 
@@ -121,6 +123,8 @@ class TDetails : public QDialog {
   QWidget* buildAudioCdPage();
   QWidget* buildSummaryPage();
   void FormShow();
+  // Gives every page the size of the largest one, for the texts shown now.
+  void keepSizeOfAllPages();
   // Refills the page "AudioCD" when its drive's disc changed.
   void FillCDInfo();
   void setStepButtons();

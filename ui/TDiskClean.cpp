@@ -22,8 +22,12 @@
 #include "ui/MainWindowLink.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
+#include "ui/TextFit.h"
 
 namespace {
+
+// The client area as made; the font and the group names can make it larger.
+constexpr QSize kMadeSize(491, 265);
 
 // Captions the form gives the six group boxes; FormActivate replaces them by the group names.
 const char* const kFormGroupCaptions[8] = {nullptr,
@@ -55,7 +59,7 @@ QSpinBox* makeSpin(QWidget* parent, int minimum, int maximum, int x, int y, int 
 TDiskClean::TDiskClean(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
   setObjectName("TDiskClean");
   setWindowTitle(QStringLiteral("ZodeRarodev (Čištění disků)"));
-  setFixedSize(491, 265);
+  setFixedSize(kMadeSize);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setGeometry(4, 4, 300, 226);
@@ -230,7 +234,10 @@ void TDiskClean::CheckBox1Click() {
 void TDiskClean::FormActivate() {
   for (int g = 0; g < 6; ++g)
     CheckBox[g + 2]->setText(QString::fromStdString(app_.settings.cleanGroups[g].Name));
+  fitToTexts();
 }
+
+void TDiskClean::fitToTexts() { setFixedSize(FitToTexts(this, kMadeSize)); }
 
 void TDiskClean::PageControl1Change() {
   const int page = PageControl1->currentIndex();

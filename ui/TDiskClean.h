@@ -147,6 +147,8 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   void bindControls();
   void FormShow();
   void fillDriveList();
+  // The layout as made, grown where the font, a group name or a drive line needs more room.
+  void fitToTexts();
   void selectLinesOfGroup(drives::DriveGroup group);
   // The standard clean of the selected drives, or of `customFolder` ("X:\dir\") when given
   // (TDiskCleanStandard.cpp).

@@ -29,7 +29,8 @@ void TDiskClean::Button9Click() {
   switch (result.outcome) {
     case cleaner::BigFileOutcome::Found:
       if (app_.cleanResult) {
-        app_.cleanResult->showResults(std::move(result.table), false);
+        app_.cleanResult->showResults(std::move(result.table), false,
+                                      app_.infoBox->counts.foldersUnreadable);
         break;
       }
       [[fallthrough]];

@@ -68,7 +68,7 @@ void TDiskClean::runStandardClean(const std::string& customFolder) {
     case cleaner::DiskCleanOutcome::Found:
       SubDirsToRemove = std::move(result.SubDirsToRemove);
       if (app_.cleanResult) {
-        app_.cleanResult->showResults(std::move(result.table), true);
+        app_.cleanResult->showResults(std::move(result.table), true, result.unreadableFolders);
         break;
       }
       [[fallthrough]];

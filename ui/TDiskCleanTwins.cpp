@@ -37,7 +37,8 @@ void TDiskClean::StartDuplicatesClick() {
     case cleaner::TwinOutcome::Found:
       if (app_.cleanResult) {
         app_.cleanResult->clearRows();
-        app_.cleanResult->showResults(std::move(result.table), false);
+        app_.cleanResult->showResults(std::move(result.table), false,
+                                      app_.infoBox->counts.foldersUnreadable);
         break;
       }
       [[fallthrough]];

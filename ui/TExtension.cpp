@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TExtension::TExtension(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -32,7 +33,7 @@ TExtension::TExtension(QWidget* parent)
   layout->addWidget(Edit1);
   layout->addWidget(CheckBox1);
   layout->addLayout(buttons);
-  setFixedSize(260, sizeHint().height());
+  fitToTexts();
 
   connect(BitBtn1, &QPushButton::clicked, this, &TExtension::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TExtension::BitBtn2Click);
@@ -54,8 +55,14 @@ void TExtension::BitBtn2Click() {
 // Esc and the close box count as "Storno".
 void TExtension::reject() { BitBtn2Click(); }
 
+// 260 pixels wide as made, wider where the font needs it.
+void TExtension::fitToTexts() {
+  setFixedSize(std::max(260, minimumSizeHint().width()), sizeHint().height());
+}
+
 void TExtension::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  fitToTexts();
   accepted_ = false;
   CheckBox1->setChecked(false);
   Edit1->setFocus();

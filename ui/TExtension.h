@@ -39,5 +39,6 @@ class TExtension : public QDialog {
   void reject() override;
 
  private:
+  void fitToTexts();
   bool accepted_ = false;
 };

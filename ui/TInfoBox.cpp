@@ -10,15 +10,17 @@
 
 #include "platform/MessageBoxes.h"
 #include "ui/MainWindowLink.h"
+#include "ui/TextFit.h"
 
 namespace {
 const char* const kAnimationFrames[] = {"|", "/", "-", "\\"};
-}
+constexpr QSize kMadeSize(338, 90);
+}  // namespace
 
 TInfoBox::TInfoBox(AppContext& app, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app) {
   setObjectName("TInfoBox");
-  setFixedSize(338, 90);
+  setFixedSize(kMadeSize);
 
   Animate1 = new QLabel(this);
   Animate1->setGeometry(8, 8, 24, 24);
@@ -41,6 +43,9 @@ TInfoBox::TInfoBox(AppContext& app, QWidget* parent)
   Progress->setRange(0, 0);
   Progress->setMaximum(100);
   Progress->setTextVisible(false);
+  // The two lines change while the box shows and are centred or cut in their place.
+  FitHeightOnly(Label1);
+  FitHeightOnly(Label2);
 
   Button1 = new QPushButton(QStringLiteral("Přerušit"), this);
   Button1->setGeometry(252, 54, 78, 25);
@@ -101,6 +106,7 @@ void TInfoBox::Button1Click() {
 void TInfoBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (MainWindowOf(app_)) setFont(MainWindowOf(app_)->widget()->font());
+  setFixedSize(FitToTexts(this, kMadeSize));
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
   animationTimer_->start();

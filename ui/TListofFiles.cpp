@@ -25,20 +25,31 @@ TListofFiles::TListofFiles(QWidget* parent) : QDialog(parent) {
   resize(420, 300);
 }
 
-void TListofFiles::setFiles(const std::vector<std::string>& paths) {
+void TListofFiles::setFiles(const std::vector<std::string>& paths,
+                            const std::vector<std::string>& reasons) {
   ListBox1->clear();
-  for (const auto& path : paths) ListBox1->addItem(QString::fromStdString(path));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::string line = paths[i];
+    if (i < reasons.size() && !reasons[i].empty()) line += " – " + reasons[i];
+    ListBox1->addItem(QString::fromStdString(line));
+  }
 }
 
 void TListofFiles::BitBtn1Click() { hide(); }
 
-// The list fills the window; the OK button sits centred below it.
+// The list fills the window; the OK button sits centred below it. The label and the button
+// are as large as made, larger where the font needs it.
 void TListofFiles::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int w = width();
   const int h = height();
-  ListBox1->resize(w - 23, h - 90);
-  BitBtn1->move((w - BitBtn1->width()) / 2, h - 57);
+  const QSize label = QSize(300, 16).expandedTo(Label1->sizeHint());
+  Label1->resize(label);
+  const QSize button = QSize(75, 25).expandedTo(BitBtn1->sizeHint());
+  BitBtn1->resize(button);
+  const int listTop = 12 + label.height();
+  ListBox1->setGeometry(8, listTop, w - 23, h - 90 - (listTop - 28) - (button.height() - 25));
+  BitBtn1->move((w - button.width()) / 2, h - 32 - button.height());
 }
 
 void TListofFiles::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
-// "Seznam souborů": the list of files that a delete or move run could not handle. A plain
-// resizable window with the list and an OK button that hides it; centred on the screen.
+// "Seznam souborů": the list of files that a delete or move run could not handle, each with
+// the reason. A plain resizable window with the list and an OK button that hides it; centred
+// on the screen.
 
 #include <QDialog>
 #include <string>
@@ -16,8 +17,10 @@ class TListofFiles : public QDialog {
  public:
   explicit TListofFiles(QWidget* parent = nullptr);
 
-  // Replaces the listed paths (drive-letter texts as the result window shows them).
-  void setFiles(const std::vector<std::string>& paths);
+  // Replaces the listed paths (drive-letter texts as the result window shows them); each line
+  // says why its file failed ("path – reason") when `reasons` has an entry for it.
+  void setFiles(const std::vector<std::string>& paths,
+                const std::vector<std::string>& reasons = {});
 
   QLabel* Label1 = nullptr;
   QListWidget* ListBox1 = nullptr;

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -116,6 +117,7 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
     ListBox1->setCurrentRow(current, QItemSelectionModel::NoUpdate);
   }
   for (int row = 0; row < count; ++row) ListBox1->item(row)->setSelected(listing.selected[row]);
+  setClientHeight(clientHeight_);  // a longer line widens the list
 }
 
 void TMainForm::ToolbarButton975Click() { CheckFreeSpaces(true); }
@@ -361,7 +363,11 @@ void TMainForm::applyFont() {
   QFont font(QString::fromStdString(app_.settings.usingFont));
   if (app_.settings.usingFontSize > 0) font.setPointSize(app_.settings.usingFontSize);
   setFont(font);
-  setClientHeight(clientHeight_);  // the menu bar's height follows the font
+  // The unit frame has a style sheet of its own, and Qt does not pass a window's font on to
+  // the widgets below a style sheet: they are given it by name.
+  GroupBox1->setFont(font);
+  for (QWidget* choice : GroupBox1->findChildren<QWidget*>()) choice->setFont(font);
+  setClientHeight(clientHeight_);  // the menu bar's height and the layout follow the font
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) {

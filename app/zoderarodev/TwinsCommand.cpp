@@ -6,6 +6,7 @@
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/SearchRoots.h"
 #include "cleaner/TwinSearch.h"
 
 namespace cli {
@@ -35,6 +36,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
     WriteTsv(std::cout, result.table);
   std::cout.flush();
   std::cerr << cleaner::FillStatusBar(result.table, {}, -1)[2] << '\n';
+  if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
+    std::cerr << cleaner::UnreadableFoldersText(unreadable) << '\n';
   return result.table.rows.empty() ? 3 : 0;
 }
 

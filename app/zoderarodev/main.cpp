@@ -20,8 +20,10 @@
 #include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/SearchRoots.h"
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
+#include "cleaner/TrustedPath.h"
 #include "core/DriveInventory.h"
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
@@ -46,7 +48,7 @@ class NoWindows : public cleaner::FileRunWindows {
   void setDiskCleanEnabled(bool) override {}
   void hideDiskClean() override {}
   void setResultWindowEnabled(bool) override {}
-  void showFailureList(const std::vector<std::string>&) override {}
+  void showFailureList(const std::vector<std::string>&, const std::vector<std::string>&) override {}
   void bringMainWindowToFront() override {}
 };
 
@@ -62,9 +64,23 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
   } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
     error = "folder cannot be read: " + folder;
   } else {
-    char* real = realpath(folder.c_str(), nullptr);
-    std::string windows = real ? platform::toWindowsPath(drives, real) : std::string();
-    free(real);
+    // Reached as the search will reach it: name by name, following only this user's or
+    // root's symbolic links.
+    std::string absolute = folder;
+    if (absolute[0] != '/') {
+      char* cwd = getcwd(nullptr, 0);
+      absolute = std::string(cwd ? cwd : "") + "/" + folder;
+      free(cwd);
+    }
+    const cleaner::TrustedDirectory opened =
+        cleaner::OpenTrustedDirectory(absolute, {geteuid(), false, false, false});
+    if (!opened.ok()) {
+      error = opened.error == cleaner::TrustedPathError::ForeignLink
+                  ? "folder reached through another user's symbolic link: " + folder
+                  : "folder cannot be opened: " + folder;
+      return {};
+    }
+    std::string windows = platform::toWindowsPath(drives, opened.resolved);
     if (windows.empty()) {
       error = "folder lies on no drive: " + folder;
     } else {
@@ -189,6 +205,8 @@ int main(int argc, char** argv) {
   std::cout.flush();
   const auto panels = cleaner::FillStatusBar(result.table, {}, -1);
   std::cerr << panels[2] << '\n';
+  if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
+    std::cerr << cleaner::UnreadableFoldersText(unreadable) << '\n';
   if (result.table.rows.empty()) return kNothingFound;
   if (options.action == cli::Action::List) return kDone;
 
@@ -218,8 +236,14 @@ int main(int argc, char** argv) {
     if (outcome.end == cleaner::RunEnd::NoTarget) return kBadUsage;
   }
   progress.hideBox();
-  for (const std::string& failure : outcome.failures)
-    std::cerr << (options.dryRun ? "would fail: " : "failed: ") << cli::TsvField(failure) << '\n';
+  for (const std::string& leftover : outcome.leftovers)
+    std::cerr << "put back from an interrupted run: " << cli::TsvField(leftover) << '\n';
+  // The path, then why it failed, as other command-line tools say it.
+  for (std::size_t i = 0; i < outcome.failures.size(); ++i)
+    std::cerr << (options.dryRun ? "would fail: " : "failed: ")
+              << cli::TsvField(outcome.failures[i]) << ": "
+              << cli::TsvField(i < outcome.failureReasons.size() ? outcome.failureReasons[i] : "")
+              << '\n';
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
   return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
                                                                                : kSomeFailed;

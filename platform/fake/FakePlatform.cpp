@@ -109,9 +109,14 @@ bool FakeDrives::volumeInformation(char letter, VolumeInfo& info) {
   return true;
 }
 
-bool FakeDrives::setVolumeLabel(char letter, const std::string& label) {
+bool FakeDrives::volumeLabelChangeable(char letter) {
   auto it = drives_.find(letter);
-  if (it == drives_.end() || !it->second.ready || lockedLabels.count(letter)) return false;
+  return it != drives_.end() && it->second.ready && it->second.labelChangeable;
+}
+
+bool FakeDrives::setVolumeLabel(char letter, const std::string& label) {
+  if (!volumeLabelChangeable(letter) || lockedLabels.count(letter)) return false;
+  auto it = drives_.find(letter);
   it->second.label = label;
   labelChanges.emplace_back(letter, label);
   return true;
@@ -141,6 +146,7 @@ void FakeDrives::setAudioCd(char letter, std::vector<CdAddress> trackStarts, CdA
   drive.fileSystem = kAudioCdFileSystem;
   drive.serial = AudioCdSerial(toc);
   drive.maxComponentLength = 110;
+  drive.labelChangeable = false;
   set(letter, drive);
   audioCds[letter] = std::move(toc);
   opticalDevices[letter] = std::move(device);

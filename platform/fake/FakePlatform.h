@@ -29,6 +29,9 @@ struct FakeDrive {
   std::string fileSystem = "ext4";
   std::uint32_t maxComponentLength = 255;
   std::string directory;  // backing folder; the drive's rootDirectory()
+  // volumeLabelChangeable() of a ready drive; false as for a folder inside a file system,
+  // a network share or a CD, whose label setVolumeLabel then never changes.
+  bool labelChangeable = true;
 };
 
 class FakeDrives : public Drives {
@@ -44,6 +47,7 @@ class FakeDrives : public Drives {
   unsigned driveType(char letter) override;
   bool diskSize(char letter, long double& totalBytes, long double& freeBytes) override;
   bool volumeInformation(char letter, VolumeInfo& info) override;
+  bool volumeLabelChangeable(char letter) override;
   bool setVolumeLabel(char letter, const std::string& label) override;
   std::string rootDirectory(char letter) override;
   bool audioCdContents(char letter, AudioCdToc& toc) override;
@@ -51,7 +55,7 @@ class FakeDrives : public Drives {
 
   // Defines an optical drive holding an audio CD with these track starts, reported as the
   // platform reports one: label "Audio CD", file system "CDFS", the serial number of its
-  // table, the audio on the disc as its size.
+  // table, the audio on the disc as its size, a label that cannot change.
   void setAudioCd(char letter, std::vector<CdAddress> trackStarts, CdAddress leadOut,
                   std::string device = "/dev/sr0");
 

@@ -17,6 +17,7 @@
 #include "platform/linux/OpticalDrives.h"
 #include "platform/linux/ProcessStart.h"
 #include "platform/linux/VolumeLabel.h"
+#include "platform/linux/VolumeLabelTarget.h"
 #include "platform/linux/VolumeProbe.h"
 
 namespace platform::native {
@@ -45,7 +46,7 @@ bool isUnmountedOptical(const MappedDrive& drive) {
 constexpr std::chrono::seconds kDiscMemory(2);
 
 // The kinds of query asked with a deadline (MountQueries).
-enum QueryKind { kSizeQuery, kVolumeQuery };
+enum QueryKind { kSizeQuery, kVolumeQuery, kLabelQuery };
 
 struct SizeAnswer {
   bool ready = false;
@@ -56,6 +57,11 @@ struct SizeAnswer {
 struct VolumeAnswer {
   bool ready = false;
   VolumeInfo info;
+};
+
+struct LabelAnswer {
+  bool changeable = false;
+  LabelTarget target;
 };
 
 // An empty folder where a medium would be mounted must not report the sizes of the file
@@ -98,8 +104,7 @@ void LinuxDrives::refresh() {
   if (watch_ >= 0) close(watch_);
   watch_ = open(sources_.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
 
-  std::vector<MountEntry> table;
-  readMountTable(sources_.mountTable, table);
+  readMountTable(sources_.mountTable, table_);
 
   // The user's own map first; the machine's only when the user has none that counts.
   DriveMap hand;
@@ -116,11 +121,11 @@ void LinuxDrives::refresh() {
     break;
   }
   if (!hand.empty()) {
-    describeHandMap(hand, table);
+    describeHandMap(hand, table_);
     map_ = std::move(hand);
   } else {
     const std::string sysRoot = sources_.sysRoot;
-    map_ = buildDriveMap(table, [sysRoot](const std::string& source) {
+    map_ = buildDriveMap(table_, [sysRoot](const std::string& source) {
       return isRemovableBlockDevice(sysRoot, source);
     });
     addOpticalDrives(map_, listOpticalDevices(sysRoot));
@@ -222,6 +227,8 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
           if (probeVolume(drive.source, identity)) {
             volume.info.label = identity.label;
             volume.info.serial = identity.serial;
+            if (drive.fsType == "fuseblk" && !identity.type.empty())
+              volume.info.fileSystem = identity.type;
           }
         }
         return volume;
@@ -231,13 +238,32 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
   return true;
 }
 
-bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
+bool LinuxDrives::labelTargetOf(char letter, LabelTarget& target) {
   const MappedDrive* drive = find(letter);
-  if (!drive || drive->directory.empty() || !isReady(*drive) || !startsWith(drive->source, "/dev/"))
-    return false;
-  return relabelVolume(LabelTarget{drive->fsType, drive->source,
-                                   drive->mountPoint ? drive->directory : std::string()},
-                       label);
+  if (!drive || drive->directory.empty()) return false;
+  if (isUnmountedOptical(*drive)) return false;
+  // The checks look at the drive's folder, which may block on its mount.
+  const std::optional<LabelAnswer> answer =
+      queries_.ask<LabelAnswer>(upper(letter), kLabelQuery, [drive = *drive, table = table_] {
+        LabelAnswer found;
+        struct statvfs unused {};
+        found.changeable =
+            measureReady(drive, unused) && findLabelTarget(table, drive.directory, found.target);
+        return found;
+      });
+  if (!answer || !answer->changeable) return false;
+  target = answer->target;
+  return true;
+}
+
+bool LinuxDrives::volumeLabelChangeable(char letter) {
+  LabelTarget target;
+  return labelTargetOf(letter, target);
+}
+
+bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
+  LabelTarget target;
+  return labelTargetOf(letter, target) && relabelVolume(target, label);
 }
 
 bool LinuxDrives::audioCdContents(char letter, AudioCdToc& toc) {

@@ -11,6 +11,7 @@
 #include "platform/Environment.h"
 #include "platform/MountQueries.h"
 #include "platform/linux/DriveMap.h"
+#include "platform/linux/VolumeLabel.h"
 
 namespace platform::native {
 
@@ -51,9 +52,14 @@ class LinuxDrives : public Drives {
   // File-system name from the mount table, label and serial from the device (empty and 0
   // for network and other sources that are no block device), name length from statvfs.
   // An audio CD reports "Audio CD", "CDFS" and the serial number of its table of contents.
+  // A FUSE mount of a block device ("fuseblk") reports the type read from the device
+  // (exfat, ntfs), where it can be read.
   bool volumeInformation(char letter, VolumeInfo& info) override;
-  // Runs the file system's own labelling tool and waits for it (VolumeLabel.h); false when
-  // the label does not fit, there is no tool, it fails, or the label read back differs.
+  // True when VolumeLabelTarget.h finds the drive's own file system at its folder.
+  bool volumeLabelChangeable(char letter) override;
+  // Runs the file system's own labelling tool on the file system volumeLabelChangeable
+  // found, and waits for it (VolumeLabel.h); false when there is none, the label does not
+  // fit, the tool is missing or fails, or the label read back differs.
   bool setVolumeLabel(char letter, const std::string& label) override;
   // Empty for an optical drive with nothing mounted.
   std::string rootDirectory(char letter) override;
@@ -75,12 +81,14 @@ class LinuxDrives : public Drives {
   void refreshIfChanged();
   const MappedDrive* find(char letter);
   bool isReady(const MappedDrive& drive);
+  bool labelTargetOf(char letter, LabelTarget& target);
   // The audio CD in an optical drive that has nothing mounted. The answer is kept for a
   // moment, since one refresh of the inventory asks for it several times.
   bool audioCdIn(const MappedDrive& drive, AudioCdToc& toc);
 
   DriveSources sources_;
   DriveMap map_;
+  std::vector<MountEntry> table_;  // the mount table the map was built from
   std::vector<std::string> refusals_;
   struct KnownDisc {
     std::chrono::steady_clock::time_point when;

@@ -5,8 +5,10 @@
 //   DriveMap     pure rules: mount table -> letters C: to Z: with kind and directory;
 //                the hand-written drive-map file that replaces the automatic map.
 //   BlockDevice  asks sysfs whether a block device is removable.
-//   VolumeProbe  label and serial number of a file system through libblkid.
+//   VolumeProbe  label, serial number and type of a file system through libblkid.
 //   VolumeLabel  renaming a volume with the file system's own tool.
+//   VolumeLabelTarget  whether a drive's folder is a file system's own root that a label
+//                change may reach (and only it).
 //   OpticalDrives  the optical drives sysfs lists, the table of contents of an audio CD.
 //   LinuxDrives  platform::Drives over the above, plus statvfs for sizes.
 

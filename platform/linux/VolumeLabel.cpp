@@ -20,7 +20,7 @@ const LabelRule kRules[] = {
     {{"ext2", "ext3", "ext4"}, 16, Unit::Bytes},
     {{"vfat", "msdos", nullptr}, 11, Unit::Bytes},
     {{"exfat", nullptr, nullptr}, 15, Unit::Characters},
-    {{"ntfs", "ntfs3", "fuseblk"}, 128, Unit::Characters},
+    {{"ntfs", "ntfs3", nullptr}, 128, Unit::Characters},
     {{"btrfs", nullptr, nullptr}, 255, Unit::Bytes},
     {{"xfs", nullptr, nullptr}, 12, Unit::Bytes},
 };
@@ -65,6 +65,8 @@ bool sameLabel(const std::string& fileSystem, std::string wanted, std::string fo
 
 }  // namespace
 
+bool hasLabelTool(const std::string& fileSystem) { return ruleFor(fileSystem) != nullptr; }
+
 bool labelFits(const std::string& fileSystem, const std::string& label) {
   const LabelRule* rule = ruleFor(fileSystem);
   if (!rule) return false;
@@ -82,8 +84,7 @@ std::vector<std::string> labelCommand(const LabelTarget& target, const std::stri
   if (type == "ext2" || type == "ext3" || type == "ext4") return {"e2label", target.device, label};
   if (type == "vfat" || type == "msdos") return {"fatlabel", "--", target.device, label};
   if (type == "exfat") return {"exfatlabel", "--", target.device, label};
-  if (type == "ntfs" || type == "ntfs3" || type == "fuseblk")
-    return {"ntfslabel", "--", target.device, label};
+  if (type == "ntfs" || type == "ntfs3") return {"ntfslabel", "--", target.device, label};
   if (type == "btrfs") {
     const std::string& path = target.directory.empty() ? target.device : target.directory;
     return {"btrfs", "filesystem", "label", "--", path, label};

@@ -3,10 +3,12 @@
 //   ext2/3/4  e2label DEVICE LABEL           at most 16 bytes
 //   vfat      fatlabel DEVICE LABEL          at most 11 bytes
 //   exfat     exfatlabel DEVICE LABEL        at most 15 characters
-//   ntfs      ntfslabel DEVICE LABEL         at most 128 characters
+//   ntfs/ntfs3  ntfslabel DEVICE LABEL       at most 128 characters
 //   btrfs     btrfs filesystem label PATH LABEL (the mount point when mounted) 255 bytes
 //   xfs       xfs_admin -L LABEL DEVICE      at most 12 bytes
 // The tool is started directly with the label as one argument, never through a shell.
+// A FUSE mount of a block device ("fuseblk") names no type; VolumeLabelTarget.h reads the
+// real one from the device first.
 
 #include <string>
 #include <vector>
@@ -14,10 +16,14 @@
 namespace platform::native {
 
 struct LabelTarget {
-  std::string fileSystem;  // as the mount table names it ("ext4", "vfat", "ntfs3", ...)
+  std::string fileSystem;  // "ext4", "vfat", "ntfs3", ...: the kernel's name, the device's
+                           // own type for a FUSE mount
   std::string device;      // the block device, or an image file
   std::string directory;   // the mount point; empty when not mounted
 };
+
+// Whether the file system has a labelling tool.
+bool hasLabelTool(const std::string& fileSystem);
 
 // Whether the file system can hold `label`: within its length limit, valid UTF-8, and free
 // of control characters (a line break in a label would break every list that shows it).

@@ -1,9 +1,12 @@
 #include "platform/linux/VolumeProbe.h"
 
 #include <blkid/blkid.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 namespace platform::native {
 
@@ -27,6 +30,8 @@ bool probeWithBlkid(const std::string& device, VolumeIdentity& identity) {
       identity.label = value;
     if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value)
       identity.uuid = value;
+    if (blkid_probe_lookup_value(probe, "TYPE", &value, nullptr) == 0 && value)
+      identity.type = value;
   }
   blkid_free_probe(probe);
   return found;
@@ -58,6 +63,21 @@ std::string linkNaming(const fs::path& folder, const fs::path& device) {
   return {};
 }
 
+// The file-system type udev recorded for a block device ("E:ID_FS_TYPE=ntfs" in the file
+// "b<major>:<minor>"); empty when the device is no block device or udev has no record.
+std::string udevFileSystemType(const std::string& udevDataFolder, const std::string& device) {
+  struct stat info {};
+  if (stat(device.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) return {};
+  const std::string record = udevDataFolder + "/b" + std::to_string(major(info.st_rdev)) + ":" +
+                             std::to_string(minor(info.st_rdev));
+  std::ifstream lines(record);
+  const std::string key = "E:ID_FS_TYPE=";
+  std::string line;
+  for (int count = 0; count < 4096 && std::getline(lines, line); ++count)
+    if (line.compare(0, key.size(), key) == 0) return line.substr(key.size());
+  return {};
+}
+
 }  // namespace
 
 std::uint32_t serialFromUuid(const std::string& uuid) {
@@ -70,7 +90,8 @@ std::uint32_t serialFromUuid(const std::string& uuid) {
   return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
 }
 
-bool probeVolume(const std::string& device, VolumeIdentity& identity) {
+bool probeVolume(const std::string& device, VolumeIdentity& identity,
+                 const std::string& udevDataFolder) {
   identity = VolumeIdentity{};
   bool found = probeWithBlkid(device, identity);
   if (!found) {
@@ -79,7 +100,8 @@ bool probeVolume(const std::string& device, VolumeIdentity& identity) {
     if (error) return false;
     identity.label = linkNaming("/dev/disk/by-label", real);
     identity.uuid = linkNaming("/dev/disk/by-uuid", real);
-    found = !identity.label.empty() || !identity.uuid.empty();
+    identity.type = udevFileSystemType(udevDataFolder, real.string());
+    found = !identity.label.empty() || !identity.uuid.empty() || !identity.type.empty();
   }
   identity.serial = serialFromUuid(identity.uuid);
   return found;

@@ -148,6 +148,38 @@ TEST_F(DetailsWindow, StepButtonsAndTheLabelTheyWrite) {
   EXPECT_EQ(fake.drives.labelChanges.size(), 1u);
 }
 
+// A drive whose label change would reach another file system (a mapped folder, a network
+// share): the field is read-only like a CD's, and neither "&Další" nor OK writes a label, even
+// one typed while the drive still allowed it.
+TEST_F(DetailsWindow, ALabelThatCannotChangeIsReadOnlyAndNeverWritten) {
+  platform::fake::FakeDrive e;
+  e.totalBytes = 1e9L;
+  e.label = "SDILENY";
+  fake.drives.set('E', e);
+  start();
+  main->RxSpeedButton4->click();
+  details->Button3->click();
+  details->Button3->click();
+  ASSERT_EQ(details->DetailDrive, 3);
+  EXPECT_TRUE(details->Edit1->isEnabled());
+  typeLabel("NOVY");
+  fake.drives.at('E').labelChangeable = false;  // the folder is no longer a mount of its own
+  details->Button2->click();
+  EXPECT_TRUE(fake.drives.labelChanges.empty());
+  EXPECT_TRUE(fake.boxes.shown.empty());
+
+  details->Button3->click();
+  EXPECT_EQ(details->Edit1->text(), "SDILENY");
+  EXPECT_FALSE(details->Edit1->isEnabled());
+  EXPECT_TRUE(details->Edit1->isReadOnly());
+  details->Edit1->setText("JINY");
+  details->BitBtn1->click();
+  EXPECT_FALSE(details->isVisible());
+  EXPECT_TRUE(fake.drives.labelChanges.empty());
+  EXPECT_TRUE(fake.boxes.shown.empty());
+  EXPECT_EQ(entry->app().inventory.Disks[3].VolumeLabel, "SDILENY");
+}
+
 TEST_F(DetailsWindow, LabelBeingTypedSurvivesTheRefreshAndAFailedRenameShowsTheBox) {
   start();
   main->RxSpeedButton4->click();

@@ -57,13 +57,16 @@ class RecordingWindows : public cleaner::FileRunWindows {
   bool resultDisabledDuringQuestion = false;
   int mainRaised = 0;
   std::vector<std::vector<std::string>> failureLists;
+  std::vector<std::vector<std::string>> failureReasons;
 
   void setDiskCleanEnabled(bool enabled) override { diskCleanEnabled = enabled; }
   void hideDiskClean() override { diskCleanHidden = true; }
   void setResultWindowEnabled(bool enabled) override { resultEnabled = enabled; }
-  void showFailureList(const std::vector<std::string>& paths) override {
+  void showFailureList(const std::vector<std::string>& paths,
+                       const std::vector<std::string>& reasons) override {
     resultDisabledDuringQuestion = !resultEnabled;
     failureLists.push_back(paths);
+    failureReasons.push_back(reasons);
   }
   void bringMainWindowToFront() override { ++mainRaised; }
 };

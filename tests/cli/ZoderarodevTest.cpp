@@ -103,7 +103,9 @@ TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
   EXPECT_FALSE(fs::exists(drive.path("a/two.tmp")));
   EXPECT_TRUE(fs::exists(drive.path("a/locked.bak")));
   EXPECT_TRUE(fs::exists(drive.path("a/keep.txt")));
-  EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak"), std::string::npos) << cli.err;
+  // The path, then why it failed.
+  EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak: soubor je jen pro čtení\n"), std::string::npos)
+      << cli.err;
 
   // With the attribute setting on, the read-only file goes too.
   writeSettings("[ZodeRarodev]\nDestroy ReadOnly Attribute=1\n");

@@ -335,10 +335,13 @@ TEST_F(CleanResult, ColumnsFollowTheWidthAndButtonsKeepToTheRight) {
   cleanResult->resize(795, 400);
   QApplication::processEvents();
   const int listWidth = cleanResult->ListView1->width();
-  EXPECT_EQ(listWidth, cleanResult->frameGeometry().width() - 118);
+  // The buttons are 94 pixels wide as made, wider where the font needs it.
+  const int grown = cleanResult->Button3->width() - 94;
+  EXPECT_GE(grown, 0);
+  EXPECT_EQ(listWidth, cleanResult->frameGeometry().width() - 118 - grown);
   EXPECT_EQ(cleanResult->ListView1->columnWidth(0), listWidth * 18 / 77);
   EXPECT_EQ(cleanResult->ListView1->columnWidth(2), listWidth * 2 / 11);
-  EXPECT_EQ(cleanResult->Button3->x(), cleanResult->frameGeometry().width() - 102);
+  EXPECT_EQ(cleanResult->Button3->x(), cleanResult->frameGeometry().width() - 102 - grown);
 }
 
 }  // namespace
