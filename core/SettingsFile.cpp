@@ -1,7 +1,7 @@
 #include "core/SettingsFile.h"
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Autostart.h"
@@ -90,8 +90,7 @@ void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsC
   }
 }
 
-// The values of one save, gathered on the caller's thread, so that the save's own thread
-// touches nothing the caller owns.
+// The values of one save, gathered before the save's child process starts.
 struct PendingValues {
   struct Value {
     std::string section, key, value;
@@ -179,10 +178,9 @@ void ReadINIs(SettingsContext& context) {
 bool WriteINIs(SettingsContext& context) {
   PendingValues pending;
   for (const SettingKey& row : SettingsKeys()) saveRow(row, pending, context);
-  auto saved = std::make_shared<bool>(false);
   platform::Environment& environment = context.platform.environment;
-  const bool inTime = platform::RunWithDeadline(
-      context.saveDeadline, [saved, &environment, pending = std::move(pending)] {
+  const std::optional<bool> saved =
+      platform::RunInChildWithDeadline(context.saveDeadline, [&environment, &pending] {
         platform::ProfileFile file(platform::profileFilePath(environment, kSettingsFileName));
         // A file the load could not use is not thrown away: the first save keeps it beside.
         // (A file of another user, or behind another user's link, is refused by the save.)
@@ -192,9 +190,9 @@ bool WriteINIs(SettingsContext& context) {
           file.setString(v.section, v.key, v.value);
         // The whole file is replaced in one step, so a failure leaves it as it was and no
         // key after the failing one is written.
-        *saved = file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string());
+        return file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string());
       });
-  if (!inTime || !*saved) {
+  if (!saved.value_or(false)) {
     context.platform.boxes.messageBox("", std::string("Unable to write to ") + kSettingsFileName,
                                       "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
     return false;

@@ -66,10 +66,9 @@ std::string DefaultMoveDir(platform::Platform& platform);
 // written, shows "Unable to write to Quarl95v42.ini" (caption "Tarnwick95", MB_OK |
 // MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
 // WriteToRegistry with "Run Quarl On StartUp" and returns true.
-// The file is read and written on a thread of its own, and a save that has not ended within
-// `saveDeadline` fails as above while its thread is left to finish alone (it owns a copy of
-// the values; it asks the platform's environment for the system directory, so that must
-// outlive it, as the program's does).
+// The file is read and written by a child process (platform/Deadline.h), so a settings
+// folder on a mount that no longer answers never holds the program up: a save that has not
+// ended within `saveDeadline` fails as above, and the child goes on alone.
 bool WriteINIs(SettingsContext& context);
 
 }  // namespace core
