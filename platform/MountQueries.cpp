@@ -1,5 +1,6 @@
 #include "platform/MountQueries.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -47,9 +48,20 @@ std::shared_ptr<void> MountQueries::askErased(char letter, int kind,
     slot.running = false;
     return nullptr;
   }
-  if (!state->answered.wait_for(lock, deadline_, [&] { return call->done; })) {
-    call->abandoned = true;
-    return nullptr;
+  const auto end = std::chrono::steady_clock::now() + deadline_;
+  for (;;) {
+    const auto step = std::min<std::chrono::steady_clock::duration>(
+        end - std::chrono::steady_clock::now(), kWaitingInterval);
+    if (state->answered.wait_for(lock, step, [&] { return call->done; })) break;
+    if (std::chrono::steady_clock::now() >= end) {
+      call->abandoned = true;
+      return nullptr;
+    }
+    if (whileWaiting_) {
+      lock.unlock();
+      whileWaiting_();
+      lock.lock();
+    }
   }
   return std::move(call->answer);
 }

@@ -10,7 +10,8 @@
 //  - while a query of a drive is still running, every further ask for that drive fails at
 //    once without starting another: a hung drive holds at most one thread.
 // The query is handed everything it needs by value: it may outlive the caller and this
-// object (a program may end with a query still blocked in the kernel).
+// object. While the caller waits, it calls the optional `whileWaiting` every
+// kWaitingInterval, so a window can go on answering its messages meanwhile.
 //
 // The Drives implementations (platform/linux/LinuxDrives.h, platform/fake) use it behind
 // the platform::Drives interface, so the callers above see an ordinary failed query.
@@ -27,6 +28,7 @@
 namespace platform {
 
 constexpr std::chrono::milliseconds kMountQueryDeadline{1000};
+constexpr std::chrono::milliseconds kWaitingInterval{50};
 
 class MountQueries {
  public:
@@ -34,6 +36,11 @@ class MountQueries {
       : state_(std::make_shared<State>()), deadline_(deadline) {}
 
   void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+  // Called on the waiting caller's thread every kWaitingInterval (a window's message pump).
+  // It may ask again: an ask made from inside it for a drive whose query runs fails at once.
+  void setWhileWaiting(std::function<void()> whileWaiting) {
+    whileWaiting_ = std::move(whileWaiting);
+  }
   std::chrono::milliseconds deadline() const { return deadline_; }
 
   // Asks `query` for drive `letter`; `kind` tells the kinds of query of one drive apart and
@@ -67,6 +74,7 @@ class MountQueries {
 
   std::shared_ptr<State> state_;
   std::chrono::milliseconds deadline_;
+  std::function<void()> whileWaiting_;
 };
 
 }  // namespace platform

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   QtMessageBoxes boxes;
   SessionBoxes sessionBoxes(boxes);
   QtMessagePump pump;
+  // The window answers its messages while a drive query waits for a mount.
+  drives.setWhileWaiting([&pump] { pump.processMessages(); });
   const platform::Platform services{drives, sessionBoxes, pump, programs, autostart, environment};
   QtInstanceChannel instances;
 

@@ -68,6 +68,10 @@ class LinuxDrives : public Drives {
 
   // The deadline of the queries that may block on a mount (kMountQueryDeadline).
   void setQueryDeadline(std::chrono::milliseconds deadline) { queries_.setDeadline(deadline); }
+  // What runs while a query is waited for (MountQueries::setWhileWaiting).
+  void setWhileWaiting(std::function<void()> whileWaiting) {
+    queries_.setWhileWaiting(std::move(whileWaiting));
+  }
 
   // The current map (refreshed first when the mount table changed).
   const DriveMap& driveMap();

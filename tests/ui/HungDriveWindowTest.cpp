@@ -1,6 +1,7 @@
-// The main window with a drive whose mount does not answer: it starts and shows, Ctrl+O and
-// the automatic refresh come back while the drive's call is still blocked, the drive counts
-// as a failed query (not listed), and it is listed again once the call returns.
+// The main window with a drive whose mount does not answer: it starts and shows, answering
+// its messages while it waits for the drive, Ctrl+O and the automatic refresh come back while
+// the drive's call is still blocked, the drive counts as a failed query (not listed), and it
+// is listed again once the call returns.
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,23 @@ class HungDriveWindow : public ::testing::Test {
 
 TEST_F(HungDriveWindow, StartRefreshAndAutomaticRefreshNeverWaitForTheHungDrive) {
   form = std::make_unique<TMainForm>(app);
+  // While the start-up waits for the hung drive, the window's messages are answered (as the
+  // program's message pump does), and a refresh asked meanwhile is left out.
+  int probes = 0, waits = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++probes; });
+  probe.start(0);
+  fake.drives.queries.setWhileWaiting([&] {
+    ++waits;
+    QApplication::processEvents();
+    if (QAction* again = actionWithShortcut(QKeySequence("Ctrl+O"))) again->trigger();
+  });
   form->finishStartUp(0, QString());
+  EXPECT_GT(waits, 0);
+  EXPECT_GT(probes, 0) << "no message was answered while the start-up waited";
+  fake.drives.queries.setWhileWaiting({});
+  probe.stop();
+  probes = 0;
   form->show();
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(lines(), QStringList{"C: 1,177"}) << "the hung drive counts as failed";
@@ -75,10 +92,8 @@ TEST_F(HungDriveWindow, StartRefreshAndAutomaticRefreshNeverWaitForTheHungDrive)
   EXPECT_EQ(lines(), QStringList{"C: 1,177"});
 
   // The automatic refresh ticks while the event loop keeps serving a timer of its own.
-  int refreshes = 0, probes = 0;
+  int refreshes = 0;
   QObject::connect(form->Timer2, &QTimer::timeout, [&] { ++refreshes; });
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] { ++probes; });
   probe.start(5);
   form->Timer2->start(20);
   for (int round = 0; round < 3000 && (refreshes < 3 || probes < 10); ++round) {
