@@ -101,7 +101,10 @@ class SettingsFile : public ::testing::Test {
   Settings settings;
   core::DriveInventory inventory;
   bool firstLoadDone = false;
-  core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\Program\\"};
+  // A deadline no save of these tests comes near, also in the slow sanitizer builds; the
+  // tests of the deadline set their own.
+  core::SettingsContext context{services,      settings,        inventory,
+                                firstLoadDone, "C:\\Program\\", std::chrono::seconds(60)};
 };
 
 TEST(SettingsKeys, EveryKeyHasItsOwnMember) {
