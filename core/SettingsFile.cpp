@@ -1,10 +1,13 @@
 #include "core/SettingsFile.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "core/Autostart.h"
 #include "core/IniValues.h"
 #include "core/SettingsKeys.h"
+#include "platform/Deadline.h"
 #include "platform/DrivePaths.h"
 #include "platform/ProfileFile.h"
 
@@ -87,7 +90,18 @@ void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsC
   }
 }
 
-void saveRow(const SettingKey& row, platform::ProfileFile& file, SettingsContext& context) {
+// The values of one save, gathered before the save's child process starts.
+struct PendingValues {
+  struct Value {
+    std::string section, key, value;
+  };
+  std::vector<Value> values;
+  void setString(const std::string& section, const std::string& key, const std::string& value) {
+    values.push_back({section, key, value});
+  }
+};
+
+void saveRow(const SettingKey& row, PendingValues& file, SettingsContext& context) {
   Settings& s = context.settings;
   auto write = [&](const std::string& value) { file.setString(row.section, row.key, value); };
   switch (row.type) {
@@ -162,15 +176,23 @@ void ReadINIs(SettingsContext& context) {
 }
 
 bool WriteINIs(SettingsContext& context) {
-  platform::ProfileFile file = openSettings(context.platform);
-  // A file the load could not use is not thrown away: the first save keeps it beside.
-  // (A file of another user, or behind another user's link, is refused by the save.)
-  const bool keepOld = file.overLimit() || file.status() == platform::ProfileFile::Refused;
-  if (keepOld) file.clear();
-  for (const SettingKey& row : SettingsKeys()) saveRow(row, file, context);
-  // The whole file is replaced in one step, so a failure leaves it as it was and no key
-  // after the failing one is written.
-  if (!file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string())) {
+  PendingValues pending;
+  for (const SettingKey& row : SettingsKeys()) saveRow(row, pending, context);
+  platform::Environment& environment = context.platform.environment;
+  const std::optional<bool> saved =
+      platform::RunInChildWithDeadline(context.saveDeadline, [&environment, &pending] {
+        platform::ProfileFile file(platform::profileFilePath(environment, kSettingsFileName));
+        // A file the load could not use is not thrown away: the first save keeps it beside.
+        // (A file of another user, or behind another user's link, is refused by the save.)
+        const bool keepOld = file.overLimit() || file.status() == platform::ProfileFile::Refused;
+        if (keepOld) file.clear();
+        for (const PendingValues::Value& v : pending.values)
+          file.setString(v.section, v.key, v.value);
+        // The whole file is replaced in one step, so a failure leaves it as it was and no
+        // key after the failing one is written.
+        return file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string());
+      });
+  if (!saved.value_or(false)) {
     context.platform.boxes.messageBox("", std::string("Unable to write to ") + kSettingsFileName,
                                       "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
     return false;

@@ -12,6 +12,7 @@
 //                         "Run Quarl On StartUp";
 //  - core/IniValues.h     the number, boolean and string conversions.
 
+#include <chrono>
 #include <string>
 
 #include "core/DriveInfo.h"
@@ -22,6 +23,10 @@ namespace core {
 
 constexpr const char* kSettingsFileName = "Quarl95v42.ini";
 
+// How long a save may take before it counts as failed (a settings folder on a mount that
+// no longer answers): the program's end never waits longer than this on the file.
+constexpr std::chrono::milliseconds kSaveDeadline{2000};
+
 // Everything a load or save touches. The references outlive the context (usually the
 // members of the windows' shared AppContext).
 struct SettingsContext {
@@ -30,6 +35,7 @@ struct SettingsContext {
   DriveInventory& inventory;
   bool& firstLoadDone;     // FirstLoadDone: false until the end of the first load
   std::string programDir;  // ProgramDir, "X:\dir\" with its trailing "\"
+  std::chrono::milliseconds saveDeadline = kSaveDeadline;  // WriteINIs' limit
 };
 
 // Loads the file into `settings` and the inventory's watcher limits. Never fails: a missing
@@ -60,6 +66,9 @@ std::string DefaultMoveDir(platform::Platform& platform);
 // written, shows "Unable to write to Quarl95v42.ini" (caption "Tarnwick95", MB_OK |
 // MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
 // WriteToRegistry with "Run Quarl On StartUp" and returns true.
+// The file is read and written by a child process (platform/Deadline.h), so a settings
+// folder on a mount that no longer answers never holds the program up: a save that has not
+// ended within `saveDeadline` fails as above, and the child goes on alone.
 bool WriteINIs(SettingsContext& context);
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "platform/OwnFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +9,27 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <random>
 
 namespace platform {
 namespace {
 
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+constexpr std::size_t kTemporarySuffixLength = 10;
+
+std::mutex hookMutex;
+std::function<void(SaveStep)> saveStepHook;
+
+void reached(SaveStep step) {
+  std::function<void(SaveStep)> hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = saveStepHook;
+  }
+  if (hook) hook(step);
+}
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -64,7 +80,8 @@ enum class FolderUse { Read, Write };
 int openFolder(const std::string& path, Owner owner, FolderUse use, std::string& refusal,
                bool& missing) {
   missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
   if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -72,7 +89,7 @@ int openFolder(const std::string& path, Owner owner, FolderUse use, std::string&
         refusal = said("Složka ", path, " je symbolický odkaz jiného uživatele.");
         return -1;
       }
-      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      fd = ::open(path.c_str(), kFlags);
     }
   }
   if (fd < 0) {
@@ -152,13 +169,75 @@ std::string temporaryName(const std::string& name) {
   static std::mt19937_64 random{std::random_device{}()};
   static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix;
-  for (int i = 0; i < 10; ++i) suffix += digits[random() % 36];
+  for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) suffix += digits[random() % 36];
   std::string temporary(".");
   temporary.append(name).append(".").append(suffix);
   return temporary;
 }
 
+// True for a name temporaryName(name) could have made.
+bool isTemporaryOf(const std::string& entry, const std::string& name) {
+  const std::size_t prefix = name.size() + 2;  // "." name "."
+  if (entry.size() != prefix + kTemporarySuffixLength || entry[0] != '.' ||
+      entry.compare(1, name.size(), name) != 0 || entry[prefix - 1] != '.')
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Removes the user's own temporary files of `name` in the open folder `dirFd` that a killed
+// save left behind: regular files only, unchanged for kStaleTemporaryAge (a save running
+// right now in another instance has just written its own).
+void removeStaleTemporaries(int dirFd, const std::string& name) {
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (listFd < 0) return;
+  DIR* listing = ::fdopendir(listFd);
+  if (!listing) {
+    ::close(listFd);
+    return;
+  }
+  const std::time_t oldest = std::time(nullptr) - kStaleTemporaryAge;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isTemporaryOf(entry->d_name, name)) continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid() && info.st_mtime < oldest)
+      ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+// Keeps the old file `name` also as `keepOldAs` and renames `temporary` over `name`, so that
+// `name` exists at every moment: a second link to the old file first, then the rename. A
+// file system without hard links swaps the two names in one step instead.
+bool replaceKeepingOld(int dirFd, const std::string& temporary, const std::string& name,
+                       const std::string& keepOldAs) {
+  if (::unlinkat(dirFd, keepOldAs.c_str(), 0) != 0 && errno != ENOENT) return false;
+  reached(SaveStep::OldCopyRemoved);
+  if (::linkat(dirFd, name.c_str(), dirFd, keepOldAs.c_str(), 0) == 0) {
+    reached(SaveStep::OldKept);
+    if (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) != 0) return false;
+    reached(SaveStep::Replaced);
+    return true;
+  }
+  if (::renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) != 0)
+    return false;
+  reached(SaveStep::Replaced);
+  // The old file now has the temporary name; a failure to name it puts it back.
+  if (::renameat2(dirFd, temporary.c_str(), dirFd, keepOldAs.c_str(), RENAME_NOREPLACE) == 0) {
+    reached(SaveStep::OldKept);
+    return true;
+  }
+  ::renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE);
+  return false;
+}
+
 }  // namespace
+
+void setSaveStepHook(std::function<void(SaveStep)> hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  saveStepHook = std::move(hook);
+}
 
 bool applyTextLimits(std::string& text) {
   bool cut = false;
@@ -290,12 +369,13 @@ bool writeResolved(const std::string& path, const std::string& content, unsigned
     newMode = existing.st_mode & 07777 & ~kWritableByOthers;
   }
 
+  removeStaleTemporaries(dir.get(), name);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = temporaryName(name);
     fd = ::openat(dir.get(), temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
@@ -304,12 +384,12 @@ bool writeResolved(const std::string& path, const std::string& content, unsigned
   }
   bool written = writeAll(fd, content) && ::fchmod(fd, newMode) == 0 && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  const bool keepOld = exists && !keepOldAs.empty();
-  if (written && keepOld)
-    written = ::renameat(dir.get(), name.c_str(), dir.get(), keepOldAs.c_str()) == 0;
-  if (written && ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
-    if (keepOld) ::renameat(dir.get(), keepOldAs.c_str(), dir.get(), name.c_str());
-    written = false;
+  if (written) reached(SaveStep::TemporaryWritten);
+  if (written && exists && !keepOldAs.empty()) {
+    written = replaceKeepingOld(dir.get(), temporary, name, keepOldAs);
+  } else if (written) {
+    written = ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) == 0;
+    if (written) reached(SaveStep::Replaced);
   }
   if (!written) {
     ::unlinkat(dir.get(), temporary.c_str(), 0);

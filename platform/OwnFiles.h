@@ -10,11 +10,16 @@
 //
 // Writing: into a folder that belongs to the user, through a fresh temporary file (created
 // with O_EXCL | O_NOFOLLOW) renamed over the file. Something in the way that belongs to
-// someone else, or a link that someone else placed, is refused, never followed.
+// someone else, or a link that someone else placed, is refused, never followed. A save
+// also removes the user's own temporary files of that name that a killed save left behind.
+//
+// Nothing is opened in a way that can block (O_NONBLOCK on every open): a FIFO planted on
+// the path is refused, never waited on.
 //
 // Refusal texts are in Czech, one sentence each, ready for a message box.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -51,10 +56,31 @@ bool createPrivateFolder(const std::string& path);
 // Replaces the file `path` with `content` (see the top of this file). A new file gets `mode`;
 // an existing file keeps its mode without write rights for group and others. A symbolic link
 // of the user's own is written through to the file it names, so the link stays. When
-// `keepOldAs` is not empty, the old file is kept under that name in the same folder. False
-// with `refusal` set when it cannot be written; nothing is changed then.
+// `keepOldAs` is not empty, the old file is kept under that name in the same folder (an
+// older file of that name is replaced); the file itself exists at every moment of the save,
+// so a kill at any point leaves either the old or the new file under its name. False with
+// `refusal` set when it cannot be written; the file is then left as it was.
+//
+// Before writing, temporary files of this save's own pattern (".NAME.xxxxxxxxxx", ten
+// lower-case letters or digits) that belong to the user and were last changed more than
+// kStaleTemporaryAge ago are removed: a save killed halfway leaves one behind.
 bool writeOwnFile(const std::string& path, const std::string& content, unsigned mode,
                   std::string& refusal, const std::string& keepOldAs = {});
+
+constexpr int kStaleTemporaryAge = 60 * 60;  // seconds
+
+// The steps of writeOwnFile, in order (those that keep the old file only when `keepOldAs`
+// is given and the file existed).
+enum class SaveStep {
+  TemporaryWritten,  // the new content is in the temporary file, synced and closed
+  OldCopyRemoved,    // an older file under `keepOldAs` is gone
+  OldKept,           // the old file is also under `keepOldAs` (a second link to it)
+  Replaced,          // the temporary file has been renamed over the file
+};
+
+// Test seam: `hook` is called after each step of every save (an empty function: none).
+// Tests stop the program there to show what a kill at that moment leaves.
+void setSaveStepHook(std::function<void(SaveStep)> hook);
 
 // Removes the file `path` when its folder belongs to the user (the file or link itself is
 // unlinked, never followed). True when it is gone afterwards, also when it never existed.

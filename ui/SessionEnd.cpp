@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cstdio>
+
+#include "ui/QtMessageBoxes.h"
 
 namespace {
 
@@ -23,6 +27,22 @@ extern "C" void OnSessionSignal(int) {
 }
 
 }  // namespace
+
+int SessionBoxes::messageBox(const std::string& owner, const std::string& text,
+                             const std::string& caption, unsigned style) {
+  if (!ended_) return boxes_.messageBox(owner, text, caption, style);
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  return QtMessageBoxes::answerOf(QMessageBox::NoButton, QtMessageBoxes::layoutOf(style));
+}
+
+void SessionBoxes::sessionEnded() {
+  ended_ = true;
+  // A box's own loop ends without a button pressed, which answers the most cautious way.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+      box->done(QDialog::Rejected);
+  }
+}
 
 void SessionEnd::catchSignals() {
   if (signalPipe[0] >= 0) return;

@@ -10,7 +10,26 @@
 
 #include <functional>
 
+#include "platform/MessageBoxes.h"
+
 class QObject;
+
+// The program's message boxes: real boxes until the session ends. From then on no one is left
+// to answer a box, and a box nobody sees would keep the program from ending: each box's text
+// goes to standard error instead and the box's most cautious answer comes back at once
+// (Storno, then Ne, then Přerušit, then OK).
+class SessionBoxes : public platform::MessageBoxes {
+ public:
+  explicit SessionBoxes(platform::MessageBoxes& boxes) : boxes_(boxes) {}
+  int messageBox(const std::string& owner, const std::string& text, const std::string& caption,
+                 unsigned style) override;
+  // From now on boxes go to standard error; the boxes open now are closed with that answer.
+  void sessionEnded();
+
+ private:
+  platform::MessageBoxes& boxes_;
+  bool ended_ = false;
+};
 
 class SessionEnd {
  public:
@@ -24,6 +43,9 @@ class SessionEnd {
   ~SessionEnd();
   SessionEnd(const SessionEnd&) = delete;
   SessionEnd& operator=(const SessionEnd&) = delete;
+
+  // True once the session's end has been answered.
+  bool ended() const { return ended_; }
 
  private:
   void end();

@@ -21,6 +21,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 #include "core/DriveInventory.h"
 #include "core/Help.h"
@@ -92,6 +93,9 @@ std::vector<int> TMainForm::selectedLines() const {
 int TMainForm::currentLine() const { return ListBox1->count() == 0 ? -1 : ListBox1->currentRow(); }
 
 void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
+  if (checkingFreeSpaces_) return;
+  checkingFreeSpaces_ = true;
+  const std::shared_ptr<void> done(nullptr, [this](void*) { checkingFreeSpaces_ = false; });
   std::vector<bool> oldSelection;
   for (int row = 0; row < ListBox1->count(); ++row) {
     oldSelection.push_back(ListBox1->item(row)->isSelected());

@@ -256,6 +256,9 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   bool Minimized = false;
   bool taskBarButton_ = true;
   bool trayAvailable_ = false;
+  // A rebuild of the drive list is running: its drive queries answer messages while they
+  // wait, and a refresh asked meanwhile (a timer's tick, a click) is left out.
+  bool checkingFreeSpaces_ = false;
   int clientHeight_ = 278;
   int menuStyle_ = 1;
   QStyle* sunkenMenuStyle_ = nullptr;  // made when first chosen, owned by the window

@@ -30,8 +30,11 @@ int main(int argc, char** argv) {
   platform::native::LinuxPrograms programs(drives);
   platform::native::LinuxAutostart autostart;
   QtMessageBoxes boxes;
+  SessionBoxes sessionBoxes(boxes);
   QtMessagePump pump;
-  const platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  // The window answers its messages while a drive query waits for a mount.
+  drives.setWhileWaiting([&pump] { pump.processMessages(); });
+  const platform::Platform services{drives, sessionBoxes, pump, programs, autostart, environment};
   QtInstanceChannel instances;
 
   std::vector<std::string> args;
@@ -42,14 +45,26 @@ int main(int argc, char** argv) {
 
   // Boxes raised during the start-up already find their owners.
   boxes.setRegistry(&entry.app().windows);
+  // The session's end closes the main window, which saves the settings and ends the run.
+  // A session that ends during the start-up (while a box of it waits for an answer) closes
+  // its boxes and ends once the start-up has finished. From the end on, boxes are written
+  // to standard error: nobody is left to answer them.
+  bool started = false;
+  SessionEnd sessionEnd([&] {
+    sessionBoxes.sessionEnded();
+    if (started) entry.app().mainForm->close();
+  });
   // A drive map that someone else could have written is not used; say so once.
   for (const std::string& refusal : drives.mapRefusals())
-    boxes.messageBox("", refusal, "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
+    sessionBoxes.messageBox("", refusal, "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);
   entry.start();
+  started = true;
 
   TMainForm* mainForm = entry.app().mainForm;
+  if (sessionEnd.ended()) {
+    mainForm->close();
+    return 0;
+  }
   instances.listen([mainForm] { mainForm->Zobrazit1Click(); }, [mainForm] { mainForm->close(); });
-  // The session's end closes the main window, which saves the settings and ends the run.
-  SessionEnd sessionEnd([mainForm] { mainForm->close(); });
   return QApplication::exec();
 }

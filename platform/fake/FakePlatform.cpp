@@ -1,11 +1,64 @@
 #include "platform/fake/FakePlatform.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform::fake {
+
+struct FakeDrives::Gate {
+  mutable std::mutex mutex;
+  std::condition_variable opened;
+  std::set<char> held;
+  std::map<char, int> blocked;
+};
+
+FakeDrives::FakeDrives() : gate_(std::make_shared<Gate>()) {}
+
+FakeDrives::~FakeDrives() {
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  gate_->held.clear();
+  gate_->opened.notify_all();
+}
+
+void FakeDrives::hang(char letter) {
+  gated_.insert(letter);
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  gate_->held.insert(letter);
+}
+
+void FakeDrives::release(char letter) {
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  gate_->held.erase(letter);
+  gate_->opened.notify_all();
+}
+
+int FakeDrives::blockedCalls(char letter) const {
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  const auto found = gate_->blocked.find(letter);
+  return found == gate_->blocked.end() ? 0 : found->second;
+}
+
+// A query of a drive that has hung: what `drive` says once the gate lets it through, within
+// the deadline of `queries` or at a later ask; nothing (a failed query) otherwise.
+std::optional<FakeDrive> FakeDrives::answerLate(char letter, int kind, FakeDrive drive) {
+  std::optional<FakeDrive> answer =
+      queries.ask<FakeDrive>(letter, kind, [gate = gate_, letter, drive = std::move(drive)] {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        if (gate->held.count(letter)) {
+          ++gate->blocked[letter];
+          gate->opened.wait_for(lock, std::chrono::seconds(30),
+                                [&] { return !gate->held.count(letter); });
+        }
+        return drive;
+      });
+  if (answer && !answer->ready) answer.reset();
+  return answer;
+}
 
 void FakeDrives::set(char letter, FakeDrive drive) { drives_[letter] = std::move(drive); }
 void FakeDrives::remove(char letter) { drives_.erase(letter); }
@@ -32,9 +85,12 @@ bool FakeDrives::diskSize(char letter, long double& totalBytes, long double& fre
   ++sizeQueries;
   ++queriesOfLetter[letter];
   auto it = drives_.find(letter);
-  if (it == drives_.end() || !it->second.ready) return false;
-  totalBytes = it->second.totalBytes;
-  freeBytes = it->second.freeBytes;
+  if (it == drives_.end()) return false;
+  const std::optional<FakeDrive> drive =
+      gated_.count(letter) ? answerLate(letter, 0, it->second) : std::optional(it->second);
+  if (!drive || !drive->ready) return false;
+  totalBytes = drive->totalBytes;
+  freeBytes = drive->freeBytes;
   return true;
 }
 
@@ -42,11 +98,14 @@ bool FakeDrives::volumeInformation(char letter, VolumeInfo& info) {
   ++volumeQueries;
   ++queriesOfLetter[letter];
   auto it = drives_.find(letter);
-  if (it == drives_.end() || !it->second.ready) return false;
-  info.label = it->second.label;
-  info.serial = it->second.serial;
-  info.fileSystem = it->second.fileSystem;
-  info.maxComponentLength = it->second.maxComponentLength;
+  if (it == drives_.end()) return false;
+  const std::optional<FakeDrive> drive =
+      gated_.count(letter) ? answerLate(letter, 1, it->second) : std::optional(it->second);
+  if (!drive || !drive->ready) return false;
+  info.label = drive->label;
+  info.serial = drive->serial;
+  info.fileSystem = drive->fileSystem;
+  info.maxComponentLength = drive->maxComponentLength;
   return true;
 }
 

@@ -7,11 +7,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/InstanceChannel.h"
+#include "platform/MountQueries.h"
 #include "platform/Platform.h"
 
 namespace platform::fake {
@@ -33,6 +36,9 @@ struct FakeDrive {
 
 class FakeDrives : public Drives {
  public:
+  FakeDrives();
+  ~FakeDrives() override;  // releases every hung drive
+
   // Defines or replaces a drive. Letters without a definition are DRIVE_NO_ROOT_DIR.
   void set(char letter, FakeDrive drive);
   void remove(char letter);
@@ -59,6 +65,15 @@ class FakeDrives : public Drives {
   // Every successful setVolumeLabel, in order.
   std::vector<std::pair<char, std::string>> labelChanges;
 
+  // A mount that does not answer: from now on the size and volume queries of the drive run
+  // with the deadline of `queries`, as the real drives' do, and block until release() (or
+  // 30 s, so that a forgotten release cannot hang the suite). `blockedCalls` counts the
+  // calls that have started to block.
+  void hang(char letter);
+  void release(char letter);
+  int blockedCalls(char letter) const;
+  MountQueries queries;
+
   // Query counters, by kind of query and by letter.
   int typeQueries = 0;
   int sizeQueries = 0;
@@ -67,7 +82,12 @@ class FakeDrives : public Drives {
   void resetCounters();
 
  private:
+  struct Gate;
+  std::optional<FakeDrive> answerLate(char letter, int kind, FakeDrive drive);
+
   std::map<char, FakeDrive> drives_;
+  std::set<char> gated_;  // drives that have hung once: asked through `queries`
+  std::shared_ptr<Gate> gate_;
 };
 
 struct RecordedBox {

@@ -12,6 +12,7 @@
 
 #include "platform/OwnFiles.h"
 #include "platform/linux/BlockDevice.h"
+#include "platform/linux/FolderFacts.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/OpticalDrives.h"
 #include "platform/linux/ProcessStart.h"
@@ -43,6 +44,47 @@ bool isUnmountedOptical(const MappedDrive& drive) {
 
 // How long a table of contents read from a drive stays the answer.
 constexpr std::chrono::seconds kDiscMemory(2);
+
+// The kinds of query asked with a deadline (MountQueries).
+enum QueryKind { kSizeQuery, kVolumeQuery, kLabelQuery };
+
+struct SizeAnswer {
+  bool ready = false;
+  long double total = 0;
+  long double free = 0;
+};
+
+struct VolumeAnswer {
+  bool ready = false;
+  VolumeInfo info;
+};
+
+struct LabelAnswer {
+  bool changeable = false;
+  LabelTarget target;
+};
+
+// An empty folder where a medium would be mounted must not report the sizes of the file
+// system that holds the folder.
+bool mountedWhereNeeded(const MappedDrive& drive) {
+  const bool needsMount =
+      !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
+  return !needsMount || drive.mountPoint;
+}
+
+// Whether a drive with a folder is ready (see LinuxDrives::isReady); may block on the mount.
+bool folderReady(const MappedDrive& drive) {
+  return isDirectory(drive.directory) && mountedWhereNeeded(drive);
+}
+
+// The folder's facts when the drive is ready (a child process asks them, FolderFacts.h);
+// blocks as long as the mount does.
+bool measureReady(const MappedDrive& drive, struct statvfs& stats) {
+  FolderFacts facts;
+  if (!mountedWhereNeeded(drive) || !queryFolderFacts(drive.directory, facts)) return false;
+  stats = facts.stats;
+  return facts.isDirectory && facts.measured;
+}
 
 }  // namespace
 
@@ -124,12 +166,7 @@ bool LinuxDrives::audioCdIn(const MappedDrive& drive, AudioCdToc& toc) {
 bool LinuxDrives::isReady(const MappedDrive& drive) {
   AudioCdToc toc;
   if (isUnmountedOptical(drive)) return audioCdIn(drive, toc);
-  if (!isDirectory(drive.directory)) return false;
-  // An empty folder where a medium would be mounted must not report the sizes of the file
-  // system that holds the folder.
-  const bool needsMount =
-      !drive.handMapped || drive.kind == DRIVE_REMOVABLE || drive.kind == DRIVE_CDROM;
-  return !needsMount || drive.mountPoint;
+  return folderReady(drive);
 }
 
 unsigned LinuxDrives::driveType(char letter) {
@@ -140,23 +177,33 @@ unsigned LinuxDrives::driveType(char letter) {
 
 bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& freeBytes) {
   const MappedDrive* drive = find(letter);
-  if (!drive || !isReady(*drive)) return false;
+  if (!drive) return false;
   AudioCdToc toc;
   if (audioCdIn(*drive, toc)) {
     totalBytes = AudioCdBytes(toc);
     freeBytes = 0;
     return true;
   }
-  struct statvfs info {};
-  if (statvfs(drive->directory.c_str(), &info) != 0) return false;
-  totalBytes = static_cast<long double>(info.f_blocks) * info.f_frsize;
-  freeBytes = static_cast<long double>(info.f_bavail) * info.f_frsize;
+  if (isUnmountedOptical(*drive)) return false;  // no disc, or no audio CD
+  const std::optional<SizeAnswer> answer =
+      queries_.ask<SizeAnswer>(upper(letter), kSizeQuery, [drive = *drive] {
+        SizeAnswer size;
+        struct statvfs info {};
+        if (!measureReady(drive, info)) return size;
+        size.ready = true;
+        size.total = static_cast<long double>(info.f_blocks) * info.f_frsize;
+        size.free = static_cast<long double>(info.f_bavail) * info.f_frsize;
+        return size;
+      });
+  if (!answer || !answer->ready) return false;
+  totalBytes = answer->total;
+  freeBytes = answer->free;
   return true;
 }
 
 bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
   const MappedDrive* drive = find(letter);
-  if (!drive || !isReady(*drive)) return false;
+  if (!drive) return false;
   AudioCdToc toc;
   if (audioCdIn(*drive, toc)) {
     info = VolumeInfo{};
@@ -166,26 +213,47 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
     info.maxComponentLength = 110;  // what the CD file system reports
     return true;
   }
-  struct statvfs stats {};
-  if (statvfs(drive->directory.c_str(), &stats) != 0) return false;
-  info = VolumeInfo{};
-  info.fileSystem = drive->fsType;
-  info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
-  if (startsWith(drive->source, "/dev/")) {
-    VolumeIdentity identity;
-    if (probeVolume(drive->source, identity)) {
-      info.label = identity.label;
-      info.serial = identity.serial;
-      if (drive->fsType == "fuseblk" && !identity.type.empty()) info.fileSystem = identity.type;
-    }
-  }
+  if (isUnmountedOptical(*drive)) return false;
+  const std::optional<VolumeAnswer> answer =
+      queries_.ask<VolumeAnswer>(upper(letter), kVolumeQuery, [drive = *drive] {
+        VolumeAnswer volume;
+        struct statvfs stats {};
+        if (!measureReady(drive, stats)) return volume;
+        volume.ready = true;
+        volume.info.fileSystem = drive.fsType;
+        volume.info.maxComponentLength = static_cast<std::uint32_t>(stats.f_namemax);
+        if (startsWith(drive.source, "/dev/")) {
+          VolumeIdentity identity;
+          if (probeVolume(drive.source, identity)) {
+            volume.info.label = identity.label;
+            volume.info.serial = identity.serial;
+            if (drive.fsType == "fuseblk" && !identity.type.empty())
+              volume.info.fileSystem = identity.type;
+          }
+        }
+        return volume;
+      });
+  if (!answer || !answer->ready) return false;
+  info = answer->info;
   return true;
 }
 
 bool LinuxDrives::labelTargetOf(char letter, LabelTarget& target) {
   const MappedDrive* drive = find(letter);
-  if (!drive || drive->directory.empty() || !isReady(*drive)) return false;
-  return findLabelTarget(table_, drive->directory, target);
+  if (!drive || drive->directory.empty()) return false;
+  if (isUnmountedOptical(*drive)) return false;
+  // The checks look at the drive's folder, which may block on its mount.
+  const std::optional<LabelAnswer> answer =
+      queries_.ask<LabelAnswer>(upper(letter), kLabelQuery, [drive = *drive, table = table_] {
+        LabelAnswer found;
+        struct statvfs unused {};
+        found.changeable =
+            measureReady(drive, unused) && findLabelTarget(table, drive.directory, found.target);
+        return found;
+      });
+  if (!answer || !answer->changeable) return false;
+  target = answer->target;
+  return true;
 }
 
 bool LinuxDrives::volumeLabelChangeable(char letter) {

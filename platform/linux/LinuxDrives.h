@@ -9,6 +9,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Environment.h"
+#include "platform/MountQueries.h"
 #include "platform/linux/DriveMap.h"
 #include "platform/linux/VolumeLabel.h"
 
@@ -42,6 +43,9 @@ class LinuxDrives : public Drives {
   unsigned driveType(char letter) override;
   // Fails for a letter whose directory is missing, and for a drive that must be a mount
   // point (every automatic drive, and hand-mapped removable and CD-ROM drives) but is not.
+  // The calls on the drive's folder (stat, statvfs, the volume probe) of this and of
+  // volumeInformation run with a deadline (platform/MountQueries.h): a drive whose mount
+  // does not answer in time fails.
   bool diskSize(char letter, long double& totalBytes, long double& freeBytes) override;
   // An optical drive with nothing mounted is ready while it holds an audio CD: its size is
   // the audio on the disc, nothing free.
@@ -61,6 +65,13 @@ class LinuxDrives : public Drives {
   std::string rootDirectory(char letter) override;
   bool audioCdContents(char letter, AudioCdToc& toc) override;
   std::string opticalDevice(char letter) override;
+
+  // The deadline of the queries that may block on a mount (kMountQueryDeadline).
+  void setQueryDeadline(std::chrono::milliseconds deadline) { queries_.setDeadline(deadline); }
+  // What runs while a query is waited for (MountQueries::setWhileWaiting).
+  void setWhileWaiting(std::function<void()> whileWaiting) {
+    queries_.setWhileWaiting(std::move(whileWaiting));
+  }
 
   // The current map (refreshed first when the mount table changed).
   const DriveMap& driveMap();
@@ -90,6 +101,7 @@ class LinuxDrives : public Drives {
   };
   std::map<std::string, KnownDisc> discs_;  // by device
   int watch_ = -1;  // open mount table; the kernel flags POLLPRI on it after a change
+  MountQueries queries_;
 };
 
 }  // namespace platform::native

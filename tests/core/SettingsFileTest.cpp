@@ -8,12 +8,15 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "core/IniValues.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "platform/OwnFiles.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/HangFsMount.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -98,7 +101,10 @@ class SettingsFile : public ::testing::Test {
   Settings settings;
   core::DriveInventory inventory;
   bool firstLoadDone = false;
-  core::SettingsContext context{services, settings, inventory, firstLoadDone, "C:\\Program\\"};
+  // A deadline no save of these tests comes near, also in the slow sanitizer builds; the
+  // tests of the deadline set their own.
+  core::SettingsContext context{services,      settings,        inventory,
+                                firstLoadDone, "C:\\Program\\", std::chrono::seconds(60)};
 };
 
 TEST(SettingsKeys, EveryKeyHasItsOwnMember) {
@@ -470,3 +476,70 @@ TEST_F(SettingsFile, DefaultMoveFolderIsFileMoveInTheUsersHome) {
   core::ReadINIs(context);
   EXPECT_EQ(settings.defaultMoveDir, "D:\\Anna\\FileMove\\");
 }
+
+namespace {
+
+// A save whose file does not answer (a settings folder on a hung mount, here a save held
+// at its first step until the test writes into a pipe) fails with the error box once its
+// deadline has passed, without waiting for the file; the held save finishes on its own.
+TEST_F(SettingsFile, SaveThatDoesNotAnswerFailsAtItsDeadline) {
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  platform::setSaveStepHook([&gate](platform::SaveStep step) {
+    char byte;
+    if (step == platform::SaveStep::TemporaryWritten) (void)!::read(gate[0], &byte, 1);
+  });
+  context.saveDeadline = std::chrono::milliseconds(200);
+  settings.runOnStartUp = true;
+  EXPECT_FALSE(core::WriteINIs(context));
+  platform::setSaveStepHook({});
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(fake.autostart.writes, 0);
+  EXPECT_FALSE(std::ifstream(iniPath()).good()) << "the save was waited for";
+
+  ASSERT_EQ(::write(gate[1], "x", 1), 1);
+  bool saved = false;
+  for (int i = 0; i < 3000 && !saved; ++i) {
+    saved = std::ifstream(iniPath()).good();
+    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(saved) << "the late save still ends its work";
+  ::close(gate[0]);
+  ::close(gate[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings folder on a real mount that has stopped answering: the save fails at its
+// deadline, and the process that asked can still end (a thread blocked in the mount's
+// request would keep it from ending).
+TEST_F(SettingsFile, SaveIntoAHungMountFailsAndLeavesTheProcessFreeToEnd) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  constexpr int kFailedInTime = 0, kSaved = 1;
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        std::ofstream(control) << "on";
+        fake.environment.systemDir = mount + "/sub";
+        context.saveDeadline = std::chrono::milliseconds(200);
+        // The process that saves must end while the mount still hangs.
+        const pid_t saver = fork();
+        if (saver == 0) _exit(core::WriteINIs(context) ? kSaved : kFailedInTime);
+        const int status = testsupport::WaitOrKill(saver, std::chrono::seconds(20));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : testsupport::kNotEnded;
+      },
+      std::chrono::seconds(30));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  EXPECT_EQ(result, kFailedInTime) << "the save into the hung mount held its process up";
+  EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the save never met the hang";
+}
+
+}  // namespace
