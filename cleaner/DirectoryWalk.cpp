@@ -117,6 +117,7 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     return;
   }
   root.identity = root.status.identity;
+  if (options.keep && options.keep->holds(root.identity)) return;  // kept: not even read
   root.device =
       options.deviceOf ? options.deviceOf(resolved, root.identity.device) : root.identity.device;
   // Everything the walk reads lies on the root's file system.

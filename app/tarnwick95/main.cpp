@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxPrograms.h"
+#include "platform/linux/ProcOpenFiles.h"
 #include "ui/MainFormEntry.h"
 #include "ui/QtInstanceChannel.h"
 #include "ui/QtMessageBoxes.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   platform::native::LinuxAutostart autostart;
   QtMessageBoxes boxes;
   QtMessagePump pump;
-  const platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  const platform::Platform services{drives,    boxes,       pump,     programs,
+                                    autostart, environment, openFiles};
   QtInstanceChannel instances;
 
   std::vector<std::string> args;

@@ -32,6 +32,7 @@
 #include "platform/OwnFiles.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/ProcOpenFiles.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
   cli::InterruptPump pump(abortRequested);
   cli::NoPrograms programs;
   cli::UntouchedAutostart autostart;
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment, openFiles};
 
   for (const std::string& refusal : drives.mapRefusals())
     std::cerr << cli::TerminalText(refusal) << '\n';

@@ -1,0 +1,132 @@
+#include "cleaner/KeepList.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "cleaner/UniqueFd.h"
+
+namespace cleaner {
+namespace {
+
+bool before(const FileIdentity& a, const FileIdentity& b) {
+  return a.inode != b.inode ? a.inode < b.inode : a.device < b.device;
+}
+
+// Opens `path` one name at a time from "/", each with O_NOFOLLOW, so no symbolic link on
+// the way is passed; the last name is opened as itself (O_PATH: no read permission needed,
+// nothing of the entry is read). -1 when some name is missing or a link.
+int openWithoutLinks(const std::string& path) {
+  if (path.empty() || path[0] != '/') return -1;
+  UniqueFd at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::size_t start = 1;
+  while (at.get() >= 0) {
+    while (start < path.size() && path[start] == '/') ++start;
+    if (start >= path.size()) return at.release();
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    std::size_t next = end;
+    while (next < path.size() && path[next] == '/') ++next;
+    const bool last = next >= path.size();
+    const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC | (last ? 0 : O_DIRECTORY);
+    at = UniqueFd(::openat(at.get(), name.c_str(), flags));
+    start = next;
+    if (last) return at.release();
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool KeepList::holds(const FileIdentity& identity) const {
+  return std::binary_search(kept.begin(), kept.end(), identity, before);
+}
+
+bool KeepList::mayHoldInode(std::uint64_t inode) const {
+  auto at = std::lower_bound(kept.begin(), kept.end(), FileIdentity{0, inode}, before);
+  return at != kept.end() && at->inode == inode;
+}
+
+std::vector<std::string> SplitKeepListText(const std::string& text) {
+  std::vector<std::string> paths;
+  std::string entry;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      if (!entry.empty()) paths.push_back(entry);
+      entry.clear();
+    } else if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+               hex(text[i + 2]) >= 0) {
+      entry += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      entry += text[i];
+    }
+  }
+  return paths;
+}
+
+std::string KeepListText(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    if (!text.empty()) text += ';';
+    for (char c : path) {
+      if (c == '%')
+        text += "%25";
+      else if (c == ';')
+        text += "%3B";
+      else
+        text += c;
+    }
+  }
+  return text;
+}
+
+bool ListedInodesAreReal(int dirFd) {
+  struct statfs fs;
+  if (::fstatfs(dirFd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+KeepList OpenKeepList(const std::vector<std::string>& nativePaths) {
+  KeepList list;
+  for (const std::string& path : nativePaths) {
+    UniqueFd fd(openWithoutLinks(path));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+      list.missing.push_back(path);
+      continue;
+    }
+    list.kept.push_back(
+        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  }
+  std::sort(list.kept.begin(), list.kept.end(), before);
+  return list;
+}
+
+std::string KeepMissingText(const std::vector<std::string>& missing) {
+  if (missing.empty()) return {};
+  return "Nenalezené chráněné položky: " + std::to_string(missing.size()) + " (" + missing.front() +
+         (missing.size() > 1 ? ", ...)" : ")");
+}
+
+}  // namespace cleaner
