@@ -1,6 +1,7 @@
 #include "cleaner/ProtectedFolders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,7 +114,10 @@ std::vector<std::string> ProtectedFoldersToEmpty(platform::Platform& platform,
   }
   if (settings.cleanUpWinTempDir) toEmpty.emplace_back(tempDir, true);
   if (toEmpty.empty()) return found;
-  const ProtectedFolders guarded(platform, home);
+  std::string homeFolder = home;
+  if (homeFolder.empty())
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) homeFolder = pw->pw_dir;
+  const ProtectedFolders guarded(platform, homeFolder);
   DrivePathMap map(platform.drives);
   const auto tempNative = map.toNative(tempDir);
   const auto tempIdentity =

@@ -56,7 +56,7 @@ std::string ProtectedFolderQuestion(const std::string& folder, std::uint64_t fil
 // The folders to empty of a standard clean with `settings` ("Other Dirs" and the temporary
 // folder `tempDir`, drive-letter paths, when the directory group is checked) that are
 // protected, in the order the clean takes them. The command-line tool refuses to run with
-// any of them. `home`: the native home folder.
+// any of them. `home`: the native home folder; empty: the user's from the password database.
 std::vector<std::string> ProtectedFoldersToEmpty(platform::Platform& platform,
                                                  const core::Settings& settings,
                                                  const std::string& tempDir,

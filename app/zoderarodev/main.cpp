@@ -19,6 +19,8 @@
 #include "app/zoderarodev/TerminalText.h"
 #include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
+#include "cleaner/KeepList.h"
+#include "cleaner/ProtectedFolders.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/StandardClean.h"
@@ -145,6 +147,16 @@ int main(int argc, char** argv) {
                                 core::ProgramDir(services)};
   core::ReadINIs(context);
   if (options.threads) settings.searchThreads = *options.threads;  // this run only
+  if (options.minAgeHours) settings.minimumAgeHours = *options.minAgeHours;
+  if (!options.keep.empty()) {
+    std::vector<std::string> keep = cleaner::SplitKeepListText(settings.keepList);
+    keep.insert(keep.end(), options.keep.begin(), options.keep.end());
+    settings.keepList = cleaner::KeepListText(keep);
+  }
+  if (const std::string missing = cleaner::KeepMissingText(
+          cleaner::OpenKeepList(cleaner::SplitKeepListText(settings.keepList)).missing);
+      !missing.empty())
+    std::cerr << "zoderarodev: " << cli::TerminalText(missing) << '\n';
 
   // The drives: those given, or those the window preselects.
   const std::vector<drives::CleanDriveLine> driveList = drives::CleanDriveList(inventory);
@@ -191,6 +203,14 @@ int main(int argc, char** argv) {
   request.extraIncludeMasks = options.extraMasks;
   request.extraNegativeMasks = options.extraNegativeMasks;
   request.tempDir = cleaner::ComputeTempDir(services);
+  if (options.command == cli::Command::Clean) {
+    const auto guarded =
+        cleaner::ProtectedFoldersToEmpty(services, settings, request.tempDir, std::string());
+    for (const std::string& folder : guarded)
+      std::cerr << "zoderarodev: refusing to empty the protected folder "
+                << cli::TerminalText(folder) << '\n';
+    if (!guarded.empty()) return kBadUsage;
+  }
 
   cli::TerminalProgress progress(options.quiet);
   cleaner::DiskCleanResult result =
