@@ -123,9 +123,13 @@ KeepList OpenKeepList(const std::vector<std::string>& nativePaths) {
   return list;
 }
 
+std::string KeepMissingCountText(std::size_t missing) {
+  return missing ? "Nenalezené chráněné položky: " + std::to_string(missing) : std::string();
+}
+
 std::string KeepMissingText(const std::vector<std::string>& missing) {
   if (missing.empty()) return {};
-  return "Nenalezené chráněné položky: " + std::to_string(missing.size()) + " (" + missing.front() +
+  return KeepMissingCountText(missing.size()) + " (" + missing.front() +
          (missing.size() > 1 ? ", ...)" : ")");
 }
 

@@ -46,8 +46,11 @@ bool ListedInodesAreReal(int dirFd);
 // symbolic link (a kept link keeps the link itself), and reads its identity.
 KeepList OpenKeepList(const std::vector<std::string>& nativePaths);
 
-// "Nenalezené položky seznamu chráněných: N" and the first of them, as the result window's
-// status line and the command-line tool say it; empty when nothing is missing.
+// "Nenalezené chráněné položky: N", as the result window's status line says it (the paths
+// in its tip); empty when nothing is missing.
+std::string KeepMissingCountText(std::size_t missing);
+// The same with the first missing path: "Nenalezené chráněné položky: 2 (/a/b, ...)", as
+// the command-line tool says it; empty when nothing is missing.
 std::string KeepMissingText(const std::vector<std::string>& missing);
 
 }  // namespace cleaner
