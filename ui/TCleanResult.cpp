@@ -355,9 +355,14 @@ void TCleanResult::FormResize() {
   ListView1->setGeometry(8, listTop, listWidth,
                          std::max(outer.height() - 56 - listTop - (statusHeight - 22), 40));
   StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
-  // The status panels shown (the fourth and fifth only at times) keep their texts whole.
-  setMinimumSize(std::max(360 + grown, StatusBar1->minimumSizeHint().width()),
-                 std::max(240, top + statusHeight + 8));
+  // The status panels shown (the fourth and fifth only at times) keep their texts whole:
+  // each its text or its made width, with the bar's gaps and the size grip.
+  int statusWidth = 24;
+  for (QLabel* panel :
+       {StatusPanel[0], StatusPanel[1], StatusPanel[2], UnreadablePanel, KeepMissingPanel})
+    if (!panel->isHidden())
+      statusWidth += std::max(panel->minimumWidth(), panel->sizeHint().width()) + 10;
+  setMinimumSize(std::max(360 + grown, statusWidth), std::max(240, top + statusHeight + 8));
   if (app_.settings.resizeColumns)
     SetResultColumnWidths(ListView1, columnWidths_, listViewportWidth(), true);
 }

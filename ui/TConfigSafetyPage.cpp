@@ -40,7 +40,6 @@ QWidget* TConfig::buildSafetyPage() {
   auto* keepLabel = new QLabel(
       QStringLiteral("Žádné hledání nenajde tyto soubory a nic ve složkách, ani je nesmaže:"),
       keep);
-  keepLabel->setWordWrap(true);
   keepLabel->setBuddy(KeepListBox);
   KeepFolderButton = pageButton("Přidat &složku...", keep);
   KeepFileButton = pageButton("Přidat so&ubor...", keep);
