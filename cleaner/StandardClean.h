@@ -15,6 +15,8 @@
 //   StandardClean   PerformDiskClean: the phases below, and the dialog's checks
 //   SubDirRemoval   removal of the emptied subdirectories (also used after a delete)
 //   TempDir         TempDir with its "{Not defined}" rule
+//   KeepList        the keep list: entries no walk enters or lists, by device and inode
+//   ProtectedFolders  the folders to empty the window asks about and zoderarodev refuses
 //
 // PerformDiskClean, in order: progress box up; split the masks of the checked groups; walk
 // the drives (or the one folder) into DirList, testing every include and negative mask
