@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "ChildRun.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/KeepList.h"
 #include "support/ChildProcess.h"
@@ -101,6 +102,34 @@ TEST(KeepListWalk, AKeptFolderIsNeverOpenedAndAKeptFileNeverShown) {
     return dirs.empty();
   });
   EXPECT_EQ(answer, testsupport::ChildAnswer::Yes);
+}
+
+// A bind mount shows the kept folder under another path: the walk of that path still knows
+// it by its identity and leaves it out.
+TEST(KeepListWalk, AKeptFolderIsLeftOutUnderABindMountToo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  testsupport::TempTree tree;
+  tree.file("data/kept/a.bak");
+  tree.file("data/b.bak");
+  tree.folder("mirror");
+  const cleaner::MaskSet masks({"*.bak"}, {});
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    if (::mount(tree.path("data").c_str(), tree.path("mirror").c_str(), nullptr, MS_BIND,
+                nullptr) != 0)
+      return "SKIP: bind mount refused";
+    DirList dirs;
+    std::vector<cleaner::ListedFile> listed;
+    WalkOptions options;
+    options.listMasks = &masks;
+    options.listed = &listed;
+    options.keep =
+        std::make_shared<const KeepList>(cleaner::OpenKeepList({tree.path("data/kept").string()}));
+    CollectDirectories("D:\\", tree.path("mirror").string(), dirs, options);
+    CHILD_CHECK(dirs.size() == 1, "only the mirror's root is walked");
+    CHILD_CHECK(listed.size() == 1 && listed[0].name == "b.bak", "the kept file is left out");
+    return {};
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "CliFixture.h"
@@ -43,6 +44,25 @@ TEST_F(GuardsCli, KeepLeavesOutKeptEntriesAndReportsMissingOnes) {
 // The files' modification times lie hours back, but setting them changed their status just
 // now: the later of the two counts, so an hour's limit leaves both out. (The times around
 // the limit are the standard clean's own test.)
+// The big-file and twin searches leave the keep list out too.
+TEST_F(GuardsCli, EverySearchHonoursTheKeepList) {
+  drive.file("a/twin.txt", 5);
+  drive.file("b/twin.txt", 5);
+  drive.file("kept/twin.txt", 5);
+  drive.file("kept/huge.bin", 9000);
+  const std::string kept = drive.path("kept").string();
+  auto big = run({"big", "C:", "--above", "1", "--keep", kept});
+  EXPECT_EQ(big.status, 0) << big.err;
+  std::vector<std::string> bigRows = realPaths(big.out);
+  std::sort(bigRows.begin(), bigRows.end());  // equal sizes: in any order
+  EXPECT_EQ(bigRows, (std::vector<std::string>{drive.path("a/twin.txt").string(),
+                                               drive.path("b/twin.txt").string()}));
+  auto twins = run({"twins", "C:", "--keep", kept});
+  EXPECT_EQ(twins.status, 0) << twins.err;
+  EXPECT_EQ(lines(twins.out).size(), 2u) << twins.out;
+  EXPECT_EQ(twins.out.find(kept), std::string::npos);
+}
+
 TEST_F(GuardsCli, MinAgeCountsTheLaterOfModificationAndStatusChange) {
   const std::time_t now = std::time(nullptr);
   for (const char* name : {"a.bak", "b.bak"}) {
