@@ -108,7 +108,8 @@ struct WalkOptions {
   WalkProgress* progress = nullptr;
   // When set, the entries of the keep list (KeepList.h) are left out wherever the walk meets
   // them: a kept folder is neither entered nor added (a kept root adds nothing), a kept file
-  // is neither listed nor shown to the visitor.
+  // is neither listed nor shown to the visitor. A root that lies in a kept folder adds
+  // nothing either.
   std::shared_ptr<const KeepList> keep;
   // When set, grows by one for each folder the walk meets but cannot open or read (no
   // permission, an input/output error, ...), the root among them. Folders that are gone or

@@ -47,6 +47,24 @@ bool KeepList::holds(const FileIdentity& identity) const {
   return std::binary_search(kept.begin(), kept.end(), identity, before);
 }
 
+bool KeepList::holdsFolderOrAbove(int dirFd) const {
+  if (kept.empty()) return false;
+  UniqueFd at(::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  FileIdentity last{~0ull, ~0ull};
+  // Bounded against a loop of any kind; "/" is its own "..".
+  for (int level = 0; at && level < 4096; ++level) {
+    struct stat st;
+    if (::fstat(at.get(), &st) != 0) return false;
+    const FileIdentity here{static_cast<std::uint64_t>(st.st_dev),
+                            static_cast<std::uint64_t>(st.st_ino)};
+    if (here.device == last.device && here.inode == last.inode) return false;
+    if (holds(here)) return true;
+    last = here;
+    at = UniqueFd(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  return false;
+}
+
 bool KeepList::mayHoldInode(std::uint64_t inode) const {
   auto at = std::lower_bound(kept.begin(), kept.end(), FileIdentity{0, inode}, before);
   return at != kept.end() && at->inode == inode;

@@ -27,6 +27,9 @@ struct KeepList {
   bool empty() const { return kept.empty(); }
   // Whether `identity` is an entry of the list.
   bool holds(const FileIdentity& identity) const;
+  // Whether the folder open as `dirFd`, or a folder above it (up to "/", by ".."), is an
+  // entry: a walk that starts there lies inside a kept folder.
+  bool holdsFolderOrAbove(int dirFd) const;
   // Whether some entry has inode `inode` (on any device): a cheap first test on a directory
   // entry's inode number before its device is read.
   bool mayHoldInode(std::uint64_t inode) const;

@@ -262,10 +262,9 @@ bool confirmProtectedFolder(CleanRun& run, const std::string& folder, std::size_
          platform::IDYES;
 }
 
-// Every file the user owns below the directories to empty; no progress and no abort here.
-// The subdirectories met there become the ones to remove once they are empty.
-void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
-  const MaskSet everyFile({"*.*"}, {});
+// The walk of a folder to empty: every file the user owns, only the user's own subfolders,
+// the root reached under the link rule, the keep list left out.
+WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
   WalkOptions ownWalk;
   ownWalk.pump = &run.platform.pump;
   ownWalk.threads = run.settings.searchThreads;
@@ -276,36 +275,15 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   ownWalk.listed = &run.emptied;
   ownWalk.unreadableFolders = &run.progress.counts.foldersUnreadable;
   ownWalk.keep = run.keep;
-  std::vector<platform::OpenFileId> inUse;
-  if (run.settings.skipFilesInUse && !run.tempDirList.empty())
-    inUse = run.platform.openFiles.heldOpen(run.me, run.me == 0);
-  std::optional<ProtectedFolders> guarded;
-  // DirList entries [first, end) of the protected folders the user would not have emptied.
-  std::vector<std::pair<std::size_t, std::size_t>> refused;
-  const std::string& tempDir = run.request.tempDir;
-  const std::string tempReal = namesDirectory(tempDir)
-                                   ? resolvedPath(run.map.toNative(tempDir).value_or(""))
-                                   : std::string();
-  for (const auto& entry : run.tempDirList) {
-    if (!namesDirectory(entry)) continue;
-    WalkOptions entryWalk = ownWalk;
-    for (const auto& [bin, identity] : run.binIdentities)
-      if (bin == entry) entryWalk.rootIdentity = &identity;
-    // The temporary directory, also when "Other Dirs" names it.
-    if (!tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal)
-      entryWalk.skipBelowRoot = IsProtectedTempChild;
-    const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
-    run.collect(entry, *run.tempDirsTree, entryWalk);
-    leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
-    if (entryWalk.rootIdentity || firstDir == run.tempDirsTree->size()) continue;  // a bin
-    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request));
-    if (guarded->covers((*run.tempDirsTree)[firstDir].identity,
-                        entryWalk.skipBelowRoot != nullptr) &&
-        !confirmProtectedFolder(run, entry, firstFile)) {
-      run.emptied.resize(firstFile);
-      refused.emplace_back(firstDir, run.tempDirsTree->size());
-    }
-  }
+  return ownWalk;
+}
+
+// The subfolders below the folders to empty that go once they are empty: neither a folder to
+// empty itself, nor a service's private folder directly below the temporary folder, nor one
+// in the DirList ranges [first, end) of `refused` (protected folders the user kept).
+void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& refused,
+                        std::vector<SubDirToRemove>& subDirsToRemove) {
   for (std::size_t i = 0; i < run.tempDirsTree->size(); ++i) {
     if (std::any_of(refused.begin(), refused.end(),
                     [i](const auto& r) { return i >= r.first && i < r.second; }))
@@ -318,6 +296,46 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     if (!isRoot && !isProtected)
       subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
   }
+}
+
+// Every file the user owns below the directories to empty, but those held open by a running
+// process and those too young; no progress and no abort here. A protected folder is asked
+// about after its walk. The subdirectories met there become the ones to remove once they are
+// empty.
+void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
+  const MaskSet everyFile({"*.*"}, {});
+  const WalkOptions ownWalk = ownWalkOptions(run, everyFile);
+  std::vector<platform::OpenFileId> inUse;
+  if (run.settings.skipFilesInUse && !run.tempDirList.empty())
+    inUse = run.platform.openFiles.heldOpen(run.me, run.me == 0);
+  std::optional<ProtectedFolders> guarded;  // read once, when the first folder needs it
+  std::vector<std::pair<std::size_t, std::size_t>> refused;
+  const std::string& tempDir = run.request.tempDir;
+  const std::string tempReal = namesDirectory(tempDir)
+                                   ? resolvedPath(run.map.toNative(tempDir).value_or(""))
+                                   : std::string();
+  for (const auto& entry : run.tempDirList) {
+    if (!namesDirectory(entry)) continue;
+    WalkOptions entryWalk = ownWalk;
+    for (const auto& [bin, identity] : run.binIdentities)
+      if (bin == entry) entryWalk.rootIdentity = &identity;
+    // The temporary directory, also when "Other Dirs" names it.
+    const bool isTemp =
+        !tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal;
+    if (isTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
+    const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
+    run.collect(entry, *run.tempDirsTree, entryWalk);
+    leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
+    // Recycle bins are not asked about; a folder that added nothing has nothing to ask.
+    if (entryWalk.rootIdentity || firstDir == run.tempDirsTree->size()) continue;
+    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request));
+    if (guarded->covers((*run.tempDirsTree)[firstDir].identity, isTemp) &&
+        !confirmProtectedFolder(run, entry, firstFile)) {
+      run.emptied.resize(firstFile);
+      refused.emplace_back(firstDir, run.tempDirsTree->size());
+    }
+  }
+  addSubDirsToRemove(run, tempReal, refused, subDirsToRemove);
 }
 
 // Merges the listings of each file (by its real path: names differing only in case are
@@ -431,9 +449,12 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
 
   result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
-    platform.boxes.messageBox(
-        kOwner, WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders),
-        "Informace...", platform::MB_OK | platform::MB_ICONINFORMATION);
+    std::string text =
+        WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders);
+    if (run.keep && !run.keep->missing.empty())
+      text += "\n" + KeepMissingCountText(run.keep->missing.size());
+    platform.boxes.messageBox(kOwner, text, "Informace...",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
     result.outcome = DiskCleanOutcome::NothingFound;
   } else {
     result.outcome = DiskCleanOutcome::Found;

@@ -91,7 +91,8 @@ struct DiskCleanResult {
 // returns what the window does next. Mask groups take part by Settings::groupChecked[1..6]
 // (the check boxes; cleanGroups[].Checked mirror them), the directory group by
 // groupChecked[0]. Unreadable directories are skipped and counted; the "nothing found" box
-// then says "Nepřístupné složky: N" on a line of its own. The one folder ("Vlastní...")
+// then says "Nepřístupné složky: N" on a line of its own, and below it "Nenalezené chráněné
+// položky: N" when entries of the keep list could not be opened. The one folder ("Vlastní...")
 // is opened as WalkSearchRoots says: never through another user's symbolic link. A folder to
 // empty ("Other Dirs", the temporary folder) that is protected is asked about after its walk
 // (owner "TDiskClean", "Potvrzení", Yes/No, No the default): No leaves out its files and its

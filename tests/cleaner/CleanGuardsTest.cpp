@@ -51,6 +51,14 @@ TEST_F(StandardCleanTest, KeepListEntriesAreNeverListedNorRemoved) {
   EXPECT_TRUE(std::filesystem::exists(keptEmpty));
   EXPECT_FALSE(std::filesystem::exists(t + "/empty"));
   for (const auto& dir : result.SubDirsToRemove) EXPECT_NE(dir.realPath, c + "/junk/kept");
+
+  // Kept roots give nothing, nor does "Other Dirs" C:\\junk\\ inside kept C:; the "nothing
+  // found" box counts the entry not found.
+  settings.keepList = cleaner::KeepListText({c, t, c + "/missing"});
+  EXPECT_EQ(run().outcome, cleaner::DiskCleanOutcome::NothingFound);
+  ASSERT_EQ(fp.boxes.shown.size(), 1u);
+  EXPECT_EQ(fp.boxes.shown[0].text,
+            "Nebyly nalezeny žádné soubory...\nNenalezené chráněné položky: 1");
 }
 
 // With a limit of 2 hours, a file is listed once its later time (modification here; its
