@@ -54,8 +54,8 @@ QWidget* TConfig::buildSafetyPage() {
   keepLayout->addWidget(KeepListBox);
   keepLayout->addLayout(keepButtons);
 
-  // The guards of deleting; a further choice of how files are deleted belongs in this frame.
-  QGroupBox* guards = new QGroupBox(QStringLiteral("Vyprazdňování složek a masky"), page);
+  // The guards of cleaning; a further choice of how files are deleted belongs in this frame.
+  QGroupBox* guards = new QGroupBox(QStringLiteral("Čištění a mazání"), page);
   FilesInUseBox = new QCheckBox(
       QStringLiteral("&Vynechat soubory, které mají otevřené běžící programy"), guards);
   MinimumAgeEdit = new NumberEdit(0, 99999, 5, guards);

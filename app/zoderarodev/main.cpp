@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -150,7 +151,11 @@ int main(int argc, char** argv) {
   if (options.minAgeHours) settings.minimumAgeHours = *options.minAgeHours;
   if (!options.keep.empty()) {
     std::vector<std::string> keep = cleaner::SplitKeepListText(settings.keepList);
-    keep.insert(keep.end(), options.keep.begin(), options.keep.end());
+    // A relative path names a path below the current folder, as on any command line.
+    std::error_code noFolder;
+    const std::string here = std::filesystem::current_path(noFolder).string();
+    for (const std::string& path : options.keep)
+      keep.push_back(path[0] == '/' || here.empty() ? path : here + "/" + path);
     settings.keepList = cleaner::KeepListText(keep);
   }
   if (const std::string missing = cleaner::KeepMissingText(

@@ -52,7 +52,7 @@ TEST_F(StandardCleanTest, KeepListEntriesAreNeverListedNorRemoved) {
   EXPECT_FALSE(std::filesystem::exists(t + "/empty"));
   for (const auto& dir : result.SubDirsToRemove) EXPECT_NE(dir.realPath, c + "/junk/kept");
 
-  // Kept roots give nothing, nor does "Other Dirs" C:\\junk\\ inside kept C:; the "nothing
+  // Kept roots give nothing, nor does "Other Dirs" C:\junk\ inside kept C:; the "nothing
   // found" box counts the entry not found.
   settings.keepList = cleaner::KeepListText({c, t, c + "/missing"});
   EXPECT_EQ(run().outcome, cleaner::DiskCleanOutcome::NothingFound);
