@@ -41,6 +41,7 @@ QWidget* TConfig::buildSafetyPage() {
       QStringLiteral("Žádné hledání nenajde tyto soubory a nic ve složkách, ani je nesmaže:"),
       keep);
   keepLabel->setBuddy(KeepListBox);
+  keepLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   KeepFolderButton = pageButton("Přidat &složku...", keep);
   KeepFileButton = pageButton("Přidat so&ubor...", keep);
   KeepRemoveButton = pageButton("&Odebrat", keep);
@@ -68,6 +69,9 @@ QWidget* TConfig::buildSafetyPage() {
   guardsLayout->addWidget(new QLabel(QStringLiteral("hodinami (0 = žádné omezení)"), guards), 1, 2);
   guardsLayout->setColumnStretch(3, 1);
 
+  // The frames keep their own heights; the room below them stays free.
+  keep->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  guards->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(keep);
   layout->addWidget(guards);
