@@ -95,19 +95,31 @@ std::vector<std::string> SplitKeepListText(const std::string& text) {
 }
 
 std::string KeepListText(const std::vector<std::string>& paths) {
+  static const char* const kHex = "0123456789ABCDEF";
+  auto escaped = [](char c) {
+    return std::string{'%', kHex[static_cast<unsigned char>(c) >> 4],
+                       kHex[static_cast<unsigned char>(c) & 15]};
+  };
   std::string text;
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     if (!text.empty()) text += ';';
     for (char c : path) {
-      if (c == '%')
-        text += "%25";
-      else if (c == ';')
-        text += "%3B";
+      // A line break would end the settings line.
+      if (c == '%' || c == ';' || c == '\n' || c == '\r')
+        text += escaped(c);
       else
         text += c;
     }
   }
+  // The settings file drops blanks around a value: write those at its ends escaped.
+  if (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    const char last = text.back();
+    text.pop_back();
+    text += escaped(last);
+  }
+  if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text = escaped(text.front()) + text.substr(1);
   return text;
 }
 

@@ -7,7 +7,8 @@
 // removes anything there.
 //
 // In the settings file the list is one text ("Keep List"): the paths separated by ";", each
-// with "%" written as "%25" and ";" as "%3B", so that any native name fits.
+// with "%" written as "%25", ";" as "%3B" and line breaks as "%0A" and "%0D", and a blank at
+// either end of the whole text as "%20" or "%09", so that any native name fits.
 
 #include <cstdint>
 #include <string>

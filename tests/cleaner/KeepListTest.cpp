@@ -28,6 +28,11 @@ TEST(KeepListText, PathsWithSeparatorsAndPercentSignsComeBackUnchanged) {
   const std::string text = cleaner::KeepListText(paths);
   EXPECT_EQ(text, "/home/anna;/srv/a%3Bb;/x/100%25;/y/%253B");
   EXPECT_EQ(cleaner::SplitKeepListText(text), paths);
+  // Blanks at the ends of the value and line breaks would not survive the settings file.
+  const std::vector<std::string> awkward{" lead", "/line\nbreak\r", "/tail\t", "/end "};
+  const std::string awkwardText = cleaner::KeepListText(awkward);
+  EXPECT_EQ(awkwardText, "%20lead;/line%0Abreak%0D;/tail\t;/end%20");
+  EXPECT_EQ(cleaner::SplitKeepListText(awkwardText), awkward);
   EXPECT_EQ(cleaner::SplitKeepListText(";;/a;;"), std::vector<std::string>{"/a"});
   EXPECT_TRUE(cleaner::SplitKeepListText("").empty());
 }
