@@ -190,6 +190,12 @@ TEST_F(StandardCleanTest, ProtectedFoldersAreKnownByIdentityWhateverPathReachesT
   settings.cleanUpOthers = true;
   settings.otherDirs = "D:\\Downloads\\";
   EXPECT_TRUE(cleaner::ProtectedFoldersToEmpty(services, settings, "T:\\", home).empty());
+
+  // The system folders, whatever drive reaches them; what lies below them is not protected.
+  mapDrive('R', "/");
+  settings.otherDirs = "R:\\etc\\;R:\\etc\\ssl\\;R:\\usr\\..\\var\\;R:\\";
+  EXPECT_EQ(cleaner::ProtectedFoldersToEmpty(services, settings, "T:\\", home),
+            (Rows{"R:\\etc\\", "R:\\usr\\..\\var\\", "R:\\"}));
 }
 
 }  // namespace
