@@ -16,6 +16,7 @@
 #include "bench/BenchStubs.h"
 #include "core/DriveInventory.h"
 #include "core/SettingsFile.h"
+#include "platform/linux/ProcOpenFiles.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
   bench::NoPrograms programs;
   bench::UntouchedAutostart autostart;
   bench::FolderEnvironment environment(argv[1]);
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment, openFiles};
   core::Settings settings;
   core::DriveInventory inventory;
   bool firstLoadDone = false;

@@ -16,6 +16,7 @@
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
 #include "core/Settings.h"
+#include "platform/linux/ProcOpenFiles.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   bench::NoPrograms programs;
   bench::UntouchedAutostart autostart;
   bench::FolderEnvironment environment;
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment, openFiles};
 
   core::Settings settings;
   settings.groupChecked.fill(false);

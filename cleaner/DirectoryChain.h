@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace cleaner {
@@ -97,8 +98,9 @@ FileIdentity IdentityOf(int fd);
 // Others, such as network and FUSE file systems, may return fewer entries at a time.
 bool ListingFillsBuffer(int fd);
 
-// Calls visit(name, d_type) for each entry of the directory open as `fd`, from its current
-// position to the end, leaving out "." and "..". d_type may be DT_UNKNOWN. With
+// Calls visit(name, d_type) - or visit(name, d_type, d_ino) where it takes that - for each
+// entry of the directory open as `fd`, from its current position to the end, leaving out "."
+// and "..". d_type may be DT_UNKNOWN. With
 // `fillsBuffer` (ListingFillsBuffer for this directory's file system) a listing that left
 // room for the longest entry is taken as the end, which spares the usual last, empty read.
 // False when reading the directory failed (the entries before the failure were visited).
@@ -115,7 +117,10 @@ bool ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
       offset += e->d_reclen;
       const char* name = e->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      visit(name, e->d_type);
+      if constexpr (std::is_invocable_v<Visit, const char*, unsigned char, std::uint64_t>)
+        visit(name, e->d_type, static_cast<std::uint64_t>(e->d_ino));
+      else
+        visit(name, e->d_type);
     }
     if (fillsBuffer && n + kLongestEntry <= static_cast<ssize_t>(sizeof buffer)) return true;
   }

@@ -117,6 +117,8 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
     return;
   }
   root.identity = root.status.identity;
+  // A root in a kept folder (or kept itself) is not even read.
+  if (options.keep && options.keep->holdsFolderOrAbove(rootFd)) return;
   root.device =
       options.deviceOf ? options.deviceOf(resolved, root.identity.device) : root.identity.device;
   // Everything the walk reads lies on the root's file system.

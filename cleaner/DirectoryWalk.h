@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cleaner/DirList.h"
 #include "cleaner/DirectoryMask.h"
 #include "cleaner/EntryFacts.h"
+#include "cleaner/KeepList.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/WalkProgress.h"
 #include "platform/MessagePump.h"
@@ -104,6 +106,11 @@ struct WalkOptions {
   // When set, its counts grow with every folder read and it is told of each (a search
   // passes its progress box here).
   WalkProgress* progress = nullptr;
+  // When set, the entries of the keep list (KeepList.h) are left out wherever the walk meets
+  // them: a kept folder is neither entered nor added (a kept root adds nothing), a kept file
+  // is neither listed nor shown to the visitor. A root that lies in a kept folder adds
+  // nothing either.
+  std::shared_ptr<const KeepList> keep;
   // When set, grows by one for each folder the walk meets but cannot open or read (no
   // permission, an input/output error, ...), the root among them. Folders that are gone or
   // replaced by a link or file meanwhile, and those the walk leaves out by a rule (another

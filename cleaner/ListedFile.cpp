@@ -35,6 +35,7 @@ bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& mas
   out.negativeHits = hits.negative;
   out.size = needStat ? static_cast<std::int64_t>(st.st_size) : 0;
   out.modified = needStat ? st.st_mtim.tv_sec : 0;
+  out.changed = needStat ? st.st_ctim.tv_sec : 0;
   out.identity = needStat ? FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                                          static_cast<std::uint64_t>(st.st_ino)}
                           : FileIdentity{};

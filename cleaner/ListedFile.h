@@ -22,6 +22,7 @@ struct ListedFile {
   int negativeHits = 0;   // negative masks that found it
   std::int64_t size = 0;  // of the file itself; only read when includeHits > 0
   std::time_t modified = 0;
+  std::time_t changed = 0;  // status change (ctime); only read when includeHits > 0
   // Device, inode and kind (S_IFREG or S_IFLNK) of the file; type 0 when not read (no
   // include hit).
   FileIdentity identity;

@@ -24,6 +24,9 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
   walk.progress = &progress;
   progress.counts = {};
   walk.unreadableFolders = &progress.counts.foldersUnreadable;
+  if (!settings.keepList.empty())
+    walk.keep =
+        std::make_shared<const KeepList>(OpenKeepList(SplitKeepListText(settings.keepList)));
   return walk;
 }
 

@@ -23,9 +23,10 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption);
 
 // The options of a search's walk: `pump` processed once per directory, the threads of
 // "Search Threads", an end once `abortRequested` turns true, and `progress` told of every
-// folder read. The counts of `progress` start again at zero here, so they count this
-// search alone (the folders that could not be read among them). The caller adds what the
-// walk hands its entries to.
+// folder read, and the keep list of the settings opened now (KeepList.h), so that every
+// search leaves its entries out. The counts of `progress` start again at zero here, so they count
+// this search alone (the folders that could not be read among them). The caller adds what the walk
+// hands its entries to.
 WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
                               const bool& abortRequested, ProgressView& progress);
 

@@ -11,8 +11,10 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/FileFacts.h"
+#include "cleaner/KeepList.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/ProtectedFolders.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TempDir.h"
 #include "cleaner/TrustedPath.h"
@@ -99,6 +101,9 @@ struct CleanRun {
   DrivePathMap map;
   uid_t me = geteuid();
   bool pumpAtPolls = true;
+  std::time_t now = 0;
+  // The keep list, opened once for all the walks of this search.
+  std::shared_ptr<const KeepList> keep;
 
   // The searched drives or folder, and the files the masks found there.
   std::shared_ptr<DirList> dirsTree = std::make_shared<DirList>();
@@ -114,6 +119,7 @@ struct CleanRun {
            ProgressView& v, bool& abort)
       : platform(p), settings(s), request(r), progress(v), abortRequested(abort), map(p.drives) {
     pumpAtPolls = !settings.optimizeForSpeed;
+    now = request.now ? request.now : std::time(nullptr);
   }
 
   void collect(const std::string& drivePath, DirList& into, const WalkOptions& options) {
@@ -155,6 +161,7 @@ void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &run.listed;
   }
+  run.keep = searchWalk.keep;
   WalkSearchRoots(run.map, run.request.customFolder, run.request.driveLetters, *run.dirsTree,
                   searchWalk);
 }
@@ -218,10 +225,46 @@ bool passOverDirectories(CleanRun& run) {
   return true;
 }
 
-// Every file the user owns below the directories to empty; no progress and no abort here.
-// The subdirectories met there become the ones to remove once they are empty.
-void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
-  const MaskSet everyFile({"*.*"}, {});
+// Whether the file `f` changed more recently than "Minimum Age Hours" before the search.
+bool tooYoung(const CleanRun& run, const ListedFile& f) {
+  const int hours = run.settings.minimumAgeHours;
+  if (hours <= 0 || f.includeHits == 0) return false;
+  const std::time_t limit = run.now - static_cast<std::time_t>(hours) * 3600;
+  return std::max(f.modified, f.changed) > limit;
+}
+
+// Takes out of `files` from `first` on the files that are too young and, with `inUse`, those
+// a running process holds open.
+void leaveOutGuarded(const CleanRun& run, std::vector<ListedFile>& files, std::size_t first,
+                     const std::vector<platform::OpenFileId>* inUse) {
+  auto guarded = [&](const ListedFile& f) {
+    if (tooYoung(run, f)) return true;
+    return inUse && f.includeHits > 0 &&
+           std::binary_search(inUse->begin(), inUse->end(),
+                              platform::OpenFileId{f.identity.device, f.identity.inode});
+  };
+  files.erase(
+      std::remove_if(files.begin() + static_cast<std::ptrdiff_t>(first), files.end(), guarded),
+      files.end());
+}
+
+// After the walk of a protected folder to empty: asks whether its files (from `first` on in
+// run.emptied) are to be shown for emptying.
+bool confirmProtectedFolder(CleanRun& run, const std::string& folder, std::size_t first) {
+  std::uint64_t files = 0, bytes = 0;
+  for (std::size_t i = first; i < run.emptied.size(); ++i) {
+    ++files;
+    bytes += static_cast<std::uint64_t>(std::max<std::int64_t>(run.emptied[i].size, 0));
+  }
+  return run.platform.boxes.messageBox(
+             kOwner, ProtectedFolderQuestion(folder, files, bytes), "Potvrzení",
+             platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) ==
+         platform::IDYES;
+}
+
+// The walk of a folder to empty: every file the user owns, only the user's own subfolders,
+// the root reached under the link rule, the keep list left out.
+WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
   WalkOptions ownWalk;
   ownWalk.pump = &run.platform.pump;
   ownWalk.threads = run.settings.searchThreads;
@@ -231,6 +274,42 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   ownWalk.listMasks = &everyFile;
   ownWalk.listed = &run.emptied;
   ownWalk.unreadableFolders = &run.progress.counts.foldersUnreadable;
+  ownWalk.keep = run.keep;
+  return ownWalk;
+}
+
+// The subfolders below the folders to empty that go once they are empty: neither a folder to
+// empty itself, nor a service's private folder directly below the temporary folder, nor one
+// in the DirList ranges [first, end) of `refused` (protected folders the user kept).
+void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& refused,
+                        std::vector<SubDirToRemove>& subDirsToRemove) {
+  for (std::size_t i = 0; i < run.tempDirsTree->size(); ++i) {
+    if (std::any_of(refused.begin(), refused.end(),
+                    [i](const auto& r) { return i >= r.first && i < r.second; }))
+      continue;
+    const DirListEntry d = (*run.tempDirsTree)[i];
+    const bool isRoot =
+        std::find(run.tempDirList.begin(), run.tempDirList.end(), d.path) != run.tempDirList.end();
+    const bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
+                             IsProtectedTempChild(nameOf(d.realPath));
+    if (!isRoot && !isProtected)
+      subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
+  }
+}
+
+// Every file the user owns below the directories to empty, but those held open by a running
+// process and those too young; no progress and no abort here. A protected folder is asked
+// about after its walk. The subdirectories met there become the ones to remove once they are
+// empty.
+void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsToRemove) {
+  const MaskSet everyFile({"*.*"}, {});
+  const WalkOptions ownWalk = ownWalkOptions(run, everyFile);
+  std::vector<platform::OpenFileId> inUse;
+  if (run.settings.skipFilesInUse && !run.tempDirList.empty())
+    inUse = run.platform.openFiles.heldOpen(run.me, run.me == 0);
+  std::optional<ProtectedFolders> guarded;  // read once, when the first folder needs it
+  std::vector<std::pair<std::size_t, std::size_t>> refused;
   const std::string& tempDir = run.request.tempDir;
   const std::string tempReal = namesDirectory(tempDir)
                                    ? resolvedPath(run.map.toNative(tempDir).value_or(""))
@@ -241,18 +320,22 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     for (const auto& [bin, identity] : run.binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;
     // The temporary directory, also when "Other Dirs" names it.
-    if (!tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal)
-      entryWalk.skipBelowRoot = IsProtectedTempChild;
+    const bool isTemp =
+        !tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal;
+    if (isTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
+    const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
     run.collect(entry, *run.tempDirsTree, entryWalk);
+    leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
+    // Recycle bins are not asked about; a folder that added nothing has nothing to ask.
+    if (entryWalk.rootIdentity || firstDir == run.tempDirsTree->size()) continue;
+    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request));
+    if (guarded->covers((*run.tempDirsTree)[firstDir].identity, isTemp) &&
+        !confirmProtectedFolder(run, entry, firstFile)) {
+      run.emptied.resize(firstFile);
+      refused.emplace_back(firstDir, run.tempDirsTree->size());
+    }
   }
-  for (const DirListEntry d : *run.tempDirsTree) {
-    const bool isRoot =
-        std::find(run.tempDirList.begin(), run.tempDirList.end(), d.path) != run.tempDirList.end();
-    const bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
-                             IsProtectedTempChild(nameOf(d.realPath));
-    if (!isRoot && !isProtected)
-      subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
-  }
+  addSubDirsToRemove(run, tempReal, refused, subDirsToRemove);
 }
 
 // Merges the listings of each file (by its real path: names differing only in case are
@@ -349,6 +432,7 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   if (!passOverDirectories(run)) return aborted(run);
 
   DiskCleanResult result;
+  leaveOutGuarded(run, run.listed, 0, nullptr);
   walkDirectoriesToEmpty(run, result.SubDirsToRemove);
 
   progress.setAbortEnabled(false);
@@ -365,9 +449,12 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
 
   result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
-    platform.boxes.messageBox(
-        kOwner, WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders),
-        "Informace...", platform::MB_OK | platform::MB_ICONINFORMATION);
+    std::string text =
+        WithUnreadableFolders("Nebyly nalezeny žádné soubory...", result.unreadableFolders);
+    if (run.keep && !run.keep->missing.empty())
+      text += "\n" + KeepMissingCountText(run.keep->missing.size());
+    platform.boxes.messageBox(kOwner, text, "Informace...",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
     result.outcome = DiskCleanOutcome::NothingFound;
   } else {
     result.outcome = DiskCleanOutcome::Found;

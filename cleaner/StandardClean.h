@@ -15,15 +15,21 @@
 //   StandardClean   PerformDiskClean: the phases below, and the dialog's checks
 //   SubDirRemoval   removal of the emptied subdirectories (also used after a delete)
 //   TempDir         TempDir with its "{Not defined}" rule
+//   KeepList        the keep list: entries no walk enters or lists, by device and inode
+//   ProtectedFolders  the folders to empty the window asks about and zoderarodev refuses
 //
 // PerformDiskClean, in order: progress box up; split the masks of the checked groups; walk
 // the drives (or the one folder) into DirList, testing every include and negative mask
 // against each directory's names as it is read; go through DirList with the progress (poll
 // point and abort per directory); walk the directories to empty, listing every file there
-// that the user owns (each reached by OpenTrustedDirectory, see TrustedPath.h); take away one found
+// that the user owns (each reached by OpenTrustedDirectory, see TrustedPath.h) but those a
+// running process holds open ("Skip Files In Use"), asking before the files of a protected
+// folder (ProtectedFolders.h) are kept; leave out the files younger than "Minimum Age Hours"
+// and, in every walk, the keep list's entries (KeepList.h); take away one found
 // entry per negative hit and the duplicates; sort; remove the empty subdirectories below the
 // emptied directories (only when the request asks for it); hand back the rows.
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +61,8 @@ struct DiskCleanRequest {
   // its end. A listing (the command-line tool without --delete, or with --dry-run) changes
   // nothing and sets this to false; SubDirsToRemove still lists them.
   bool removeEmptyFolders = true;
+  // The moment "Minimum Age Hours" counts back from; 0: the clock when the search starts.
+  std::time_t now = 0;
 };
 
 enum class DiskCleanOutcome {
@@ -83,8 +91,13 @@ struct DiskCleanResult {
 // returns what the window does next. Mask groups take part by Settings::groupChecked[1..6]
 // (the check boxes; cleanGroups[].Checked mirror them), the directory group by
 // groupChecked[0]. Unreadable directories are skipped and counted; the "nothing found" box
-// then says "Nepřístupné složky: N" on a line of its own. The one folder ("Vlastní...")
-// is opened as WalkSearchRoots says: never through another user's symbolic link.
+// then says "Nepřístupné složky: N" on a line of its own, and below it "Nenalezené chráněné
+// položky: N" when entries of the keep list could not be opened. The one folder ("Vlastní...")
+// is opened as WalkSearchRoots says: never through another user's symbolic link. A folder to
+// empty ("Other Dirs", the temporary folder) that is protected is asked about after its walk
+// (owner "TDiskClean", "Potvrzení", Yes/No, No the default): No leaves out its files and its
+// folders. The command-line tool refuses such folders before it searches
+// (ProtectedFoldersToEmpty).
 DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
                                  const DiskCleanRequest& request, ProgressView& progress,
                                  bool& abortRequested);

@@ -21,10 +21,20 @@ namespace cleaner {
 // `subdirectory(name)`; each other entry that the options' masks find goes to
 // `listed(const ListedFile&)` (with `file.dir` as the caller set it), and each that the
 // options' visitor examines and wants to `examined(name, type, facts)`. Names holding "\"
-// are left out. `fillsBuffer` is ListingFillsBuffer of the walk's file system. Returns the
-// number of entries that are not subdirectories. Once `stop` is
+// are left out, and so are the entries of the options' keep list. `fillsBuffer` is
+// ListingFillsBuffer of the walk's file system. Returns the number of entries that are not
+// subdirectories. Once `stop` is
 // set the rest of a long directory is skipped. `readFailed` is set when the system failed
 // to read the directory to its end.
+// Whether the entry `name` of the directory open as `fd` is an entry of `keep` (read without
+// following it). The listing's inode number only says that it may be: a mount point's
+// number is that of the folder below the mount.
+inline bool IsKept(int fd, const char* name, const KeepList& keep) {
+  struct stat st;
+  return fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         keep.holds({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+}
+
 template <class Subdirectory, class Listed, class Examined>
 std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuffer,
                               std::u32string& scratch, ListedFile& file,
@@ -35,15 +45,18 @@ std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuff
   bool abandoned = false;
   const bool listing = options.listMasks && options.listed;
   const ListOptions listOptions{options.ownedOnly, options.owner};
+  const KeepList* keep = options.keep && !options.keep->empty() ? options.keep.get() : nullptr;
+  const bool everyEntry = keep && !ListedInodesAreReal(fd);
   readFailed = !ForEachEntry(
       fd,
-      [&](const char* name, unsigned char type) {
+      [&](const char* name, unsigned char type, std::uint64_t inode) {
         if (abandoned) return;
         if (stop && (++seen & 63) == 0 && stop->load(std::memory_order_relaxed)) {
           abandoned = true;
           return;
         }
         if (std::strchr(name, '\\')) return;
+        if (keep && (everyEntry || keep->mayHoldInode(inode)) && IsKept(fd, name, *keep)) return;
         if (type == DT_UNKNOWN) {
           // Some file systems give no type in the listing: ask the entry itself.
           struct stat st;

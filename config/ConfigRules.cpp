@@ -11,6 +11,11 @@ ConfigPage PageAt(int index) {
 
 int HelpTopic(ConfigPage page) { return 10 + static_cast<int>(page); }
 
+std::string KeepEntryShown(platform::Drives& drives, const std::string& nativePath) {
+  const std::string shown = platform::toWindowsPath(drives, nativePath);
+  return shown.empty() ? nativePath : shown;
+}
+
 std::string MoveDirFromChosenFolder(platform::Drives& drives, const std::string& nativeFolder) {
   if (nativeFolder.empty()) return {};
   std::string folder = platform::toWindowsPath(drives, nativeFolder);

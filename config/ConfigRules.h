@@ -11,16 +11,28 @@
 
 namespace config {
 
-// The dialog's five pages, in their order.
-enum class ConfigPage { General = 0, ScanDefrag = 1, Display = 2, DetailInfo = 3, ZodeRarodev = 4 };
-constexpr int kPageCount = 5;
+// The dialog's pages, in their order: the five of the original dialog and "Bezpečnost", the
+// guards of the searches (keep list, files in use, minimum age).
+enum class ConfigPage {
+  General = 0,
+  ScanDefrag = 1,
+  Display = 2,
+  DetailInfo = 3,
+  ZodeRarodev = 4,
+  Safety = 5
+};
+constexpr int kPageCount = 6;
 
-// The page at a tab index; General for an index outside 0..4.
+// The page at a tab index; General for an index outside 0..5.
 ConfigPage PageAt(int index);
 
 // The help topic of a page: 10 "Obecné", 11 "Scan/Defrag", 12 "Zobrazení", 13 "Detailní
-// informace", 14 "ZodeRarodev".
+// informace", 14 "ZodeRarodev", 15 "Bezpečnost".
 int HelpTopic(ConfigPage page);
+
+// How the "Bezpečnost" page shows an entry of the keep list (a native path): as its
+// drive-letter path where a mapped drive holds it, otherwise as it is.
+std::string KeepEntryShown(platform::Drives& drives, const std::string& nativePath);
 
 // The move directory for the folder the chooser returned (a native path). A folder on a
 // mapped drive becomes its drive-letter path ("C:\Temp\"), any other folder stays native

@@ -121,6 +121,17 @@ struct Settings {
   bool twinsCheckDate = false;
   bool twinsOnDifferentDrives = false;
   bool twinsCaseSensitive = false;
+
+  // [ZodeRarodev (Safety)]: guards of our own, in a section of their own so that older
+  // versions of the program ignore them.
+  // "Keep List": native paths of files and folders no search ever lists (a kept folder keeps
+  // everything below it), written by KeepListText (cleaner/KeepList.h).
+  std::string keepList;
+  // "Skip Files In Use": the folders to empty leave out files a running process holds open.
+  bool skipFilesInUse = true;
+  // "Minimum Age Hours": the standard clean leaves out files changed more recently than this
+  // many hours ago (the later of modification and status change); 0 lists every age.
+  int minimumAgeHours = 0;  // 0..99999
 };
 
 }  // namespace core

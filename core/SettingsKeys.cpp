@@ -243,6 +243,15 @@ std::vector<SettingKey> buildTable() {
   rows.push_back(boolean(twins, "Case sensitive search",
                          [](Settings& s, int) -> bool& { return s.twinsCaseSensitive; }));
 
+  const std::string safety = "ZodeRarodev (Safety)";
+  rows.push_back(
+      text(safety, "Keep List", [](Settings& s, int) -> std::string& { return s.keepList; }));
+  rows.push_back(boolean(safety, "Skip Files In Use",
+                         [](Settings& s, int) -> bool& { return s.skipFilesInUse; }));
+  rows.push_back(integer(
+      safety, "Minimum Age Hours", [](Settings& s, int) -> int& { return s.minimumAgeHours; }, 0,
+      99999));
+
   rows.push_back(
       integer(config, "Show Quarl in", [](Settings& s, int) -> int& { return s.showQuarlIn; }));
   rows.push_back(boolean(config, "Show Scan Icon in System Tray",

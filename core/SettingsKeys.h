@@ -41,8 +41,8 @@ struct SettingKey {
 // All rows in load order: Screen, Panel, Config up to "Run Quarl On StartUp", DetailInfo,
 // DiskChecking, the "Disk X:" keys, Scan Tool, Defrag Tool, ZodeRarodev up to "Resize
 // columns", "Group 1 Checked".."Group 7 Checked", the six group sections, TempDirs,
-// "Don't Be Interested In Files Lower Than", BigFiles, Twins, and Config from "Show Quarl
-// in" to "Menu Style".
+// "Don't Be Interested In Files Lower Than", BigFiles, Twins, Safety, and Config from "Show
+// Quarl in" to "Menu Style".
 const std::vector<SettingKey>& SettingsKeys();
 
 // The texts of the two enumerated values as they are saved.

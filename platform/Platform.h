@@ -7,6 +7,7 @@
 #include "platform/Environment.h"
 #include "platform/MessageBoxes.h"
 #include "platform/MessagePump.h"
+#include "platform/OpenFiles.h"
 #include "platform/Programs.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ struct Platform {
   Programs& programs;
   Autostart& autostart;
   Environment& environment;
+  OpenFiles& openFiles;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "cleaner/KeepList.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
 #include "core/Help.h"
@@ -120,6 +121,9 @@ void TCleanResult::buildList() {
   UnreadablePanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(UnreadablePanel);
   UnreadablePanel->hide();
+  KeepMissingPanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(KeepMissingPanel);
+  KeepMissingPanel->hide();
 }
 
 void TCleanResult::buildButtons() {
@@ -201,6 +205,15 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
   UnreadablePanel->setText(
       QString::fromStdString(cleaner::UnreadableFoldersText(unreadableFolders)));
   UnreadablePanel->setVisible(unreadableFolders > 0);
+  // The keep list as every search opened it: an entry it could not open kept nothing.
+  const std::vector<std::string> missing =
+      cleaner::OpenKeepList(cleaner::SplitKeepListText(app_.settings.keepList)).missing;
+  QStringList paths;
+  for (const std::string& path : missing) paths << QString::fromStdString(path);
+  KeepMissingPanel->setText(QString::fromStdString(cleaner::KeepMissingCountText(missing.size())));
+  KeepMissingPanel->setToolTip(paths.join(QLatin1Char('\n')));
+  KeepMissingPanel->setVisible(!missing.empty());
+  FormResize();
   fillRows();
   if (model_->rowCount() > 0)
     ListView1->selectionModel()->setCurrentIndex(model_->index(0, 0),
@@ -360,7 +373,14 @@ void TCleanResult::FormResize() {
   ListView1->setGeometry(8, listTop, listWidth,
                          std::max(outer.height() - 56 - listTop - (statusHeight - 22), 40));
   StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
-  setMinimumSize(360 + grown, std::max(240, top + statusHeight + 8));
+  // The status panels shown (the fourth and fifth only at times) keep their texts whole:
+  // each its text or its made width, with the bar's gaps and the size grip.
+  int statusWidth = 24;
+  for (QLabel* panel :
+       {StatusPanel[0], StatusPanel[1], StatusPanel[2], UnreadablePanel, KeepMissingPanel})
+    if (!panel->isHidden())
+      statusWidth += std::max(panel->minimumWidth(), panel->sizeHint().width()) + 10;
+  setMinimumSize(std::max(360 + grown, statusWidth), std::max(240, top + statusHeight + 8));
   if (app_.settings.resizeColumns)
     SetResultColumnWidths(ListView1, columnWidths_, listViewportWidth(), true);
 }

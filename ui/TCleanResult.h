@@ -41,7 +41,8 @@ class TCleanResult : public QDialog {
   // text when the row has a date), gives the first row the focus mark, selects every row when
   // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it. The
   // fourth status panel says "Nepřístupné složky: N" when the search could not read
-  // `unreadableFolders` > 0 folders, and is hidden otherwise.
+  // `unreadableFolders` > 0 folders, and is hidden otherwise; a fifth says how many entries
+  // of the keep list could not be found (KeepMissingText), and is hidden when all were.
   void showResults(cleaner::FoundFileTable table, bool bringToFront,
                    std::uint64_t unreadableFolders = 0);
 
@@ -60,6 +61,7 @@ class TCleanResult : public QDialog {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel[3] = {};
   QLabel* UnreadablePanel = nullptr;    // the fourth panel, shown only with unreadable folders
+  QLabel* KeepMissingPanel = nullptr;   // keep-list entries not found, shown only with some
   QPushButton* SelectButton = nullptr;  // "Výběr"
   QPushButton* OpenButton = nullptr;    // "Otevřít"
   QPushButton* Button3 = nullptr;       // "&Smazat vybrané"

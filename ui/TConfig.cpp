@@ -33,13 +33,14 @@ TConfig::TConfig(AppContext& app, QWidget* parent)
   setModal(true);
 
   PageControl1 = new QTabWidget(this);
-  // All five tabs stay in sight: the dialog grows to their width rather than scroll them.
+  // All six tabs stay in sight: the dialog grows to their width rather than scroll them.
   PageControl1->setUsesScrollButtons(false);
   PageControl1->addTab(buildGeneralPage(), QStringLiteral("Obecné"));
   PageControl1->addTab(buildScanDefragPage(), QStringLiteral("Scan/Defrag"));
   PageControl1->addTab(buildDisplayPage(), QStringLiteral("Zobrazení"));
   PageControl1->addTab(buildDetailPage(), QStringLiteral("Detailní informace"));
   PageControl1->addTab(buildCleanerPage(), QStringLiteral("ZodeRarodev"));
+  PageControl1->addTab(buildSafetyPage(), QStringLiteral("Bezpečnost"));
   buildButtons();
 
   chooseProgram = [this](const QString& title) {
@@ -50,6 +51,18 @@ TConfig::TConfig(AppContext& app, QWidget* parent)
     return QFileDialog::getExistingDirectory(this,
                                              QStringLiteral("Určete adresář pro přesun souborů..."),
                                              QString(), QFileDialog::ShowDirsOnly);
+  };
+
+  chooseKeptFolder = [this] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Chráněná složka"), QString(),
+                                             QFileDialog::ShowDirsOnly);
+  };
+  chooseKeptFile = [this] {
+    QFileDialog dialog(this, QStringLiteral("Chráněný soubor"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
 
   loadControls();

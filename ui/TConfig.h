@@ -1,6 +1,7 @@
 #pragma once
-// The configuration dialog "Konfigurace": five pages ("Obecné", "Scan/Defrag", "Zobrazení",
-// "Detailní informace", "ZodeRarodev") and "&Nápověda", OK, "Storno" under them. Created once
+// The configuration dialog "Konfigurace": six pages ("Obecné", "Scan/Defrag", "Zobrazení",
+// "Detailní informace", "ZodeRarodev" and "Bezpečnost", the searches' guards) and
+// "&Nápověda", OK, "Storno" under them. Created once
 // at start-up, after every other window that holds settings; afterwards only shown, always
 // modally, through openOnPage().
 //
@@ -30,6 +31,7 @@ class QButtonGroup;
 class QCheckBox;
 class QFontComboBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -53,6 +55,9 @@ class TConfig : public QDialog {
   std::function<QString(const QString& title)> chooseProgram;
   // The folder chooser of the move-directory button: the chosen native folder, or empty.
   std::function<QString()> chooseFolder;
+  // The choosers of the keep list's buttons: a native folder or file, or empty.
+  std::function<QString()> chooseKeptFolder;
+  std::function<QString()> chooseKeptFile;
 
   QTabWidget* PageControl1 = nullptr;
   QPushButton* HelpBtn = nullptr;    // "&Nápověda"
@@ -128,6 +133,14 @@ class TConfig : public QDialog {
   QCheckBox* CheckBox15 = nullptr;  // columns follow the window width
   NumberEdit* SpinEdit3 = nullptr;  // big-file floor, 1..99999 kB
 
+  // Page "Bezpečnost".
+  QListWidget* KeepListBox = nullptr;       // the keep list, as drive-letter paths where mapped
+  QPushButton* KeepFolderButton = nullptr;  // add a folder
+  QPushButton* KeepFileButton = nullptr;    // add a file
+  QPushButton* KeepRemoveButton = nullptr;  // remove the selected entries
+  QCheckBox* FilesInUseBox = nullptr;       // leave out files running programs hold open
+  NumberEdit* MinimumAgeEdit = nullptr;     // minimum age, 0..99999 hours
+
  public slots:
   void OKBtnClick();
   void CancelBtnClick();
@@ -151,6 +164,10 @@ class TConfig : public QDialog {
   QWidget* buildDisplayPage();
   QWidget* buildDetailPage();
   QWidget* buildCleanerPage();
+  QWidget* buildSafetyPage();
+  // Adds `nativePath` to the keep list (once) and shows it.
+  void addKeptEntry(const QString& nativePath);
+  void removeKeptEntries();
   void buildButtons();
 
   // Binding of a control to its Settings member: the control writes the member at every

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxPrograms.h"
+#include "platform/linux/ProcOpenFiles.h"
 #include "ui/MainFormEntry.h"
 #include "ui/QtInstanceChannel.h"
 #include "ui/QtMessageBoxes.h"
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   QtMessagePump pump;
   // The window answers its messages while a drive query waits for a mount.
   drives.setWhileWaiting([&pump] { pump.processMessages(); });
-  const platform::Platform services{drives, sessionBoxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  const platform::Platform services{drives,    sessionBoxes, pump,     programs,
+                                    autostart, environment,  openFiles};
   QtInstanceChannel instances;
 
   std::vector<std::string> args;

@@ -62,7 +62,8 @@ std::optional<std::int64_t> ParseSize(const std::string& text) {
 }
 
 bool IsCleanOnlyOption(const std::string& word) {
-  return word == "--groups" || word == "--mask" || word == "--not" || word == "--no-temp-dirs";
+  return word == "--groups" || word == "--mask" || word == "--not" || word == "--no-temp-dirs" ||
+         word == "--min-age";
 }
 
 OptionTaken ParseBigOption(const std::vector<std::string>& arguments, std::size_t& i,

@@ -49,6 +49,17 @@ std::optional<int> ParseThreads(const std::string& text) {
   return n;
 }
 
+// Hours of --min-age: 0 to 99999, digits only.
+std::optional<int> ParseHours(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -83,6 +94,12 @@ std::string UsageText() {
          "  --threads N      read the folders on N threads (1 to 64); default: the\n"
          "                   settings file's \"Search Threads\", 0 there meaning as many\n"
          "                   as there are cores, at most 4. The rows are the same for any N\n"
+         "  --keep PATH      never list PATH (a native path; a folder with everything below\n"
+         "                   it) in this run, besides the settings file's keep list;\n"
+         "                   repeatable, for every command\n"
+         "  --min-age HOURS  leave out files changed less than HOURS hours ago (the later of\n"
+         "                   modification and status change); default: the settings file's\n"
+         "                   \"Minimum Age Hours\"\n"
          "  --help           print this text\n"
          "\n" +
          BigUsageText() +
@@ -99,8 +116,13 @@ std::string UsageText() {
          "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
          "because a run over every row would remove every copy of a file.\n"
          "\n"
-         "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage,\n"
-         "3 nothing found. The settings file is only read, never written.\n";
+         "clean refuses (exit status 2) to empty a protected folder: /, a drive's root, the\n"
+         "home folder, ~/.config, ~/.local, ~/.ssh, /etc, /usr, /var, /boot, /home or a folder\n"
+         "above one of them, in \"Other Dirs\" or as the temporary folder.\n"
+         "\n"
+         "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage or a\n"
+         "protected folder to empty, 3 nothing found. The settings file is only read, never\n"
+         "written.\n";
 }
 
 namespace {
@@ -219,6 +241,14 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.quiet = true;
     } else if (word == "--network") {
       options.network = true;
+    } else if (word == "--keep") {
+      std::string path;
+      if (!folderValue(path)) return result;
+      options.keep.push_back(path);
+    } else if (word == "--min-age") {
+      if (!parsedValue(options.minAgeHours, ParseHours,
+                       "--min-age takes a number of hours from 0 to 99999: "))
+        return result;
     } else if (word == "--threads") {
       if (!parsedValue(options.threads, ParseThreads, "--threads takes a number from 1 to 64: "))
         return result;

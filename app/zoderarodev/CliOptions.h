@@ -41,6 +41,10 @@ struct Options {
   // --threads N: threads that read the directories (1..64); unset, the settings file's
   // "Search Threads" holds.
   std::optional<int> threads;
+  // --keep PATH (repeatable): native paths added to the settings file's keep list for this
+  // run. --min-age HOURS (clean): "Minimum Age Hours" for this run.
+  std::vector<std::string> keep;
+  std::optional<int> minAgeHours;
   // big (BigCommand.h): the style given (0 --above, 1 --largest, 2 --all-sorted) with its
   // number, and --floor; unset ones come from the settings file.
   std::optional<int> bigStyle;

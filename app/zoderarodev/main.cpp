@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "app/zoderarodev/TerminalText.h"
 #include "app/zoderarodev/TwinsCommand.h"
 #include "cleaner/FileWorkers.h"
+#include "cleaner/KeepList.h"
+#include "cleaner/ProtectedFolders.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/StandardClean.h"
@@ -32,6 +35,7 @@
 #include "platform/OwnFiles.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/ProcOpenFiles.h"
 
 namespace {
 
@@ -122,7 +126,8 @@ int main(int argc, char** argv) {
   cli::InterruptPump pump(abortRequested);
   cli::NoPrograms programs;
   cli::UntouchedAutostart autostart;
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  platform::native::ProcOpenFiles openFiles;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment, openFiles};
 
   for (const std::string& refusal : drives.mapRefusals())
     std::cerr << cli::TerminalText(refusal) << '\n';
@@ -143,6 +148,20 @@ int main(int argc, char** argv) {
                                 core::ProgramDir(services)};
   core::ReadINIs(context);
   if (options.threads) settings.searchThreads = *options.threads;  // this run only
+  if (options.minAgeHours) settings.minimumAgeHours = *options.minAgeHours;
+  if (!options.keep.empty()) {
+    std::vector<std::string> keep = cleaner::SplitKeepListText(settings.keepList);
+    // A relative path names a path below the current folder, as on any command line.
+    std::error_code noFolder;
+    const std::string here = std::filesystem::current_path(noFolder).string();
+    for (const std::string& path : options.keep)
+      keep.push_back(path[0] == '/' || here.empty() ? path : here + "/" + path);
+    settings.keepList = cleaner::KeepListText(keep);
+  }
+  if (const std::string missing = cleaner::KeepMissingText(
+          cleaner::OpenKeepList(cleaner::SplitKeepListText(settings.keepList)).missing);
+      !missing.empty())
+    std::cerr << "zoderarodev: " << cli::TerminalText(missing) << '\n';
 
   // The drives: those given, or those the window preselects.
   const std::vector<drives::CleanDriveLine> driveList = drives::CleanDriveList(inventory);
@@ -189,6 +208,14 @@ int main(int argc, char** argv) {
   request.extraIncludeMasks = options.extraMasks;
   request.extraNegativeMasks = options.extraNegativeMasks;
   request.tempDir = cleaner::ComputeTempDir(services);
+  if (options.command == cli::Command::Clean) {
+    const auto guarded =
+        cleaner::ProtectedFoldersToEmpty(services, settings, request.tempDir, std::string());
+    for (const std::string& folder : guarded)
+      std::cerr << "zoderarodev: refusing to empty the protected folder "
+                << cli::TerminalText(folder) << '\n';
+    if (!guarded.empty()) return kBadUsage;
+  }
 
   cli::TerminalProgress progress(options.quiet);
   cleaner::DiskCleanResult result =

@@ -151,6 +151,21 @@ class FakeAutostart : public Autostart {
   bool exists() override { return present; }
 };
 
+// Open files as a test sets them; records what the last call asked for.
+class FakeOpenFiles : public OpenFiles {
+ public:
+  std::vector<OpenFileId> files;
+  int calls = 0;
+  uid_t askedOwner = 0;
+  bool askedEveryone = false;
+  std::vector<OpenFileId> heldOpen(uid_t owner, bool everyone) override {
+    ++calls;
+    askedOwner = owner;
+    askedEveryone = everyone;
+    return files;
+  }
+};
+
 class FakeEnvironment : public Environment {
  public:
   std::string program = "/opt/tarnwick95/tarnwick95";
@@ -204,8 +219,11 @@ class FakePlatform {
   RecordingPrograms programs;
   FakeAutostart autostart;
   FakeEnvironment environment;
+  FakeOpenFiles openFiles;
 
-  Platform services() { return Platform{drives, boxes, pump, programs, autostart, environment}; }
+  Platform services() {
+    return Platform{drives, boxes, pump, programs, autostart, environment, openFiles};
+  }
 
   // A fresh folder inside this platform's scratch area, created; removed with the object.
   std::string makeFolder(const std::string& name);

@@ -27,6 +27,7 @@ bool readMountTable(const std::string& path, std::vector<MountEntry>& entries) {
     entry.fsRoot = text(mnt_fs_get_root(fs));
     if (entry.fsRoot.empty()) entry.fsRoot = "/";
     entry.device = mnt_fs_get_devno(fs);
+    entry.id = mnt_fs_get_id(fs) > 0 ? mnt_fs_get_id(fs) : 0;
     if (!entry.target.empty()) entries.push_back(std::move(entry));
   }
   mnt_free_iter(iter);

@@ -27,6 +27,7 @@ struct MountEntry {
   std::string fsRoot;  // the directory of the file system that is mounted ("/" unless a bind
                        // mount or a subvolume); "/" for fstab-format tables
   dev_t device = 0;    // major:minor of mountinfo; 0 when the table does not say
+  int id = 0;          // the mount id of mountinfo; 0 when the table does not say
 };
 
 // Reads the table at `path` in the order of its lines. Lines libmount cannot parse are

@@ -42,6 +42,7 @@ TEST(ConfigRules, ChosenMoveFolderKeepsItsCaseAndEndsInOneSeparator) {
 TEST(ConfigRules, PagesTopicsAndMenuStyles) {
   EXPECT_EQ(config::HelpTopic(config::ConfigPage::General), 10);
   EXPECT_EQ(config::HelpTopic(config::ConfigPage::ZodeRarodev), 14);
+  EXPECT_EQ(config::HelpTopic(config::PageAt(5)), 15);
   EXPECT_EQ(config::HelpTopic(config::PageAt(3)), 13);
   EXPECT_EQ(config::PageAt(7), config::ConfigPage::General);
   EXPECT_EQ(config::MenuStyleOf(1), config::MenuStyle::Standard);

@@ -216,7 +216,8 @@ TEST_F(SettingsFile, NewFileHasSectionsInOrder) {
                             "[ZodeRarodev (Group6)]",
                             "[ZodeRarodev (TempDirs)]",
                             "[ZodeRarodev (BigFiles)]",
-                            "[ZodeRarodev (Twins)]"};
+                            "[ZodeRarodev (Twins)]",
+                            "[ZodeRarodev (Safety)]"};
   std::size_t last = 0;
   for (const char* section : sections) {
     std::size_t at = text.find(std::string(section) + "\n");
@@ -228,6 +229,24 @@ TEST_F(SettingsFile, NewFileHasSectionsInOrder) {
   EXPECT_NE(text.find("\nDoubleClick on DirList do=Detail Info\n"), std::string::npos);
   EXPECT_NE(text.find("\nRun Quarl On StartUp=1\n"), std::string::npos);
   EXPECT_NE(text.find("[ZodeRarodev (Group2)]\nName=Soubory čti mě\n"), std::string::npos);
+}
+
+// The guards live in a section of their own; their values come back, the age clamped to its
+// field's range.
+TEST_F(SettingsFile, SafetyKeysRoundTrip) {
+  writeIni(
+      "[ZodeRarodev (Safety)]\nKeep List=/home/a;/srv/x%3By\nSkip Files In Use=0\n"
+      "Minimum Age Hours=123456\n");
+  core::ReadINIs(context);
+  EXPECT_EQ(settings.keepList, "/home/a;/srv/x%3By");
+  EXPECT_FALSE(settings.skipFilesInUse);
+  EXPECT_EQ(settings.minimumAgeHours, 99999);
+  settings.minimumAgeHours = 6;
+  ASSERT_TRUE(core::WriteINIs(context));
+  const std::string text = readBytes(iniPath());
+  EXPECT_NE(text.find("[ZodeRarodev (Safety)]\nKeep List=/home/a;/srv/x%3By\nSkip Files In "
+                      "Use=0\nMinimum Age Hours=6\n"),
+            std::string::npos);
 }
 
 TEST_F(SettingsFile, FirstLoadOnlyKeysAreIgnoredLater) {

@@ -10,6 +10,7 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 
+#include "cleaner/KeepList.h"
 #include "platform/ProfileFile.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/QtApplication.h"
@@ -493,11 +495,11 @@ TEST_F(ConfigDialog, BrowseButtonsFillTheirFieldsAndCancelKeepsThem) {
 
 TEST_F(ConfigDialog, HelpOpensThePagesTopicOrSaysItCannot) {
   start();
-  for (int page = 0; page < 5; ++page) {
+  for (int page = 0; page < 6; ++page) {
     dialog->PageControl1->setCurrentIndex(page);
     dialog->HelpBtn->click();
   }
-  EXPECT_EQ(fake.environment.helpTopics, (std::vector<int>{10, 11, 12, 13, 14}));
+  EXPECT_EQ(fake.environment.helpTopics, (std::vector<int>{10, 11, 12, 13, 14, 15}));
   EXPECT_TRUE(fake.boxes.shown.empty());
 
   fake.environment.helpOpens = false;
@@ -511,6 +513,50 @@ TEST_F(ConfigDialog, HelpOpensThePagesTopicOrSaysItCannot) {
   }
   EXPECT_EQ(fake.boxes.shown[0].owner, "TConfig");
   EXPECT_EQ(fake.boxes.shown[1].owner, "TMainForm");
+}
+
+// The keep list shows drive-letter paths where a drive maps them and stores native paths;
+// Storno throws an edit away, OK stores it with the other guards.
+TEST_F(ConfigDialog, SafetyPageEditsTheKeepListAndItsGuards) {
+  const std::string c = fake.drives.rootDirectory('C');
+  writeSettings("[ZodeRarodev (Safety)]\nKeep List=" +
+                cleaner::KeepListText({c + "/kept", "/elsewhere/x;y"}) + "\n");
+  start();
+  auto shownEntries = [this] {
+    std::vector<std::string> texts;
+    for (int row = 0; row < dialog->KeepListBox->count(); ++row)
+      texts.push_back(dialog->KeepListBox->item(row)->text().toStdString());
+    return texts;
+  };
+  EXPECT_EQ(shownEntries(), (std::vector<std::string>{"C:\\kept", "/elsewhere/x;y"}));
+  EXPECT_TRUE(dialog->FilesInUseBox->isChecked());
+  EXPECT_EQ(dialog->MinimumAgeEdit->value(), 0);
+
+  dialog->chooseKeptFolder = [&] { return QString::fromStdString(c + "/new"); };
+  dialog->chooseKeptFile = [] { return QString(); };  // cancelled
+  run([&] {
+    dialog->KeepFolderButton->click();
+    dialog->KeepFileButton->click();
+    dialog->CancelBtn->click();
+  });
+  EXPECT_EQ(shownEntries(), (std::vector<std::string>{"C:\\kept", "/elsewhere/x;y"}));
+
+  run([&] {
+    EXPECT_EQ(dialog->PageControl1->tabText(5), "Bezpečnost");
+    dialog->KeepFolderButton->click();
+    dialog->KeepFolderButton->click();      // the same folder once only
+    dialog->KeepListBox->clearSelection();  // as a click on the first entry does
+    dialog->KeepListBox->item(0)->setSelected(true);
+    dialog->KeepRemoveButton->click();
+    dialog->FilesInUseBox->click();
+    dialog->MinimumAgeEdit->setValue(24);
+    dialog->OKBtn->click();
+  });
+  EXPECT_EQ(shownEntries(), (std::vector<std::string>{"/elsewhere/x;y", "C:\\new"}));
+  EXPECT_EQ(stored("ZodeRarodev (Safety)", "Keep List"),
+            cleaner::KeepListText({"/elsewhere/x;y", c + "/new"}));
+  EXPECT_EQ(stored("ZodeRarodev (Safety)", "Skip Files In Use"), "0");
+  EXPECT_EQ(stored("ZodeRarodev (Safety)", "Minimum Age Hours"), "24");
 }
 
 TEST_F(ConfigDialog, BadSettingsShowSaneValuesAndAreSavedSane) {

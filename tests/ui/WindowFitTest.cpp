@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/KeepList.h"
 #include "support/ProgramFixture.h"
 #include "ui/AppContext.h"
 #include "ui/MainFormEntry.h"
@@ -234,6 +235,21 @@ const WindowCase kWindows[] = {
      }},
     {"about", Shown(&AppContext::about)},
     {"configuration", Shown(&AppContext::config)},
+    {"configuration with a keep list",
+     [](AppContext& app) {
+       // Paths of a usual depth on the page "Bezpečnost"; one missing entry shows the result
+       // window's fifth panel below.
+       app.settings.keepList = cleaner::KeepListText(
+           {"/home/anna/Dokumenty/Smlouvy 2024", "/srv/zálohy/databáze/denní", "/nenalezeno"});
+       app.config->loadControls();
+       app.config->show();
+       return static_cast<QWidget*>(app.config);
+     }},
+    {"result window with a missing keep entry",
+     [](AppContext& app) {
+       app.cleanResult->showResults(TwinRows(), false, 3);
+       return static_cast<QWidget*>(app.cleanResult);
+     }},
     {"failure list",
      [](AppContext& app) {
        app.listOfFiles->setFiles({"C:\\dir1\\a.txt"});
