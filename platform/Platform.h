@@ -3,6 +3,7 @@
 // a platform service any other way, so tests can swap in platform/fake/FakePlatform.h.
 
 #include "platform/Autostart.h"
+#include "platform/DirectoryReaders.h"
 #include "platform/Drives.h"
 #include "platform/Environment.h"
 #include "platform/MessageBoxes.h"
@@ -18,6 +19,8 @@ struct Platform {
   Programs& programs;
   Autostart& autostart;
   Environment& environment;
+  // How many threads read directories on a folder's storage; null: the walk's own default.
+  const DirectoryReaders* readers = nullptr;
 };
 
 }  // namespace platform

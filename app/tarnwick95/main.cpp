@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/DeviceReaders.h"
 #include "platform/linux/LinuxAutostart.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   platform::native::LinuxAutostart autostart;
   QtMessageBoxes boxes;
   QtMessagePump pump;
-  const platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  const platform::native::DeviceReaders readers;
+  const platform::Platform services{drives,    boxes,       pump,    programs,
+                                    autostart, environment, &readers};
   QtInstanceChannel instances;
 
   std::vector<std::string> args;

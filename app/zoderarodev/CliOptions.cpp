@@ -81,8 +81,15 @@ std::string UsageText() {
          "  --quiet, -q      no progress line (it is shown on standard error only while\n"
          "                   that is a terminal)\n"
          "  --threads N      read the folders on N threads (1 to 64); default: the\n"
-         "                   settings file's \"Search Threads\", 0 there meaning as many\n"
-         "                   as there are cores, at most 4. The rows are the same for any N\n"
+         "                   settings file's \"Search Threads\", 0 there meaning a number\n"
+         "                   chosen by the device that holds each searched drive or folder\n"
+         "                   (its mount's source, followed through partitions, LVM and\n"
+         "                   loop devices to the disk): 16 on solid-state, NVMe, virtual\n"
+         "                   (virtio, Xen, Hyper-V, VMware, VirtualBox, QEMU) and unknown\n"
+         "                   disks (at least the number of cores), 2 on spinning disks, 8 on\n"
+         "                   network and FUSE file systems, the number of cores on tmpfs;\n"
+         "                   over several devices the largest. The rows are the same for\n"
+         "                   any N\n"
          "  --help           print this text\n"
          "\n" +
          BigUsageText() +

@@ -30,6 +30,7 @@
 #include "drives/CleanDriveList.h"
 #include "platform/DrivePaths.h"
 #include "platform/OwnFiles.h"
+#include "platform/linux/DeviceReaders.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
   cli::InterruptPump pump(abortRequested);
   cli::NoPrograms programs;
   cli::UntouchedAutostart autostart;
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment};
+  const platform::native::DeviceReaders readers;
+  platform::Platform services{drives, boxes, pump, programs, autostart, environment, &readers};
 
   for (const std::string& refusal : drives.mapRefusals())
     std::cerr << cli::TerminalText(refusal) << '\n';
