@@ -3,10 +3,8 @@
 //
 //   reader_count FOLDER...
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,8 +44,9 @@ int main(int argc, char** argv) {
   platform::native::readMountTable("/proc/self/mountinfo", mounts);
   const platform::native::DeviceReaders readers;
   for (int i = 1; i < argc; ++i) {
-    std::unique_ptr<char, decltype(&free)> real(realpath(argv[i], nullptr), &free);
-    const std::string path = real ? real.get() : argv[i];
+    // As DeviceReaders takes it: by name, never resolved.
+    std::string path = std::filesystem::path(argv[i]).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::printf("%s: %d readers (%s)\n", argv[i], readers.readersFor(argv[i]),
                 kindName(platform::native::ClassifyStorage(path, mounts, "/sys")));
   }

@@ -1,7 +1,6 @@
 #include "platform/linux/DeviceReaders.h"
 
 #include <sched.h>
-#include <stdlib.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace platform::native {
 
@@ -209,9 +207,13 @@ DeviceReaders::DeviceReaders(std::string mountTable, std::string sysRoot, int co
 int DeviceReaders::readersFor(const std::string& path) const {
   std::vector<MountEntry> mounts;
   if (!readMountTable(mountTable_, mounts)) return ReadersFor(StorageKind::Unknown, cores_);
-  // Mount points are resolved paths; so must the folder be.
-  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-  return ReadersFor(ClassifyStorage(real ? real.get() : path, mounts, sysRoot_), cores_);
+  // Taken by its name alone, never resolved: resolving would ask the file system of the
+  // folder, which may be a hung network mount, before the search has begun. (A folder given
+  // through a symbolic link into another mount is then judged by where the link lies; only
+  // the number of readers can differ.)
+  std::string folder = fs::path(path).lexically_normal().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return ReadersFor(ClassifyStorage(folder, mounts, sysRoot_), cores_);
 }
 
 }  // namespace platform::native

@@ -41,8 +41,9 @@ int ReadersFor(StorageKind kind, int cores);
 int ProcessCores();
 
 // DirectoryReaders over the mount table file `mountTable` and the sysfs tree at `sysRoot`,
-// both read again at each question (a search asks once per root). `cores` 0 means
-// ProcessCores().
+// both read again at each question (a search asks once per root). The folder itself is never
+// touched (its path is taken as it is written, made lexically normal), so a hung mount cannot
+// hold the question up. `cores` 0 means ProcessCores().
 class DeviceReaders final : public DirectoryReaders {
  public:
   explicit DeviceReaders(std::string mountTable = "/proc/self/mountinfo",

@@ -236,6 +236,7 @@ TEST_F(DeviceRule, DeviceReadersReadsTheMountTableFile) {
   EXPECT_EQ(readers.readersFor("/tw95/net share/a"), 8);
   EXPECT_EQ(readers.readersFor("/tw95/tmp"), 2);
   EXPECT_EQ(readers.readersFor("/srv"), 16);
+  EXPECT_EQ(readers.readersFor("/tw95/tmp/../spin/"), 2);  // by its normal form
   // No mount table: an unknown disk.
   const platform::native::DeviceReaders none((sys.root() / "missing").string(), sys.root().string(),
                                              4);
