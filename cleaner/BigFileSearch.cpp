@@ -166,7 +166,8 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
   BigFileCollector collector(request);
-  WalkOptions walk = SearchWalkOptions(platform.pump, settings, abortRequested, progress);
+  WalkOptions walk =
+      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk);
   if (abortRequested) return aborted();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -57,6 +58,14 @@ int WalkThreads(int requested) {
   cpu_set_t cpus;
   int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
   return cores < 1 ? 1 : cores > 4 ? 4 : cores;
+}
+
+int ChooseWalkThreads(const WalkOptions& options, const std::vector<std::string>& roots) {
+  if (options.threads >= 1 && options.threads <= 64) return options.threads;
+  if (!options.readers || roots.empty()) return WalkThreads(0);
+  int most = 1;
+  for (const std::string& root : roots) most = std::max(most, options.readers->readersFor(root));
+  return std::min(most, 64);
 }
 
 bool LeftOutByRule(const WalkOptions& options, const WalkRoot& root, const std::string& realPath,
@@ -130,7 +139,7 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   if (stopped()) return;
   root.index = list.addRoot(drivePath, resolved, root.identity);
   if (options.progress) ++options.progress->counts.foldersFound;
-  if (const int threads = WalkThreads(options.threads); threads > 1) {
+  if (const int threads = ChooseWalkThreads(options, {resolved}); threads > 1) {
     WalkInParallel(root, threads, list, options);
     return;
   }

@@ -15,6 +15,7 @@
 #include "cleaner/KeepList.h"
 #include "cleaner/ListedFile.h"
 #include "cleaner/WalkProgress.h"
+#include "platform/DirectoryReaders.h"
 #include "platform/MessagePump.h"
 
 namespace cleaner {
@@ -71,9 +72,15 @@ struct WalkOptions {
   std::size_t maxOpen = 48;
   // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on the
   // caller's thread and that many less one workers, the caller's thread pumping messages
-  // between directories; 0 (or anything outside 1..64) as many as the machine gives this
-  // process cores, at most 4. The results are the same for every number.
+  // between directories; 0 (or anything outside 1..64) chooses automatically: what `readers`
+  // says for the root's storage, or without it as many as the machine gives this process
+  // cores, at most 4. The results are the same for every number. (A low limit of open files
+  // may hold the readers fewer; see WalkInParallel.)
   int threads = 0;
+  // With `threads` automatic: the number of readers that suits the storage of a root
+  // (16 on solid-state and virtual disks, 2 on spinning ones, ...). Asked on the caller's
+  // thread before the walk starts.
+  const platform::DirectoryReaders* readers = nullptr;
   // With several threads: the entries (examined and listed ones, and one for each folder)
   // the workers may read ahead of the caller's thread before they wait for it to catch up,
   // so memory stays bounded however far ahead they could read. One folder is always read
@@ -132,7 +139,13 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
                         const WalkOptions& options = {});
 
 // The number of threads that read directories in a walk with `requested` threads (see
-// WalkOptions), the caller's thread among them.
+// WalkOptions) when no DirectoryReaders is given, the caller's thread among them.
 int WalkThreads(int requested);
+
+// The number of threads for a walk of the roots at the native paths `roots` with `options`:
+// `options.threads` when it is 1 to 64; otherwise the largest number `options.readers` gives
+// for any of the roots (a search over several devices keeps the busiest one busy); without
+// `readers` (or roots), WalkThreads(0). Always 1 to 64.
+int ChooseWalkThreads(const WalkOptions& options, const std::vector<std::string>& roots);
 
 }  // namespace cleaner

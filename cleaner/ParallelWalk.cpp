@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,9 +21,11 @@ namespace cleaner {
 namespace {
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Descriptors each worker's own chain may hold for reaching a parent whose descriptor was not
-// kept open.
-constexpr std::size_t kChainPerWorker = 4;
+// Descriptors each reader's own chain may hold for reaching a parent whose descriptor was not
+// kept open: at most this many, fewer when many readers share a low limit of open files, and
+// never fewer than the least (DirectoryChain's own least).
+constexpr std::size_t kChainPerReader = 4;
+constexpr std::size_t kLeastChain = 2;
 // How long the caller's thread waits for a directory before it pumps messages again.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
@@ -83,7 +86,8 @@ void destroyTree(std::unique_ptr<Node> root) {
 // the buffers a directory is read into. A read directory gets exact-size copies, so its
 // memory is allocated once rather than grown entry by entry.
 struct Reader {
-  DirectoryChain chain{kChainPerWorker};
+  explicit Reader(std::size_t chainSize) : chain(chainSize) {}
+  DirectoryChain chain;
   std::u32string folded;  // the masks' scratch
   std::vector<std::unique_ptr<Node>> children;
   std::string names;
@@ -106,15 +110,31 @@ struct Reader {
   }
 };
 
-std::size_t heldBudget(std::size_t maxOpen, int threads) {
-  std::size_t budget = maxOpen;
+// How the descriptors a walk may hold are shared: the readers (at most as many as asked),
+// each reader's chain (plus the folder it reads), and the directories kept open for their
+// subdirectories. All of them stay within a quarter of the process's limit of open files
+// (maxOpen bounds the kept ones too), so 64 readers on a deep tree never run out: with a low
+// limit the chains shrink first, then the readers become fewer (two at least).
+struct DescriptorPlan {
+  int threads;
+  std::size_t chain;
+  std::size_t held;
+};
+
+DescriptorPlan planDescriptors(std::size_t maxOpen, int threads) {
+  DescriptorPlan plan{threads, kChainPerReader, maxOpen};
   struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    const std::size_t quarter = static_cast<std::size_t>(limit.rlim_cur / 4);
-    const std::size_t perWorker = static_cast<std::size_t>(threads) * (kChainPerWorker + 1);
-    budget = std::min(budget, quarter > perWorker ? quarter - perWorker : 0);
-  }
-  return budget;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return plan;
+  const std::size_t quarter = static_cast<std::size_t>(limit.rlim_cur / 4);
+  const auto readers = [&] { return static_cast<std::size_t>(plan.threads); };
+  const std::size_t least = kLeastChain + 1;
+  if (readers() * least > quarter)
+    plan.threads = static_cast<int>(std::max<std::size_t>(2, quarter / least));
+  // Readers take at most half the quarter while their chains can shrink, the rest is kept.
+  plan.chain = std::clamp(quarter / (2 * readers()), least, kChainPerReader + 1) - 1;
+  const std::size_t used = readers() * (plan.chain + 1);
+  plan.held = std::min(maxOpen, quarter > used ? quarter - used : 0);
+  return plan;
 }
 
 // The caller's thread is one of the readers: it hands directories on in depth-first
@@ -126,10 +146,12 @@ class Walk {
  public:
   Walk(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options)
       : rootInfo_(root),
-        threads_(threads),
+        plan_(planDescriptors(options.maxOpen, threads)),
+        threads_(plan_.threads),
         list_(list),
         options_(options),
-        budget_(heldBudget(options.maxOpen, threads)) {}
+        budget_(plan_.held),
+        callerReader_(plan_.chain) {}
 
   ~Walk() {
     stopWorkers();
@@ -311,7 +333,7 @@ class Walk {
 
   // A worker: takes directories until the walk ends or stops.
   void work() {
-    Reader reader;
+    Reader reader(plan_.chain);
     for (;;) {
       Node* task = nullptr;
       {
@@ -438,6 +460,7 @@ class Walk {
   }
 
   const WalkRoot& rootInfo_;
+  const DescriptorPlan plan_;
   const int threads_;
   DirList& list_;
   const WalkOptions& options_;

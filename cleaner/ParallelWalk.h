@@ -40,8 +40,9 @@ struct WalkRoot {
 bool LeftOutByRule(const WalkOptions& options, const WalkRoot& root, const std::string& realPath,
                    const FolderStatus& folder);
 
-// Walks below `root` with `threads` readers (2 or more), the caller's thread among them. Every
-// worker has ended when it returns, also after a stop request.
+// Walks below `root` with `threads` readers (2 or more), the caller's thread among them; fewer
+// (two at least) when a quarter of the process's limit of open files would not give each of
+// them a few descriptors. Every worker has ended when it returns, also after a stop request.
 void WalkInParallel(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options);
 
 }  // namespace cleaner

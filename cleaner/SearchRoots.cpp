@@ -16,10 +16,12 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption) {
 }
 
 WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
-                              const bool& abortRequested, ProgressView& progress) {
+                              const bool& abortRequested, ProgressView& progress,
+                              const platform::DirectoryReaders* readers) {
   WalkOptions walk;
   walk.pump = &pump;
   walk.threads = settings.searchThreads;
+  walk.readers = readers;
   walk.stopRequested = &abortRequested;
   walk.progress = &progress;
   progress.counts = {};
@@ -33,19 +35,26 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
 void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
                      const std::vector<char>& letters, DirList& dirs, const WalkOptions& walk,
                      const std::function<void(char)>& beforeRoot) {
-  auto collect = [&](const std::string& drivePath, const WalkOptions& options) {
+  std::vector<std::string> drivePaths;
+  if (!folder.empty())
+    drivePaths.push_back(folder.back() == '\\' ? folder : folder + '\\');
+  else
+    for (char letter : letters)
+      drivePaths.push_back(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\");
+  // One number of readers for the whole search, chosen by the busiest of its devices.
+  WalkOptions options = walk;
+  if (!folder.empty()) {
+    options.trustedRoot = true;
+    options.owner = ::geteuid();
+  }
+  std::vector<std::string> roots;
+  for (const std::string& drivePath : drivePaths)
+    if (auto native = map.toNative(drivePath)) roots.push_back(*native);
+  options.threads = ChooseWalkThreads(walk, roots);
+  for (const std::string& drivePath : drivePaths) {
     if (beforeRoot) beforeRoot(platform::UpperAsciiLetter(drivePath[0]));
     if (auto native = map.toNative(drivePath))
       CollectDirectories(drivePath, *native, dirs, options);
-  };
-  if (!folder.empty()) {
-    WalkOptions named = walk;
-    named.trustedRoot = true;
-    named.owner = ::geteuid();
-    collect(folder.back() == '\\' ? folder : folder + '\\', named);
-  } else {
-    for (char letter : letters)
-      collect(std::string(1, platform::UpperAsciiLetter(letter)) + ":\\", walk);
   }
 }
 

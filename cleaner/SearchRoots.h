@@ -22,21 +22,23 @@ namespace cleaner {
 void ShowWalkProgress(ProgressView& progress, const std::string& caption);
 
 // The options of a search's walk: `pump` processed once per directory, the threads of
-// "Search Threads", an end once `abortRequested` turns true, and `progress` told of every
-// folder read, and the keep list of the settings opened now (KeepList.h), so that every
-// search leaves its entries out. The counts of `progress` start again at zero here, so they count
-// this search alone (the folders that could not be read among them). The caller adds what the walk
-// hands its entries to.
+// "Search Threads" (0 there: as many as `readers` says for the searched storage), an end once
+// `abortRequested` turns true, `progress` told of every folder read, and the keep list of the
+// settings opened now (KeepList.h), so that every search leaves its entries out. The counts of
+// `progress` start again at zero here, so they count this search alone (the folders that
+// could not be read among them). The caller adds what the walk hands its entries to.
 WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
-                              const bool& abortRequested, ProgressView& progress);
+                              const bool& abortRequested, ProgressView& progress,
+                              const platform::DirectoryReaders* readers = nullptr);
 
 // Walks into `dirs` with `walk`: the one folder ("X:\dir\"; the final "\" is added when
 // missing) when `folder` is not empty, otherwise the root of each drive of `letters` in
-// order. `beforeRoot`, when set, learns each root's drive letter (upper case) before its
-// walk. A root on no mapped drive adds nothing. The one folder is opened once, name by name,
-// following only symbolic links of this user or root (OpenTrustedDirectory; the folder
-// itself may be anyone's), and the walk starts from that handle: a folder reached through
-// another user's link adds nothing.
+// order. With automatic threads, every root is walked with the largest number of readers
+// `walk.readers` gives for any of them. `beforeRoot`, when set, learns each root's drive
+// letter (upper case) before its walk. A root on no mapped drive adds nothing. The one folder is
+// opened once, name by name, following only symbolic links of this user or root
+// (OpenTrustedDirectory; the folder itself may be anyone's), and the walk starts from that handle:
+// a folder reached through another user's link adds nothing.
 void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
                      const std::vector<char>& letters, DirList& dirs, const WalkOptions& walk,
                      const std::function<void(char)>& beforeRoot = {});

@@ -155,8 +155,8 @@ MaskSet checkedMasks(const core::Settings& settings, const DiskCleanRequest& req
 // every mask against the names while it has the directory open and keeps only the files
 // found, so the pass over the directories below does not read them again.
 void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
-  WalkOptions searchWalk =
-      SearchWalkOptions(run.platform.pump, run.settings, run.abortRequested, run.progress);
+  WalkOptions searchWalk = SearchWalkOptions(run.platform.pump, run.settings, run.abortRequested,
+                                             run.progress, run.platform.readers);
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &run.listed;
@@ -268,6 +268,7 @@ WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
   WalkOptions ownWalk;
   ownWalk.pump = &run.platform.pump;
   ownWalk.threads = run.settings.searchThreads;
+  ownWalk.readers = run.platform.readers;
   ownWalk.trustedRoot = true;
   ownWalk.ownedOnly = true;
   ownWalk.owner = run.me;

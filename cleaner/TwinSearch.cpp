@@ -212,7 +212,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   DirList& dirs = *tree;
   TwinFiles files;
   TwinCollector collector(files, platform.pump, pumpAtPolls);
-  WalkOptions walk = SearchWalkOptions(platform.pump, settings, abortRequested, progress);
+  WalkOptions walk =
+      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });

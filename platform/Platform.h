@@ -3,6 +3,7 @@
 // a platform service any other way, so tests can swap in platform/fake/FakePlatform.h.
 
 #include "platform/Autostart.h"
+#include "platform/DirectoryReaders.h"
 #include "platform/Drives.h"
 #include "platform/Environment.h"
 #include "platform/MessageBoxes.h"
@@ -20,6 +21,8 @@ struct Platform {
   Autostart& autostart;
   Environment& environment;
   OpenFiles& openFiles;
+  // How many threads read directories on a folder's storage; null: the walk's own default.
+  const DirectoryReaders* readers = nullptr;
 };
 
 }  // namespace platform

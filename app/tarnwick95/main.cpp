@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/DeviceReaders.h"
 #include "platform/linux/LinuxAutostart.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
   // The window answers its messages while a drive query waits for a mount.
   drives.setWhileWaiting([&pump] { pump.processMessages(); });
   platform::native::ProcOpenFiles openFiles;
-  const platform::Platform services{drives,    sessionBoxes, pump,     programs,
-                                    autostart, environment,  openFiles};
+  const platform::native::DeviceReaders readers;
+  const platform::Platform services{drives,    sessionBoxes, pump,      programs,
+                                    autostart, environment,  openFiles, &readers};
   QtInstanceChannel instances;
 
   std::vector<std::string> args;

@@ -33,6 +33,7 @@
 #include "drives/CleanDriveList.h"
 #include "platform/DrivePaths.h"
 #include "platform/OwnFiles.h"
+#include "platform/linux/DeviceReaders.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/ProcOpenFiles.h"
@@ -127,7 +128,9 @@ int main(int argc, char** argv) {
   cli::NoPrograms programs;
   cli::UntouchedAutostart autostart;
   platform::native::ProcOpenFiles openFiles;
-  platform::Platform services{drives, boxes, pump, programs, autostart, environment, openFiles};
+  const platform::native::DeviceReaders readers;
+  platform::Platform services{drives,    boxes,       pump,      programs,
+                              autostart, environment, openFiles, &readers};
 
   for (const std::string& refusal : drives.mapRefusals())
     std::cerr << cli::TerminalText(refusal) << '\n';

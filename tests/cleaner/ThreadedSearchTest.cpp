@@ -10,6 +10,7 @@
 #include "StandardCleanFixture.h"
 #include "cleaner/BigFileSearch.h"
 #include "cleaner/TwinSearch.h"
+#include "platform/fake/FakeDirectoryReaders.h"
 #include "support/ProcessThreads.h"
 #include "support/RandomTree.h"
 
@@ -102,17 +103,18 @@ class ThreadedSearch : public ::testing::Test {
   bool abort = false;
 };
 
-TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoAndFourThreads) {
+TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoFourAndSixteenThreads) {
   const std::string cleanRows = clean(1);
   EXPECT_NE(cleanRows.find(".tmp|"), std::string::npos);
   EXPECT_NE(cleanRows.find("subdir "), std::string::npos);
   EXPECT_EQ(cleanRows.find("systemd-private-abc"), std::string::npos);
-  for (int threads : {2, 4}) EXPECT_EQ(FirstDifference(clean(threads), cleanRows), "") << threads;
+  for (int threads : {2, 4, 16})
+    EXPECT_EQ(FirstDifference(clean(threads), cleanRows), "") << threads;
 
   for (int style : {0, 1, 2}) {
     const std::string rows = big(1, style);
     EXPECT_NE(rows.find('\n'), rows.rfind('\n')) << "style " << style << " found nothing";
-    for (int threads : {2, 4})
+    for (int threads : {2, 4, 16})
       EXPECT_EQ(FirstDifference(big(threads, style), rows), "") << style << " " << threads;
   }
 
@@ -126,7 +128,7 @@ TEST_F(ThreadedSearch, EverySearchGivesTheSameRowsOnOneTwoAndFourThreads) {
     settings.twinsCheckDate = rules.date;
     const std::string rows = twins(1);
     EXPECT_NE(rows.find("|1|"), std::string::npos);
-    for (int threads : {2, 4}) EXPECT_EQ(FirstDifference(twins(threads), rows), "") << threads;
+    for (int threads : {2, 4, 16}) EXPECT_EQ(FirstDifference(twins(threads), rows), "") << threads;
   }
 }
 
@@ -162,6 +164,42 @@ TEST_F(ThreadedSearch, AbortInALaterPhaseLeavesNoWorker) {
     EXPECT_EQ(threadsInPass, before);
     EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);
   }
+}
+
+TEST_F(ThreadedSearch, AutomaticThreadsTakeTheLargestCountOfTheSearchedDrives) {
+  const std::string d = fp.makeFolder("d");
+  testsupport::BuildRandomTree(d, 14);
+  platform::fake::FakeDrive drive;
+  drive.directory = d;
+  fp.drives.set('D', drive);
+  platform::fake::FakeDirectoryReaders readers(1);
+  readers.set(fp.drives.at('C').directory, 3);
+  readers.set(d, 6);
+  settings.searchThreads = 0;
+  platform::Platform services = fp.services();
+  services.readers = &readers;
+  const int before = testsupport::ThreadsOf(getpid());
+  std::vector<int> during;  // the threads at each pump call of the walk
+  for (int call = 1; call < 200; ++call)
+    fp.pump.actions.push_back({call, [&] {
+                                 if (progress.events.back().rfind("label2:", 0) != 0)
+                                   during.push_back(testsupport::ThreadsOf(getpid()));
+                               }});
+  cleaner::BigFileRequest request;
+  request.driveLetters = {'C', 'D'};
+  request.aboveBytes = 1000;
+  request.floorKB = 1;
+  cleaner::SearchBigFiles(services, settings, request, progress, abort);
+  ASSERT_FALSE(during.empty());
+  // Both drives are read on six threads (the caller's and five workers).
+  EXPECT_EQ(*std::max_element(during.begin(), during.end()), before + 5);
+  const std::vector<std::string> asked = readers.asked();
+  EXPECT_EQ(asked, (std::vector<std::string>{fp.drives.at('C').directory, d}));
+
+  // An explicit number wins and asks nothing.
+  settings.searchThreads = 2;
+  cleaner::SearchBigFiles(services, settings, request, progress, abort);
+  EXPECT_EQ(readers.asked().size(), 2u);
 }
 
 }  // namespace

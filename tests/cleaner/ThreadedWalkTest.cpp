@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
+#include "platform/fake/FakeDirectoryReaders.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/ProcessThreads.h"
 #include "support/RandomTree.h"
@@ -74,7 +76,7 @@ std::string Walk(const std::string& root, int threads, cleaner::WalkOptions opti
   return out.str() + recorder.out.str();
 }
 
-TEST(ThreadedWalk, RandomTreesGiveTheSameResultsOnOneTwoAndFourThreads) {
+TEST(ThreadedWalk, RandomTreesGiveTheSameResultsOnOneTwoFourAndSixteenThreads) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     TempTree tree;
     testsupport::BuildRandomTree(tree.root(), seed);
@@ -96,6 +98,7 @@ TEST(ThreadedWalk, RandomTreesGiveTheSameResultsOnOneTwoAndFourThreads) {
       EXPECT_NE(one.find("deep.tmp"), std::string::npos);
       EXPECT_EQ(Walk(root, 2, options), one) << "seed " << seed;
       EXPECT_EQ(Walk(root, 4, options), one) << "seed " << seed;
+      EXPECT_EQ(Walk(root, 16, options), one) << "seed " << seed;
     }
     EXPECT_EQ(Walk(root, 2, mounted).find(mount + "|"), std::string::npos);
   }
@@ -198,43 +201,47 @@ TEST(ThreadedWalk, FoldersLeftOutDoNotHoldTheWorkersBackForGood) {
 TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
   TempTree tree = TempTree::inMemory();
   for (int i = 0; i < 40; ++i) testsupport::FillFolder(tree.path("d" + std::to_string(i)), 500);
-  const int before = testsupport::ThreadsOf(getpid());
+  for (int threads : {4, 16}) {
+    SCOPED_TRACE(threads);
+    const int before = testsupport::ThreadsOf(getpid());
 
-  // After the first few folders the workers are held until the stop, so they are surely all
-  // there when it comes, and must let go of the folders they hold. The caller's thread, the
-  // fourth reader, is never held: it takes the stop.
-  std::atomic<int> opened{0};
-  std::atomic<bool> released{false};
-  const std::thread::id caller = std::this_thread::get_id();
-  platform::fake::CountingPump pump;
-  bool stop = false;
-  int threadsDuringWalk = 0;
-  pump.actions.push_back({5, [&] {
-                            threadsDuringWalk = testsupport::ThreadsOf(getpid());
-                            stop = true;
-                            released = true;
-                          }});
-  cleaner::WalkOptions options;
-  options.threads = 4;
-  options.pump = &pump;
-  options.stopRequested = &stop;
-  options.deviceOf = [&](const std::string&, std::uint64_t device) {
-    if (std::this_thread::get_id() != caller && ++opened > 8)
-      for (int waited = 0; !released && waited < 10000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return device;
-  };
-  DirList dirs;
-  cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+    // After the first few folders the workers are held until the stop, so they are surely
+    // all there when it comes, and must let go of the folders they hold. The caller's
+    // thread, one of the readers, is never held: it takes the stop.
+    std::atomic<int> opened{0};
+    std::atomic<bool> released{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    platform::fake::CountingPump pump;
+    bool stop = false;
+    int threadsDuringWalk = 0;
+    pump.actions.push_back({5, [&] {
+                              threadsDuringWalk = testsupport::ThreadsOf(getpid());
+                              stop = true;
+                              released = true;
+                            }});
+    cleaner::WalkOptions options;
+    options.threads = threads;
+    options.pump = &pump;
+    options.stopRequested = &stop;
+    options.deviceOf = [&](const std::string&, std::uint64_t device) {
+      if (std::this_thread::get_id() != caller && ++opened > 8)
+        for (int waited = 0; !released && waited < 10000; ++waited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return device;
+    };
+    DirList dirs;
+    cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
-  EXPECT_EQ(threadsDuringWalk, before + 3);
-  EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);  // none left behind
-  EXPECT_LT(dirs.size(), 41u);
-  EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
+    EXPECT_EQ(threadsDuringWalk, before + threads - 1);
+    EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);  // none left behind
+    EXPECT_LT(dirs.size(), 41u);
+    EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
+  }
 }
 
 TEST(ThreadedWalk, DeepChainStaysWithinATightLimitOfOpenFiles) {
-  // 4,000 levels under a limit of 64 open files: no worker runs out of descriptors.
+  // 4,000 levels under a limit of 64 (and of 1,024) open files, with up to 64 readers: no
+  // reader runs out of descriptors.
   TempTree tree = TempTree::inMemory();
   int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
   for (int i = 0; i < 4000; ++i) {
@@ -247,16 +254,24 @@ TEST(ThreadedWalk, DeepChainStaysWithinATightLimitOfOpenFiles) {
   close(openat(fd, "end.tmp", O_CREAT | O_WRONLY, 0644));
   close(fd);
 
+  // A folder that could not be opened for want of descriptors would be missing, and the
+  // output would differ from that of one thread.
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  struct rlimit tight = saved;
-  tight.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   const std::string one = Walk(tree.root().string(), 1);
-  const std::string four = Walk(tree.root().string(), 4);
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_NE(one.find(" end.tmp "), std::string::npos);
-  EXPECT_EQ(four, one);
+  const struct {
+    rlim_t limit;
+    int threads;
+  } cases[] = {{64, 4}, {64, 16}, {64, 64}, {1024, 16}, {1024, 64}};
+  for (const auto& c : cases) {
+    struct rlimit tight = saved;
+    tight.rlim_cur = std::min(c.limit, saved.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::string walked = Walk(tree.root().string(), c.threads);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(walked, one) << c.threads << " threads, limit " << c.limit;
+  }
 
   // The clean-up goes through descriptors too: the paths are far longer than PATH_MAX.
   std::function<void(int)> removeBelow = [&](int dir) {
@@ -270,6 +285,52 @@ TEST(ThreadedWalk, DeepChainStaysWithinATightLimitOfOpenFiles) {
     close(dir);
   };
   removeBelow(open(tree.root().c_str(), O_RDONLY | O_DIRECTORY));
+}
+
+TEST(ThreadedWalk, AutomaticThreadsFollowTheStorageOfTheRoots) {
+  platform::fake::FakeDirectoryReaders readers(16);
+  readers.set("/spin", 2);
+  readers.set("/net", 8);
+  readers.set("/huge", 500);
+  cleaner::WalkOptions options;
+  options.readers = &readers;
+  const struct {
+    int requested;
+    std::vector<std::string> roots;
+    int threads;
+  } cases[] = {
+      {0, {"/spin/a"}, 2},
+      {0, {"/spin/a", "/net/b"}, 8},  // several devices: the largest
+      {0, {"/spin", "/ssd", "/net"}, 16},
+      {0, {"/huge"}, 64},
+      {-3, {"/net/x"}, 8},  // outside 1..64: automatic
+      {3, {"/spin/a"}, 3},  // an explicit number always wins
+      {64, {"/spin/a"}, 64},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ((options.threads = c.requested, cleaner::ChooseWalkThreads(options, c.roots)),
+              c.threads)
+        << c.requested << " " << c.roots.size();
+  options.threads = 0;
+  options.readers = nullptr;
+  EXPECT_EQ(cleaner::ChooseWalkThreads(options, {"/spin"}), cleaner::WalkThreads(0));
+
+  // A walk asks about its resolved root and reads on as many threads as it was told.
+  TempTree tree = TempTree::inMemory();
+  for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i) + "/f");
+  const std::string root = std::filesystem::canonical(tree.root()).string();
+  readers.set(root, 6);
+  const int before = testsupport::ThreadsOf(getpid());
+  int during = 0;
+  platform::fake::CountingPump pump;
+  pump.actions.push_back({3, [&] { during = testsupport::ThreadsOf(getpid()); }});
+  options.readers = &readers;
+  options.pump = &pump;
+  DirList dirs;
+  cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+  EXPECT_EQ(dirs.size(), 31u);
+  EXPECT_EQ(during, before + 5);
+  EXPECT_EQ(readers.asked().back(), root);
 }
 
 }  // namespace
