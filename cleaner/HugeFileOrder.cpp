@@ -60,7 +60,7 @@ class Tournament {
 
 }  // namespace
 
-std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
+std::vector<std::uint32_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
   const std::size_t count = sizes.size();
   std::vector<std::uint32_t> at(count);
   for (std::size_t p = 0; p < count; ++p) at[p] = static_cast<std::uint32_t>(p);
@@ -74,7 +74,8 @@ std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
     }
   }
   // The sort leaves the table ascending; the rows read it from the end.
-  return std::vector<std::size_t>(at.rbegin(), at.rend());
+  std::reverse(at.begin(), at.end());
+  return at;
 }
 
 }  // namespace cleaner

@@ -46,6 +46,6 @@ class LargestFiles {
 
 // The positions of `sizes` (a table in slot or found order) in the order the rows are listed:
 // the largest first, equal sizes as the selection sort leaves them. O(n log n).
-std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes);
+std::vector<std::uint32_t> ListingOrder(const std::vector<std::int64_t>& sizes);
 
 }  // namespace cleaner

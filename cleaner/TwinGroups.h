@@ -36,6 +36,10 @@ class TwinFiles {
     return std::string_view(names_).substr(r.nameRef >> 16, r.nameRef & 0xffff);
   }
 
+  // Hands the name store over (the twin table's rows keep the records' name references);
+  // name() must not be asked afterwards.
+  std::string takeNames() { return std::move(names_); }
+
   std::vector<TwinRecord> records;
 
  private:

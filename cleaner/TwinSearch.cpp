@@ -276,20 +276,26 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   progress.setProgressPosition(ClampToBar(candidates));
   if (groups.empty()) return nothingFound();
 
-  // The rows, group after group.
-  result.table.TotalSize = 0;
+  // The rows, group after group. They keep the records' name references: the name store
+  // becomes the table's name buffer, with no copy per row. Names and folders are shown as
+  // found, case kept: twins differ in it.
+  FoundFileTable& table = result.table;
+  std::size_t rowCount = 0;
+  for (const auto& group : groups) rowCount += group.size();
+  table.rows.reserve(rowCount);
+  table.texts->keepCase = true;
+  const std::uint8_t treeIndex = table.addTree(tree);
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (std::size_t i : groups[g]) {
       const TwinRecord& r = files.records[i];
-      // Names and folders as found, case kept: twins differ in it.
-      FoundFile row = MakeFoundFile(tree, r.dir, std::string(files.name(r)), facts[i].entry);
-      row.name.assign(files.name(r));
-      row.directory = dirs.path(r.dir);
+      FoundFile row = FoundRowFacts(treeIndex, r.dir, facts[i].entry);
+      row.nameRef = r.nameRef;
       row.group = static_cast<int>(g + 1);
-      result.table.TotalSize += static_cast<long double>(row.size);
-      result.table.rows.push_back(std::move(row));
+      table.TotalSize += static_cast<long double>(row.size);
+      table.rows.push_back(row);
     }
   }
+  table.texts->names = files.takeNames();
   progress.hideBox();
   result.outcome = TwinOutcome::Found;
   return result;
