@@ -209,13 +209,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   // The rows, largest first.
   collector.kept.finish(result.table);
   std::vector<FoundFile>& rows = result.table.rows;
-  std::vector<std::uint32_t> order;
-  {
-    std::vector<std::int64_t> sizes;
-    sizes.reserve(rows.size());
-    for (const FoundFile& row : rows) sizes.push_back(row.size);
-    order = ListingOrder(sizes);
-  }
+  std::vector<std::uint32_t> order = ListingOrder(rows);
   if (pumpAtPolls) platform.pump.processMessages();
   permute(rows, order);
   for (FoundFile& row : rows) {

@@ -34,7 +34,8 @@ std::uint8_t FoundFileTable::addTree(std::shared_ptr<const DirList> tree) {
 
 FoundFile FoundFileTable::makeRow(std::uint8_t tree, std::uint32_t dir, std::string_view name,
                                   const EntryFacts& facts) {
-  FoundFile row = FoundRowFacts(tree, dir, facts);
+  const bool dated = facts.type == S_IFREG || facts.type == S_IFLNK;
+  FoundFile row = FoundRowFacts(tree, dir, facts, dated ? DateTimeOf(facts.modified) : 0);
   // Names are at most 255 bytes on every Linux file system; the length field holds 65535.
   const std::size_t length = std::min<std::size_t>(name.size(), 0xffff);
   row.nameRef = (static_cast<std::uint64_t>(texts->names.size()) << 16) | length;
@@ -42,7 +43,8 @@ FoundFile FoundFileTable::makeRow(std::uint8_t tree, std::uint32_t dir, std::str
   return row;
 }
 
-FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& facts) {
+FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& facts,
+                        double date) {
   FoundFile row;
   row.tree = tree;
   row.dir = dir;
@@ -51,7 +53,7 @@ FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& 
     row.identity = facts.identity;
     row.type = facts.type;
     row.size = facts.size;
-    row.date = DateTimeOf(facts.modified);
+    row.date = date;
   }
   return row;
 }

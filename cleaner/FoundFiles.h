@@ -88,9 +88,10 @@ struct FoundFileTable {
   FoundFileTable sharingTexts() const;
 };
 
-// A row's fixed facts for an entry of folder `dir` of tree `tree`, as makeRow sets them; its
-// name is the caller's to place.
-FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& facts);
+// A row's fixed facts for an entry of folder `dir` of tree `tree`, as makeRow sets them, with
+// `date` the table's date-time of facts.modified (DateTimeOf); its name is the caller's to
+// place.
+FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& facts, double date);
 
 // The facts of an fstatat(..., AT_SYMLINK_NOFOLLOW) result.
 EntryFacts FactsOf(const struct stat& st);

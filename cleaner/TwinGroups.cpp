@@ -119,37 +119,46 @@ void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
   files.records.swap(kept);
 }
 
-std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
-                                                const std::vector<TwinFacts>& facts,
-                                                const TwinRules& rules) {
-  std::vector<std::vector<std::size_t>> groups;
-  std::vector<std::size_t> members;
+TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<TwinFacts>& facts,
+                        const TwinRules& rules) {
+  TwinGroupList groups;
+  std::vector<std::uint32_t> members;
+  struct Part {
+    std::size_t begin, end;  // in `members`
+  };
+  std::vector<Part> parts;
   for (const TwinRun& run : runs) {
     members.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts[i].present) members.push_back(i);
+      if (facts[i].present) members.push_back(static_cast<std::uint32_t>(i));
     if (members.size() < 2) continue;
     if (!rules.checkLength && !rules.checkDate) {
-      groups.push_back(members);
+      groups.members.insert(groups.members.end(), members.begin(), members.end());
+      groups.ends.push_back(static_cast<std::uint32_t>(groups.members.size()));
       continue;
     }
     // Files of equal value side by side, list order kept among equals; then each set of two
     // or more is a group, the sets in the order of their first files.
     auto key = [&](std::size_t i) {
-      return std::pair(rules.checkLength ? facts[i].entry.size : 0,
+      return std::pair(rules.checkLength ? facts[i].size : 0,
                        rules.checkDate ? facts[i].date : 0.0);
     };
     std::stable_sort(members.begin(), members.end(),
-                     [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
-    const std::size_t firstGroup = groups.size();
+                     [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });
+    parts.clear();
     for (std::size_t s = 0; s < members.size();) {
       std::size_t e = s + 1;
       while (e < members.size() && key(members[e]) == key(members[s])) ++e;
-      if (e - s >= 2) groups.emplace_back(members.begin() + s, members.begin() + e);
+      if (e - s >= 2) parts.push_back({s, e});
       s = e;
     }
-    std::sort(groups.begin() + static_cast<std::ptrdiff_t>(firstGroup), groups.end(),
-              [](const auto& x, const auto& y) { return x.front() < y.front(); });
+    std::sort(parts.begin(), parts.end(),
+              [&](const Part& x, const Part& y) { return members[x.begin] < members[y.begin]; });
+    for (const Part& part : parts) {
+      groups.members.insert(groups.members.end(), members.begin() + part.begin,
+                            members.begin() + part.end);
+      groups.ends.push_back(static_cast<std::uint32_t>(groups.members.size()));
+    }
   }
   return groups;
 }

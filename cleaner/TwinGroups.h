@@ -85,20 +85,31 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
 // memory of the rest back: after the name phase only the candidates matter.
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs);
 
-// Size, date and identity of one file, once asked.
+// Size, date and identity of one file, once asked (40 bytes).
 struct TwinFacts {
-  bool present = false;  // false: the file vanished or is no longer a file
-  double date = 0;       // as FileDateOf gives it
-  EntryFacts entry;      // what was read: size, identity, type
+  bool present = false;    // false: the file vanished or is no longer a file
+  std::uint32_t type = 0;  // st_mode & S_IFMT as read
+  double date = 0;         // as FileDateOf gives it
+  FileIdentity identity;
+  std::int64_t size = 0;
+};
+
+// The groups of twins, one after another: the record indices of group g are
+// members[begin(g) .. end(g)).
+struct TwinGroupList {
+  std::vector<std::uint32_t> members;
+  std::vector<std::uint32_t> ends;  // where each group's members end
+  std::size_t size() const { return ends.size(); }
+  bool empty() const { return ends.empty(); }
+  std::size_t begin(std::size_t g) const { return g == 0 ? 0 : ends[g - 1]; }
+  std::size_t end(std::size_t g) const { return ends[g]; }
 };
 
 // Splits each run into groups: sets of two or more files whose facts are present and equal
 // in every checked respect (length, date). Groups come in the order of their first files in
 // the list; inside a group, files keep list order. `facts` holds one entry per record.
-// Returns the record indices of every group, one vector per group.
-std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
-                                                const std::vector<TwinFacts>& facts,
-                                                const TwinRules& rules);
+TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<TwinFacts>& facts,
+                        const TwinRules& rules);
 
 // Name equality of the name phase: exact bytes when case counts, otherwise equal after
 // folding A to Z only.

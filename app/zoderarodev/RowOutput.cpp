@@ -42,8 +42,17 @@ std::string JsonString(const std::string& text) {
 }
 
 void AppendJsonText(std::string_view text, std::string& out) {
+  // Printable ASCII other than '"' and '\\' goes out as it is, a run at a time.
+  auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (plain(c)) {
+      std::size_t end = i + 1;
+      while (end < text.size() && plain(static_cast<unsigned char>(text[end]))) ++end;
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
     std::size_t length = Utf8Length(text, i);
     if (length == 0) {
       char escape[8];

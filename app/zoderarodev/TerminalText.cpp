@@ -42,9 +42,13 @@ std::string TerminalText(const std::string& text) {
 void AppendTerminalText(std::string_view text, std::string& shown) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {  // printable ASCII, most of every name
-      shown += static_cast<char>(c);
-      ++i;
+    if (c >= 0x20 && c < 0x7F) {  // a run of printable ASCII, most of every name, at once
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 &&
+             static_cast<unsigned char>(text[end]) < 0x7F)
+        ++end;
+      shown.append(text.substr(i, end - i));
+      i = end;
       continue;
     }
     const std::size_t length = Utf8Length(text, i);

@@ -62,7 +62,9 @@ TEST_F(NamedFolderTest, TheNothingFoundBoxCountsTheFoldersThatCouldNotBeRead) {
   fs::create_directory(c + "/home/alice/cache/bobs");
   ::chown((c + "/home/alice/cache/bobs").c_str(), kBob, kBob);
   ::chmod((c + "/home/alice/cache/bobs").c_str(), 0700);
-  for (fs::path p = c; p != p.parent_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
+  // Alice must pass the drive's folder and the test's scratch folder above it (only those:
+  // the machine's own folders stay as they are).
+  for (const fs::path& p : {fs::path(c), fs::path(c).parent_path()}) ::chmod(p.c_str(), 0755);
   request.customFolder = "C:\\home\\alice\\cache\\";
   const auto answer = testsupport::AsUser(kAlice, [&] {
     const cleaner::DiskCleanResult result = run();
