@@ -27,8 +27,27 @@ USR=/usr
 . "$(dirname "$0")/lib-cli.sh"
 printf 'D: %s fixed\n' "$USR" >> "$CLI_SYSTEM/drives.map"
 
-# Each command once per round, in this order; best time and its peak per command.
-declare -A BEST_T BEST_M
+# Like lib-cli.sh's `timed`, also with the processor time (user + system) in CPU_TAKEN: on a
+# machine others load, it tells more than the wall time.
+timedCpu() {
+  status=0
+  /usr/bin/time -f '%e %U %S %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || status=$?
+  read -r SECONDS_TAKEN user system PEAK_KB <<END
+$(tail -n 1 "$TIMEFILE")
+END
+  CPU_TAKEN=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
+  case $status in
+    0 | 1 | 3) ;;
+    *)
+      echo "$0: exit status $status from: $*" >&2
+      exit 1
+      ;;
+  esac
+}
+
+# Each command once per round, in this order; best time and its peak per command, and the
+# least processor time.
+declare -A BEST_T BEST_M BEST_CPU
 NAMES=()
 add() {  # add NAME CMD...
   NAMES+=("$1")
@@ -51,10 +70,13 @@ echo "load before: $(uptime)"
 for round in $(seq "$RUNS"); do
   for name in "${NAMES[@]}"; do
     cmd=CMD_$name
-    eval "timed ${!cmd}"
+    eval "timedCpu ${!cmd}"
     if [ -z "${BEST_T[$name]:-}" ] || awk "BEGIN { exit !($SECONDS_TAKEN < ${BEST_T[$name]}) }"; then
       BEST_T[$name]=$SECONDS_TAKEN
       BEST_M[$name]=$PEAK_KB
+    fi
+    if [ -z "${BEST_CPU[$name]:-}" ] || awk "BEGIN { exit !($CPU_TAKEN < ${BEST_CPU[$name]}) }"; then
+      BEST_CPU[$name]=$CPU_TAKEN
     fi
   done
 done
@@ -72,11 +94,11 @@ for build in new ${OLD:+old}; do
   twinsUsr=$(rows "$bin" twins D: --quiet)
   bigRows=$(rows "$bin" big C: --quiet --above 0)
   t=${build}_twins_tree u=${build}_twins_usr b=${build}_big0 z=${build}_big1T
-  echo "[$build] twins tree  ${BEST_T[$t]} s  peak ${BEST_M[$t]} kB = $(perFile "${BEST_M[$t]}" "$FILES_TREE") B/file ($twinsTree rows)  ratio to find|sort $(ratio "${BEST_T[$t]}" "${BEST_T[find_tree]}") (target <= 0.6)"
-  echo "[$build] twins /usr  ${BEST_T[$u]} s  peak ${BEST_M[$u]} kB = $(perFile "${BEST_M[$u]}" "$FILES_USR") B/file ($twinsUsr rows)  ratio to find|sort $(ratio "${BEST_T[$u]}" "${BEST_T[find_usr]}") (target <= 0.6)"
-  echo "[$build] big --above 0   ${BEST_T[$b]} s  peak ${BEST_M[$b]} kB ($bigRows rows)"
-  echo "[$build] big --above 1T  ${BEST_T[$z]} s  peak ${BEST_M[$z]} kB"
+  echo "[$build] twins tree  ${BEST_T[$t]} s (cpu ${BEST_CPU[$t]} s)  peak ${BEST_M[$t]} kB = $(perFile "${BEST_M[$t]}" "$FILES_TREE") B/file ($twinsTree rows)  ratio to find|sort $(ratio "${BEST_T[$t]}" "${BEST_T[find_tree]}") (target <= 0.6)"
+  echo "[$build] twins /usr  ${BEST_T[$u]} s (cpu ${BEST_CPU[$u]} s)  peak ${BEST_M[$u]} kB = $(perFile "${BEST_M[$u]}" "$FILES_USR") B/file ($twinsUsr rows)  ratio to find|sort $(ratio "${BEST_T[$u]}" "${BEST_T[find_usr]}") (target <= 0.6)"
+  echo "[$build] big --above 0   ${BEST_T[$b]} s (cpu ${BEST_CPU[$b]} s)  peak ${BEST_M[$b]} kB ($bigRows rows)"
+  echo "[$build] big --above 1T  ${BEST_T[$z]} s (cpu ${BEST_CPU[$z]} s)  peak ${BEST_M[$z]} kB"
   echo "[$build] rows' memory    $(awk "BEGIN { printf \"%.0f\", (${BEST_M[$b]} - ${BEST_M[$z]}) * 1024 / $bigRows }") B/row (target <= 100)"
 done
-echo "find|sort tree  ${BEST_T[find_tree]} s  peak ${BEST_M[find_tree]} kB"
-echo "find|sort /usr  ${BEST_T[find_usr]} s  peak ${BEST_M[find_usr]} kB"
+echo "find|sort tree  ${BEST_T[find_tree]} s (cpu ${BEST_CPU[find_tree]} s)  peak ${BEST_M[find_tree]} kB"
+echo "find|sort /usr  ${BEST_T[find_usr]} s (cpu ${BEST_CPU[find_usr]} s)  peak ${BEST_M[find_usr]} kB"

@@ -54,6 +54,20 @@ void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   records.push_back(r);
 }
 
+void TwinFiles::keepOnly(std::vector<TwinRecord>&& kept) {
+  std::size_t bytes = 0;
+  for (const TwinRecord& r : kept) bytes += r.nameRef & 0xffff;
+  std::string packed;
+  packed.reserve(bytes);
+  for (TwinRecord& r : kept) {
+    const std::string_view name = this->name(r);
+    r.nameRef = (static_cast<std::uint64_t>(packed.size()) << 16) | name.size();
+    packed.append(name);
+  }
+  names_.swap(packed);
+  records.swap(kept);
+}
+
 bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive) {
   if (a.size() != b.size()) return false;
   if (caseSensitive) return a == b;
@@ -116,7 +130,7 @@ void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
                 files.records.begin() + static_cast<std::ptrdiff_t>(run.end));
     run = {begin, kept.size()};
   }
-  files.records.swap(kept);
+  files.keepOnly(std::move(kept));
 }
 
 TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<TwinFacts>& facts,

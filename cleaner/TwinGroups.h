@@ -36,6 +36,10 @@ class TwinFiles {
     return std::string_view(names_).substr(r.nameRef >> 16, r.nameRef & 0xffff);
   }
 
+  // Keeps only `kept` (records of this store): the name store is packed anew with their
+  // names alone, so the names of files that cannot be twins give their memory back.
+  void keepOnly(std::vector<TwinRecord>&& kept);
+
   // Hands the name store over (the twin table's rows keep the records' name references);
   // name() must not be asked afterwards.
   std::string takeNames() { return std::move(names_); }
