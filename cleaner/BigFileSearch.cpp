@@ -77,27 +77,6 @@ class BigFileCollector final : public WalkVisitor {
   std::uint8_t tree_ = 0;
 };
 
-// Puts `rows` in the order `order` gives (order[k]: the row that goes to place k), in place,
-// one cycle of the permutation after the other.
-void permute(std::vector<FoundFile>& rows, std::vector<std::uint32_t>& order) {
-  constexpr std::uint32_t kPlaced = 0x80000000u;
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (order[start] & kPlaced) continue;
-    const FoundFile first = rows[start];
-    std::size_t at = start;
-    for (;;) {
-      const std::size_t from = order[at];
-      order[at] |= kPlaced;
-      if (from == start) {
-        rows[at] = first;
-        break;
-      }
-      rows[at] = rows[from];
-      at = from;
-    }
-  }
-}
-
 std::string phaseText(const BigFileRequest& request) {
   switch (request.style) {
     case 0:
@@ -211,7 +190,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   std::vector<FoundFile>& rows = result.table.rows;
   std::vector<std::uint32_t> order = ListingOrder(rows);
   if (pumpAtPolls) platform.pump.processMessages();
-  permute(rows, order);
+  ReorderRows(rows, order);
   for (FoundFile& row : rows) {
     row.hasDate = request.withDates && row.type != 0;
     result.table.TotalSize += static_cast<long double>(row.size);

@@ -68,6 +68,25 @@ FoundFile& FoundFileTable::addRow(const std::shared_ptr<const DirList>& tree, st
   return rows.back();
 }
 
+void ReorderRows(std::vector<FoundFile>& rows, std::vector<std::uint32_t>& order) {
+  constexpr std::uint32_t kPlaced = 0x80000000u;
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] & kPlaced) continue;
+    const FoundFile first = rows[start];
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = order[at];
+      order[at] |= kPlaced;
+      if (from == start) {
+        rows[at] = first;
+        break;
+      }
+      rows[at] = rows[from];
+      at = from;
+    }
+  }
+}
+
 FoundFileTable FoundFileTable::sharingTexts() const {
   FoundFileTable table;
   table.texts = texts;

@@ -93,6 +93,10 @@ struct FoundFileTable {
 // place.
 FoundFile FoundRowFacts(std::uint8_t tree, std::uint32_t dir, const EntryFacts& facts, double date);
 
+// Puts `rows` in the order `order` gives (order[k]: the row that goes to place k; a
+// permutation of all rows), in place, one cycle after the other; `order` is used up.
+void ReorderRows(std::vector<FoundFile>& rows, std::vector<std::uint32_t>& order);
+
 // The facts of an fstatat(..., AT_SYMLINK_NOFOLLOW) result.
 EntryFacts FactsOf(const struct stat& st);
 

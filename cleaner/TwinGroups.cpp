@@ -54,15 +54,15 @@ void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   records.push_back(r);
 }
 
-void TwinFiles::keepOnly(std::vector<TwinRecord>&& kept) {
+void TwinFiles::keepOnly(MappedArray<TwinRecord>&& kept) {
   std::size_t bytes = 0;
   for (const TwinRecord& r : kept) bytes += r.nameRef & 0xffff;
-  std::string packed;
+  MappedArray<char> packed;
   packed.reserve(bytes);
   for (TwinRecord& r : kept) {
     const std::string_view name = this->name(r);
     r.nameRef = (static_cast<std::uint64_t>(packed.size()) << 16) | name.size();
-    packed.append(name);
+    packed.append(name.data(), name.size());
   }
   names_.swap(packed);
   records.swap(kept);
@@ -120,20 +120,19 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
 }
 
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
-  std::vector<TwinRecord> kept;
+  MappedArray<TwinRecord> kept;
   std::size_t count = 0;
   for (const TwinRun& run : runs) count += run.end - run.begin;
   kept.reserve(count);
   for (TwinRun& run : runs) {
     const std::size_t begin = kept.size();
-    kept.insert(kept.end(), files.records.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                files.records.begin() + static_cast<std::ptrdiff_t>(run.end));
+    kept.append(files.records.data() + run.begin, run.end - run.begin);
     run = {begin, kept.size()};
   }
   files.keepOnly(std::move(kept));
 }
 
-TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<TwinFacts>& facts,
+TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts,
                         const TwinRules& rules) {
   TwinGroupList groups;
   std::vector<std::uint32_t> members;
@@ -144,7 +143,7 @@ TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<Twin
   for (const TwinRun& run : runs) {
     members.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts[i].present) members.push_back(static_cast<std::uint32_t>(i));
+      if (facts.present(i)) members.push_back(static_cast<std::uint32_t>(i));
     if (members.size() < 2) continue;
     if (!rules.checkLength && !rules.checkDate) {
       groups.members.insert(groups.members.end(), members.begin(), members.end());
@@ -154,8 +153,8 @@ TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const std::vector<Twin
     // Files of equal value side by side, list order kept among equals; then each set of two
     // or more is a group, the sets in the order of their first files.
     auto key = [&](std::size_t i) {
-      return std::pair(rules.checkLength ? facts[i].size : 0,
-                       rules.checkDate ? facts[i].date : 0.0);
+      return std::pair(rules.checkLength ? facts.rows[i].size : 0,
+                       rules.checkDate ? facts.rows[i].date : 0.0);
     };
     std::stable_sort(members.begin(), members.end(),
                      [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });

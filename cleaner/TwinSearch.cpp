@@ -124,7 +124,7 @@ std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles&
 template <class Step>
 void readFactsPart(const DirList& dirs, const TwinFiles& files,
                    const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
-                   std::vector<TwinFacts>& facts, Step&& step) {
+                   TwinFacts& facts, Step&& step) {
   DirectoryChain chain;
   std::uint32_t openDir = 0;
   int fd = -1;
@@ -145,13 +145,11 @@ void readFactsPart(const DirList& dirs, const TwinFiles& files,
                                : S_ISLNK(st.st_mode) ? DT_LNK
                                                      : DT_UNKNOWN;
     if (!isListedFile(fd, name.c_str(), type)) continue;
-    TwinFacts& f = facts[order[k]];
+    // The row of the twin table (its tree the table's first); a type, so present.
     const EntryFacts entry = FactsOf(st);
-    f.present = true;
-    f.type = entry.type;
-    f.date = DateTimeOf(entry.modified);
-    f.identity = entry.identity;
-    f.size = entry.size;
+    FoundFile& row = facts.rows[order[k]];
+    row = FoundRowFacts(0, r.dir, entry, DateTimeOf(entry.modified));
+    row.nameRef = r.nameRef;
   }
 }
 
@@ -161,9 +159,10 @@ void readFactsPart(const DirList& dirs, const TwinFiles& files,
 // the walk); the caller's thread reads the first part and calls `tick` there, and when
 // `tick` says stop, the other readers stop too. Each reader fills only its own entries.
 template <class Tick>
-std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
-                                 const std::vector<TwinRun>& runs, int threads, Tick&& tick) {
-  std::vector<TwinFacts> facts(files.size());
+TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vector<TwinRun>& runs,
+                    int threads, Tick&& tick) {
+  TwinFacts facts;
+  facts.rows.resize(files.size());
   std::vector<std::uint32_t> order;
   order.reserve(files.size());
   for (const TwinRun& run : runs)
@@ -206,7 +205,7 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
 // deleting "the other copy" would delete the only one. Within each run, every entry after
 // the first with the same folder (by identity) and the same name drops out.
 void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
-                         const std::vector<TwinRun>& runs, std::vector<TwinFacts>& facts) {
+                         const std::vector<TwinRun>& runs, TwinFacts& facts) {
   struct Seen {
     FileIdentity folder;
     std::string_view name;
@@ -216,7 +215,7 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
   for (const TwinRun& run : runs) {
     seen.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts[i].present)
+      if (facts.present(i))
         seen.push_back({dirs.identity(files.records[i].dir), files.name(files.records[i]), i});
     auto key = [](const Seen& s) {
       return std::tie(s.folder.device, s.folder.inode, s.name, s.index);
@@ -226,7 +225,7 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
     for (std::size_t k = 1; k < seen.size(); ++k)
       if (seen[k].folder.device == seen[k - 1].folder.device &&
           seen[k].folder.inode == seen[k - 1].folder.inode && seen[k].name == seen[k - 1].name)
-        facts[seen[k].index].present = false;
+        facts.drop(seen[k].index);
   }
 }
 
@@ -328,12 +327,11 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  std::vector<TwinFacts> facts =
-      readFacts(dirs, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
-        if ((k & 0xfff) != 0) return true;
-        progress.setProgressPosition(ClampToBar(k));
-        return !poll.now();
-      });
+  TwinFacts facts = readFacts(dirs, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
+    if ((k & 0xfff) != 0) return true;
+    progress.setProgressPosition(ClampToBar(k));
+    return !poll.now();
+  });
   if (abortRequested) return aborted();
   dropRepeatedEntries(dirs, files, runs, facts);
   if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
@@ -341,25 +339,29 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   progress.setProgressPosition(ClampToBar(candidates));
   if (groups.empty()) return nothingFound();
 
-  // The rows, group after group. They keep the records' name references: the name store
-  // becomes the table's name buffer, with no copy per row. Names and folders are shown as
-  // found, case kept: twins differ in it.
+  // The rows, group after group: the rows read with the facts, put in that order in place
+  // (the others after them, then cut off), so the table needs no second copy of them. They
+  // keep the records' name references: the name store, by now the candidates' names only,
+  // becomes the table's name buffer in one copy. Names and folders are shown as found, case
+  // kept: twins differ in it.
   FoundFileTable& table = result.table;
-  table.rows.reserve(groups.members.size());
   table.texts->keepCase = true;
-  const std::uint8_t treeIndex = table.addTree(tree);
+  table.addTree(tree);  // the first tree: the rows say 0
+  {
+    std::vector<std::uint32_t> order = groups.members;
+    std::vector<bool> member(facts.rows.size(), false);
+    for (std::uint32_t i : order) member[i] = true;
+    for (std::uint32_t i = 0; i < facts.rows.size(); ++i)
+      if (!member[i]) order.push_back(i);
+    ReorderRows(facts.rows, order);
+  }
+  facts.rows.resize(groups.members.size());
+  table.rows.swap(facts.rows);
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (std::size_t m = groups.begin(g); m < groups.end(g); ++m) {
-      const std::uint32_t i = groups.members[m];
-      const TwinRecord& r = files.records[i];
-      const TwinFacts& f = facts[i];
-      // The date as read with the facts: making it again would ask the time zone twice.
-      FoundFile row =
-          FoundRowFacts(treeIndex, r.dir, EntryFacts{f.identity, f.type, f.size, 0}, f.date);
-      row.nameRef = r.nameRef;
+      FoundFile& row = table.rows[m];
       row.group = static_cast<int>(g + 1);
       table.TotalSize += static_cast<long double>(row.size);
-      table.rows.push_back(row);
     }
   }
   table.texts->names = files.takeNames();
