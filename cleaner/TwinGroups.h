@@ -42,7 +42,7 @@ class TwinFiles {
   void keepOnly(MappedArray<TwinRecord>&& kept);
 
   // A copy of the name store (the twin table's rows keep the records' name references).
-  std::string takeNames() { return std::string(names_.data(), names_.size()); }
+  std::string copyNames() { return std::string(names_.data(), names_.size()); }
 
   // The records and names grow without ever being copied whole (MappedArray.h): they are
   // the largest part of the search's memory.

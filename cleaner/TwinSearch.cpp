@@ -364,7 +364,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
       table.TotalSize += static_cast<long double>(row.size);
     }
   }
-  table.texts->names = files.takeNames();
+  table.texts->names = files.copyNames();
   progress.hideBox();
   result.outcome = TwinOutcome::Found;
   return result;
