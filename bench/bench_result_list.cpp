@@ -2,8 +2,11 @@
 // their paths with std::sort in the same run, and measures the memory the window adds per
 // row beyond the found-file table it is handed.
 //
-//   bench_result_list [ROWS]
+//   bench_result_list [ROWS] [both|show|sort]
 //
+// "show" only builds the table and shows the window, "sort" only sorts the paths, so that
+// the peak memory of each (e.g. by /usr/bin/time) is measured apart; "both" (the default)
+// does both in one process.
 // The window runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. The paths
 // are sorted from a shuffled copy, so the reference is a real sort and not a pass over rows
 // that happen to be in order. Memory is the heap in use (mallinfo2) after the window has
@@ -12,6 +15,7 @@
 // took longer than the sort or the window added more than 150 bytes per row.
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QTreeView>
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,20 +44,27 @@ std::size_t heapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// The rows a search of a folder tree "c:\\data\\dirN\\" (native "/srv/data/dirN") with
+// 1,000 files per folder would find, with sizes and dates.
 cleaner::FoundFileTable makeTable(std::size_t rows) {
   cleaner::FoundFileTable table;
+  auto tree = std::make_shared<cleaner::DirList>();
+  const std::uint32_t root = tree->addRoot("C:\\data\\", "/srv/data", {1, 1});
+  for (std::size_t d = 0; d * 1000 < rows; ++d)
+    tree->addChild(root, "dir" + std::to_string(d), {1, 2 + d});
+  const std::uint8_t treeIndex = table.addTree(tree);
   table.rows.reserve(rows);
   for (std::size_t i = 0; i < rows; ++i) {
-    cleaner::FoundFile row;
-    const std::string folder = "dir" + std::to_string(i / 1000);
-    row.name = "file" + std::to_string(i) + ".tmp";
-    row.directory = "c:\\data\\" + folder + "\\";
-    row.size = static_cast<std::int64_t>(i % 100000);
-    row.hasDate = true;
+    cleaner::EntryFacts facts;
+    facts.type = S_IFREG;
+    facts.identity = {1, 1000000 + i};
+    facts.size = static_cast<std::int64_t>(i % 100000);
+    const std::string name = "file" + std::to_string(i) + ".tmp";
+    cleaner::FoundFile row =
+        table.makeRow(treeIndex, static_cast<std::uint32_t>(1 + i / 1000), name, facts);
     row.date = 45000.0 + static_cast<double>(i % 1000);
-    row.realPath = "/srv/data/" + folder + "/" + row.name;
     table.TotalSize += static_cast<long double>(row.size);
-    table.rows.push_back(std::move(row));
+    table.rows.push_back(row);
   }
   return table;
 }
@@ -61,21 +73,30 @@ cleaner::FoundFileTable makeTable(std::size_t rows) {
 
 int main(int argc, char** argv) {
   const std::size_t rows = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+  const std::string mode = argc > 2 ? argv[2] : "both";
+  const bool sorting = mode != "show", showing = mode != "sort";
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 
   cleaner::FoundFileTable table = makeTable(rows);
 
   // Reference: sorting the rows' paths.
-  std::vector<std::string> paths;
-  paths.reserve(rows);
-  for (const auto& row : table.rows) paths.push_back(row.realPath);
-  std::shuffle(paths.begin(), paths.end(), std::mt19937(95));
+  double sortSeconds = 0;
   auto start = std::chrono::steady_clock::now();
-  std::sort(paths.begin(), paths.end());
-  const double sortSeconds = secondsSince(start);
-  paths.clear();
-  paths.shrink_to_fit();
+  if (sorting) {
+    std::vector<std::string> paths;
+    paths.reserve(rows);
+    for (const auto& row : table.rows) paths.push_back(cleaner::NativePath(table, row));
+    std::shuffle(paths.begin(), paths.end(), std::mt19937(95));
+    start = std::chrono::steady_clock::now();
+    std::sort(paths.begin(), paths.end());
+    sortSeconds = secondsSince(start);
+  }
+  if (!showing) {
+    std::printf("rows              %zu\n", rows);
+    std::printf("std::sort paths   %.3f s\n", sortSeconds);
+    return 0;
+  }
 
   platform::fake::FakePlatform fake;
   AppContext app(fake.services());
@@ -101,9 +122,9 @@ int main(int argc, char** argv) {
                       static_cast<double>(rows);
   const double ratio = sortSeconds > 0 ? showSeconds / sortSeconds : 0.0;
   std::printf("rows              %zu (shown: %d)\n", rows, window.ListView1->model()->rowCount());
-  std::printf("std::sort paths   %.3f s\n", sortSeconds);
+  if (sorting) std::printf("std::sort paths   %.3f s\n", sortSeconds);
   std::printf("show the window   %.3f s\n", showSeconds);
-  std::printf("ratio show/sort   %.2f (limit 1.00)\n", ratio);
+  if (sorting) std::printf("ratio show/sort   %.2f (limit 1.00)\n", ratio);
   std::printf("window memory     %.1f bytes per row beyond the table (limit 150)\n", bytesPerRow);
-  return showSeconds <= sortSeconds && bytesPerRow <= 150.0 ? 0 : 1;
+  return (!sorting || showSeconds <= sortSeconds) && bytesPerRow <= 150.0 ? 0 : 1;
 }

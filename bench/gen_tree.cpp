@@ -2,17 +2,22 @@
 // like a used disk to the standard clean: mixed-case names, about 1.4 % of the files matching
 // the factory masks, dot-files and dot-directories, read-only files and symbolic links.
 //
-//   gen_tree TREE [files=500000] [directories=50000] [seed=95] [sized=0]
+//   gen_tree TREE [files=500000] [directories=50000] [seed=95] [sized=0] [twins=0]
 //
 // With sized=1 the files get lengths as on a used disk (most small, about 3 % above 1 MB, a
 // few of several GB) without taking room: each is only extended (sparse). The names, folders
 // and kinds stay those of the same seed without sizes.
+// With twins=P (a percentage), about P % of the files share their name with another file
+// elsewhere in the tree, as on a real disk (every README, Makefile, __init__.py): that share
+// of the files takes its name from a pool of about one name per three such files. The
+// folders, kinds and sizes stay those of the same seed without twins.
 // TREE must not exist yet. Prints what it made.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -40,7 +45,7 @@ std::string word(std::mt19937_64& rng, int syllables) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s TREE [files] [directories] [seed]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TREE [files] [directories] [seed] [sized] [twins]\n", argv[0]);
     return 2;
   }
   const std::string root = argv[1];
@@ -50,6 +55,10 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(seed);
   const bool sized = argc > 5 && std::atoi(argv[5]) != 0;
   std::mt19937_64 sizeRng(seed + 1);  // a stream of its own, so the tree itself is unchanged
+  const long twinPercent = argc > 6 ? std::atol(argv[6]) : 0;
+  std::mt19937_64 twinRng(seed + 2);  // likewise for the shared names
+  const long pool = std::max(1L, files * twinPercent / 300);
+  long shared = 0;
   long large = 0;
 
   if (mkdir(root.c_str(), 0755) != 0) {
@@ -90,6 +99,21 @@ int main(int argc, char** argv) {
       name = (dot ? "." : "") + word(rng, 1 + rng() % 4) + "_" + std::to_string(i) +
              kPlainExtensions[rng() % std::size(kPlainExtensions)];
     }
+    // A file (not a link, not junk) that takes a shared name, unless its folder has it already.
+    const bool sharing = twinPercent > 0 && roll >= 15 && roll < 990 &&
+                         static_cast<long>(twinRng() % 100) < twinPercent;
+    if (sharing) {
+      const unsigned long long k = twinRng() % static_cast<unsigned long long>(pool);
+      std::mt19937_64 nameRng(k);  // the same name for the same k
+      std::string sharedName = word(nameRng, 1 + static_cast<int>(nameRng() % 3)) + "_s" +
+                               std::to_string(k) +
+                               kPlainExtensions[nameRng() % std::size(kPlainExtensions)];
+      struct stat st;
+      if (lstat((dir + "/" + sharedName).c_str(), &st) != 0) {
+        name = std::move(sharedName);
+        ++shared;
+      }
+    }
     std::string path = dir + "/" + name;
     if (roll >= 990) {  // 1 %: symbolic links, dangling (to a missing name) or to a folder
       std::string target = (roll % 2) ? "missing_" + std::to_string(i) : std::string("..");
@@ -124,5 +148,6 @@ int main(int argc, char** argv) {
       "%ld read-only, %ld symbolic links\n",
       root.c_str(), directories, dotDirs, files, junk, dotFiles, readOnly, links);
   if (sized) std::printf("%ld files above 1 MB\n", large);
+  if (twinPercent > 0) std::printf("%ld files named from %ld shared names\n", shared, pool);
   return 0;
 }

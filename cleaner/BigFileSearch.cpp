@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cleaner/DirectoryWalk.h"
+#include "cleaner/FoundRowCollector.h"
 #include "cleaner/HugeFileOrder.h"
 #include "cleaner/SearchRoots.h"
 #include "core/SizeTexts.h"
@@ -17,19 +18,14 @@ namespace {
 
 const char* const kOwner = "TDiskClean";
 
-// One file the search keeps: where it was found and what its entry said.
-struct KeptFile {
-  std::uint32_t dir;
-  std::string name;
-  EntryFacts facts;
-};
-
-// Sees every entry of the walk and keeps what the style asks for, in the order found (style
-// 1: in the slots of the N largest).
+// Sees every entry of the walk and keeps what the style asks for as compact rows, in the
+// order found (style 1: in the slots of the N largest).
 class BigFileCollector final : public WalkVisitor {
  public:
-  explicit BigFileCollector(const BigFileRequest& request)
-      : request_(request), largest_(request.style == 1 ? request.largestCount : 0) {}
+  BigFileCollector(const BigFileRequest& request, std::shared_ptr<const DirList> tree)
+      : request_(request), largest_(request.style == 1 ? request.largestCount : 0) {
+    tree_ = kept.addTree(std::move(tree));
+  }
 
   // On the walk's workers: reads the entry and already leaves out what styles 0 and 2 would
   // not keep, so only candidates wait to be handed on. Style 1 needs every size, in order.
@@ -51,28 +47,25 @@ class BigFileCollector final : public WalkVisitor {
     offer(dir, name, facts);
   }
 
-  std::vector<KeptFile> kept;
+  FoundRowCollector kept;
 
  private:
   void offer(std::uint32_t dir, const char* name, const EntryFacts& facts) {
     switch (request_.style) {
       case 0:
-        if (facts.size > request_.aboveBytes) kept.push_back({dir, name, facts});
+        if (facts.size > request_.aboveBytes) kept.add(tree_, dir, name, facts);
         return;
       case 1: {
         const std::size_t slot = largest_.offer(facts.size);
         if (slot == LargestFiles::kNotKept) return;
-        if (slot == kept.size()) {
-          kept.push_back({dir, name, facts});
-        } else {
-          kept[slot].dir = dir;
-          kept[slot].name.assign(name);
-          kept[slot].facts = facts;
-        }
+        if (slot == kept.size())
+          kept.add(tree_, dir, name, facts);
+        else
+          kept.replace(slot, tree_, dir, name, facts);
         return;
       }
       case 2:
-        if (facts.size / 1024 > request_.floorKB) kept.push_back({dir, name, facts});
+        if (facts.size / 1024 > request_.floorKB) kept.add(tree_, dir, name, facts);
         return;
       default:
         return;
@@ -81,6 +74,7 @@ class BigFileCollector final : public WalkVisitor {
 
   const BigFileRequest& request_;
   LargestFiles largest_;
+  std::uint8_t tree_ = 0;
 };
 
 std::string phaseText(const BigFileRequest& request) {
@@ -165,7 +159,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   // the style's table while its directory is open.
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
-  BigFileCollector collector(request);
+  BigFileCollector collector(request, tree);
   WalkOptions walk =
       SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
   walk.visitor = &collector;
@@ -193,19 +187,15 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   }
 
   // The rows, largest first.
-  std::vector<std::int64_t> sizes;
-  sizes.reserve(collector.kept.size());
-  for (const KeptFile& k : collector.kept) sizes.push_back(k.facts.size);
-  result.table.rows.reserve(collector.kept.size());
-  for (std::size_t position : ListingOrder(sizes)) {
-    const KeptFile& k = collector.kept[position];
-    FoundFile row = MakeFoundFile(tree, k.dir, k.name, k.facts);
+  collector.kept.finish(result.table);
+  std::vector<FoundFile>& rows = result.table.rows;
+  std::vector<std::uint32_t> order = ListingOrder(rows);
+  if (pumpAtPolls) platform.pump.processMessages();
+  ReorderRows(rows, order);
+  for (FoundFile& row : rows) {
     row.hasDate = request.withDates && row.type != 0;
     result.table.TotalSize += static_cast<long double>(row.size);
-    result.table.rows.push_back(std::move(row));
-    if (pumpAtPolls) platform.pump.processMessages();
   }
-
   progress.hideBox();
   result.outcome = BigFileOutcome::Found;
   return result;

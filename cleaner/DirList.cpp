@@ -37,23 +37,25 @@ std::vector<FileIdentity> DirList::rootIdentities() const {
 }
 
 // Both paths are put together from the end: the names are found going up the tree, so the
-// text is sized first and each name copied into its place, with one allocation per path.
-std::string DirList::path(std::size_t index) const {
+// text is sized first and each name copied into its place, with no allocation beyond the
+// growth of `out`.
+void DirList::appendPath(std::size_t index, std::string& out) const {
   std::size_t length = 0;
   std::uint32_t i = static_cast<std::uint32_t>(index);
   for (; nodes_[i].parent != kRoot; i = nodes_[i].parent) length += nodes_[i].nameLength + 1;
   const std::string& root = roots_[nodes_[i].nameOffset].drivePath;
-  std::string text(root.size() + length, '\\');
-  root.copy(text.data(), root.size());
-  std::size_t end = text.size();
+  const std::size_t start = out.size();
+  out.resize(start + root.size() + length, '\\');
+  root.copy(out.data() + start, root.size());
+  std::size_t end = out.size();
   for (i = static_cast<std::uint32_t>(index); nodes_[i].parent != kRoot; i = nodes_[i].parent) {
     end -= nodes_[i].nameLength + 1;  // the name and the "\" after it
-    names_.copy(text.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
+    names_.copy(out.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
+    out[end + nodes_[i].nameLength] = '\\';
   }
-  return text;
 }
 
-std::string DirList::realPath(std::size_t index) const {
+void DirList::appendRealPath(std::size_t index, std::string& out) const {
   std::size_t length = 0;
   std::uint32_t i = static_cast<std::uint32_t>(index);
   for (; nodes_[i].parent != kRoot; i = nodes_[i].parent) length += nodes_[i].nameLength + 1;
@@ -61,14 +63,26 @@ std::string DirList::realPath(std::size_t index) const {
   // Each name follows a "/"; the root's own final "/" (as in "/") serves the first.
   const bool rootEndsInSlash = !root.empty() && root.back() == '/';
   if (length > 0 && rootEndsInSlash) --length;
-  std::string text(root.size() + length, '/');
-  root.copy(text.data(), root.size());
-  std::size_t end = text.size();
+  const std::size_t start = out.size();
+  out.resize(start + root.size() + length, '/');
+  root.copy(out.data() + start, root.size());
+  std::size_t end = out.size();
   for (i = static_cast<std::uint32_t>(index); nodes_[i].parent != kRoot; i = nodes_[i].parent) {
     end -= nodes_[i].nameLength;
-    names_.copy(text.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
-    --end;  // the "/" before it
+    names_.copy(out.data() + end, nodes_[i].nameLength, nodes_[i].nameOffset);
+    out[--end] = '/';  // the "/" before it
   }
+}
+
+std::string DirList::path(std::size_t index) const {
+  std::string text;
+  appendPath(index, text);
+  return text;
+}
+
+std::string DirList::realPath(std::size_t index) const {
+  std::string text;
+  appendRealPath(index, text);
   return text;
 }
 

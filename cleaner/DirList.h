@@ -37,6 +37,9 @@ class DirList {
 
   std::string path(std::size_t index) const;
   std::string realPath(std::size_t index) const;
+  // The same texts appended to `out`, for writers that reuse one buffer.
+  void appendPath(std::size_t index, std::string& out) const;
+  void appendRealPath(std::size_t index, std::string& out) const;
   const FileIdentity& identity(std::size_t index) const { return nodes_[index].identity; }
   // The tree itself, for reaching an entry again one folder at a time: whether `index` is a
   // walk's root, its parent's index (not for a root) and its own name (for a root: its

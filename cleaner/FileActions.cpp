@@ -261,18 +261,13 @@ bool clearReadOnlyIn(int parentFd, const std::string& leaf, const struct stat* e
          ::fchmod(readable.get(), mode) == 0;
 }
 
-// The name a row's file has on disk in its folder: the last part of its real path.
-std::string leafOf(const FoundFile& row) {
-  return row.realPath.substr(row.realPath.rfind('/') + 1);
-}
-
 // Reaches the folder of `row` and checks that its file is still the one the search found.
 // On success `parentFd` is the folder (owned by `reach`), `leaf` the file's name there and
 // `st` its status.
-FileActionResult reachRowFile(TreeReach& reach, const FoundFile& row, int& parentFd,
-                              std::string& leaf, struct stat& st) {
-  if (!row.hasIdentity()) return failure(FileActionError::NoIdentity);
-  const TreeReach::Result folder = reach.open(row.tree, row.dir);
+FileActionResult reachRowFile(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                              int& parentFd, std::string& leaf, struct stat& st) {
+  if (!HasIdentity(table, row)) return failure(FileActionError::NoIdentity);
+  const TreeReach::Result folder = reach.open(TreeOf(table, row), row.dir);
   switch (folder.outcome) {
     case TreeReach::Outcome::Reached:
       break;
@@ -284,7 +279,7 @@ FileActionResult reachRowFile(TreeReach& reach, const FoundFile& row, int& paren
       return failure(FileActionError::System, folder.systemError);
   }
   parentFd = folder.fd;
-  leaf = leafOf(row);
+  leaf = LeafOf(table, row);
   if (!isSingleComponent(leaf)) return failure(FileActionError::BadPath);
   if (::fstatat(parentFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? failure(FileActionError::NotFound, errno)
@@ -298,10 +293,10 @@ FileActionResult reachRowFile(TreeReach& reach, const FoundFile& row, int& paren
 
 // The row's file, reached and fit for a delete or move (see checkActionable); a read-only
 // file passes when `readOnlyCleared` says the run would have cleared it.
-FileActionResult reachActionableRow(TreeReach& reach, const FoundFile& row,
-                                    const RowActionOptions& options, int& parentFd,
-                                    std::string& leaf, struct stat& st) {
-  FileActionResult result = reachRowFile(reach, row, parentFd, leaf, st);
+FileActionResult reachActionableRow(TreeReach& reach, const FoundFileTable& table,
+                                    const FoundFile& row, const RowActionOptions& options,
+                                    int& parentFd, std::string& leaf, struct stat& st) {
+  FileActionResult result = reachRowFile(reach, table, row, parentFd, leaf, st);
   if (!result.ok()) return result;
   struct stat judged = st;
   if (options.dryRun && options.readOnlyCleared && S_ISREG(judged.st_mode))
@@ -314,8 +309,9 @@ FileActionResult reachActionableRow(TreeReach& reach, const FoundFile& row,
 // `act` only ever meets the file the search found; a wrong file, or the file when `act`
 // fails, goes back without replacing anything.
 template <typename Act>
-FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options, int parentFd,
-                           const std::string& leaf, const struct stat& st, Act act) {
+FileActionResult actSafely(const DirList& tree, const FoundFile& row,
+                           const RowActionOptions& options, int parentFd, const std::string& leaf,
+                           const struct stat& st, Act act) {
   struct stat folder {};
   if (::fstat(parentFd, &folder) != 0) return failure(FileActionError::System, errno);
   if (!OthersMayChangeEntries(folder, ::geteuid())) return act(parentFd, leaf);
@@ -327,7 +323,7 @@ FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options
   if (privateFd < 0)
     return error == EROFS ? failure(FileActionError::System, error)
                           : failure(FileActionError::NoSafePlace, error);
-  const ParkedPlace place{row.tree->realPath(row.dir), row.tree->identity(row.dir), leaf};
+  const ParkedPlace place{tree.realPath(row.dir), tree.identity(row.dir), leaf};
   std::string parked;
   UniqueFd recordLock;
   if (const int parkError = ParkEntry(privateFd, parentFd, place, parked, recordLock))
@@ -354,20 +350,21 @@ FileActionResult actSafely(const FoundFile& row, const RowActionOptions& options
 
 }  // namespace
 
-RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row) {
+RowPresence RowFilePresence(TreeReach& reach, const FoundFileTable& table, const FoundFile& row) {
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  const FileActionResult result = reachRowFile(reach, row, parentFd, leaf, st);
+  const FileActionResult result = reachRowFile(reach, table, row, parentFd, leaf, st);
   if (result.ok()) return RowPresence::Present;
   return result.error == FileActionError::NotFound ? RowPresence::Gone : RowPresence::Unsure;
 }
 
-std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFile& row) {
+std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFileTable& table,
+                                       const FoundFile& row) {
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  if (!reachRowFile(reach, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode) ||
+  if (!reachRowFile(reach, table, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode) ||
       (st.st_mode & S_IWUSR) != 0)
     return std::nullopt;
   mode_t before = 0;
@@ -375,11 +372,12 @@ std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFile& row) {
   return before;
 }
 
-void RestoreRowMode(TreeReach& reach, const FoundFile& row, mode_t mode) {
+void RestoreRowMode(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                    mode_t mode) {
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  if (!reachRowFile(reach, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode)) return;
+  if (!reachRowFile(reach, table, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode)) return;
   Fd file(::openat(parentFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat now {};
   if (!file || ::fstat(file.get(), &now) != 0 || !sameFile(now, st)) return;
@@ -387,46 +385,50 @@ void RestoreRowMode(TreeReach& reach, const FoundFile& row, mode_t mode) {
   ::chmod(handlePath.c_str(), mode);
 }
 
-FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,
+FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
                            const RowActionOptions& options) {
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  FileActionResult result = reachActionableRow(reach, row, options, parentFd, leaf, st);
+  FileActionResult result = reachActionableRow(reach, table, row, options, parentFd, leaf, st);
   if (!result.ok() || options.dryRun) return result;
   if (options.afterCheck && *options.afterCheck) (*options.afterCheck)();
-  return actSafely(row, options, parentFd, leaf, st, [](int folderFd, const std::string& name) {
-    if (::unlinkat(folderFd, name.c_str(), 0) != 0) return fromErrno(errno);
-    return FileActionResult{};
-  });
+  return actSafely(*TreeOf(table, row), row, options, parentFd, leaf, st,
+                   [](int folderFd, const std::string& name) {
+                     if (::unlinkat(folderFd, name.c_str(), 0) != 0) return fromErrno(errno);
+                     return FileActionResult{};
+                   });
 }
 
-FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetFd,
-                             const std::string& newName, const RowActionOptions& options) {
+FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                             int targetFd, const std::string& newName,
+                             const RowActionOptions& options) {
   if (!isSingleComponent(newName)) return failure(FileActionError::BadPath);
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  FileActionResult result = reachActionableRow(reach, row, options, parentFd, leaf, st);
+  FileActionResult result = reachActionableRow(reach, table, row, options, parentFd, leaf, st);
   if (!result.ok()) return result;
   if (targetFd >= 0 && nameTaken(targetFd, newName))
     return failure(FileActionError::AlreadyExists, EEXIST);
   if (options.dryRun) return {};
   if (targetFd < 0) return failure(FileActionError::BadPath);
   if (options.afterCheck && *options.afterCheck) (*options.afterCheck)();
-  return actSafely(row, options, parentFd, leaf, st, [&](int folderFd, const std::string& name) {
-    FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options.afterCopy);
-    if (!moved.ok()) return moved;
-    // Where no private folder was needed, the name was checked just before the rename; should
-    // another file have taken its place in between, it goes back and the move counts as failed.
-    struct stat now {};
-    if (::fstatat(targetFd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        now.st_dev == st.st_dev && now.st_ino != st.st_ino) {
-      ::renameat2(targetFd, newName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE);
-      return failure(FileActionError::Changed);
-    }
-    return FileActionResult{};
-  });
+  return actSafely(
+      *TreeOf(table, row), row, options, parentFd, leaf, st,
+      [&](int folderFd, const std::string& name) {
+        FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options.afterCopy);
+        if (!moved.ok()) return moved;
+        // Where no private folder was needed, the name was checked just before the rename; should
+        // another file have taken its place in between, it goes back and the move counts as failed.
+        struct stat now {};
+        if (::fstatat(targetFd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == st.st_dev && now.st_ino != st.st_ino) {
+          ::renameat2(targetFd, newName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE);
+          return failure(FileActionError::Changed);
+        }
+        return FileActionResult{};
+      });
 }
 
 }  // namespace cleaner

@@ -59,24 +59,26 @@ struct FileActionResult {
   bool ok() const { return error == FileActionError::None; }
 };
 
-// Acting on the rows of a search. Every call reaches the row's folder through `reach` (from
-// the search root, no links, every folder's identity checked) and acts relative to it only
-// while the file there still has the row's identity (FoundFiles.h): a row without identity
-// fails with NoIdentity, a file or folder that changed with Changed, a file or folder that
-// is gone with NotFound; nothing is touched in these cases.
+// Acting on the rows of a search; `row` is a row of `table`. Every call reaches the row's folder
+// through `reach` (from the search root, no links, every folder's identity checked) and acts
+// relative to it only while the file there still has the row's identity (FoundFiles.h): a row
+// without identity fails with NoIdentity, a file or folder that changed with Changed, a file or
+// folder that is gone with NotFound; nothing is touched in these cases.
 
 enum class RowPresence {
   Present,  // the file is there and is the one the search found
   Gone,     // the file, or a folder on its way, no longer exists
   Unsure,   // anything else (changed, unreadable, no identity): acting on it will fail
 };
-RowPresence RowFilePresence(TreeReach& reach, const FoundFile& row);
+RowPresence RowFilePresence(TreeReach& reach, const FoundFileTable& table, const FoundFile& row);
 
 // Gives a read-only regular file its owner write bit back. Returns the mode it had when this
 // call changed it; nothing when it changed nothing.
-std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFile& row);
+std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFileTable& table,
+                                       const FoundFile& row);
 // Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file.
-void RestoreRowMode(TreeReach& reach, const FoundFile& row, mode_t mode);
+void RestoreRowMode(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                    mode_t mode);
 
 struct RowActionOptions {
   // Every check, but not the final unlink or rename.
@@ -95,13 +97,14 @@ struct RowActionOptions {
   PrivateFolders* privateFolders = nullptr;
 };
 
-FileActionResult DeleteRow(TreeReach& reach, const FoundFile& row,
+FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
                            const RowActionOptions& options = {});
 
 // Moves the row's file into the folder open as `targetFd` under `newName` (one component),
 // never replacing an existing file; across file systems as MoveFileInto. In a dry run
 // `targetFd` may be -1 (a folder not made yet).
-FileActionResult MoveRowInto(TreeReach& reach, const FoundFile& row, int targetFd,
-                             const std::string& newName, const RowActionOptions& options = {});
+FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                             int targetFd, const std::string& newName,
+                             const RowActionOptions& options = {});
 
 }  // namespace cleaner

@@ -57,13 +57,6 @@ const char* const kLeftoversHeading =
 const char* const kNoMoveDir = "Není nastaven adresář pro přesun souborů.";
 const char* const kNoTargetReason = "složku pro přesun nelze použít";
 
-// The last component of a native path: the name the file keeps in the target folder (its
-// real case, not the lower-cased column text).
-std::string baseName(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The target folder as a native directory: a drive-letter path through the drive map, a
 // native absolute path as it is. Empty when it names no mapped drive.
 std::string nativeFolder(Drives& drives, const std::string& folder) {
@@ -82,9 +75,9 @@ std::string withSeparator(const std::string& folder) {
   return folder + (folder.front() == '/' ? "/" : "\\");
 }
 
-std::vector<std::string> displayPaths(const std::vector<FoundFile>& runList) {
+std::vector<std::string> displayPaths(const FoundFileTable& runList) {
   std::vector<std::string> paths;
-  for (const FoundFile& file : runList) paths.push_back(DisplayPath(file));
+  for (const FoundFile& file : runList.rows) paths.push_back(DisplayPath(runList, file));
   return paths;
 }
 
@@ -107,7 +100,7 @@ void reportLeftovers(FileRunContext& context, const RunOutcome& outcome) {
 
 // The one algorithm of both workers. For a move, `targetFd` is the checked target folder
 // (-1 only in a dry run whose folder is not made yet).
-RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runList,
+RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
                     const ActionTexts& texts, bool moving, int targetFd) {
   const core::Settings& settings = context.settings;
   MessageBoxes& boxes = context.platform.boxes;
@@ -120,7 +113,7 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   actionOptions.afterCheck = context.afterCheck;
 
   RunOutcome outcome;
-  const int total = static_cast<int>(runList.size());
+  const int total = static_cast<int>(runList.rows.size());
   progress.setAnimationVisible(false);
   progress.setAbortEnabled(false);  // a run cannot be interrupted from the progress box
   progress.setProgressMaximum(total);
@@ -132,14 +125,14 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
   context.windows.setDiskCleanEnabled(false);
 
   int position = 0;
-  for (const FoundFile& file : runList) {
+  for (const FoundFile& file : runList.rows) {
     if (!settings.optimizeForSpeed) context.platform.pump.processMessages();
     if (context.stopRequested && context.stopRequested()) {
       endBrokenRun(context);
       outcome.end = RunEnd::Aborted;
       return outcome;
     }
-    const std::string shown = DisplayPath(file);
+    const std::string shown = DisplayPath(runList, file);
 
     bool goAhead = !settings.confirmEveryFile;
     if (settings.confirmEveryFile) {
@@ -167,22 +160,24 @@ RunOutcome runFiles(FileRunContext& context, const std::vector<FoundFile>& runLi
       // changes nothing and judges the file as if it had.
       actionOptions.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
       if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared) {
-        if (const std::optional<mode_t> before = ClearRowReadOnly(reach, file)) {
+        if (const std::optional<mode_t> before = ClearRowReadOnly(reach, runList, file)) {
           cleared = true;
           modeBefore = *before;
         }
       }
-      if (RowFilePresence(reach, file) == RowPresence::Gone) goAhead = false;
+      if (RowFilePresence(reach, runList, file) == RowPresence::Gone) goAhead = false;
       bool succeeded = false;
       if (goAhead) {
-        result = moving ? MoveRowInto(reach, file, targetFd, baseName(file.realPath), actionOptions)
-                        : DeleteRow(reach, file, actionOptions);
+        // A moved file keeps its name as on disk, not the lower-cased column text.
+        result = moving ? MoveRowInto(reach, runList, file, targetFd,
+                                      std::string(LeafOf(runList, file)), actionOptions)
+                        : DeleteRow(reach, runList, file, actionOptions);
         succeeded = result.ok();
-        if (succeeded && context.acted) context.acted(file);
+        if (succeeded && context.acted) context.acted(runList, file);
       }
       handled = succeeded || !goAhead;
       if (!succeeded && cleared) {
-        RestoreRowMode(reach, file, modeBefore);
+        RestoreRowMode(reach, runList, file, modeBefore);
         cleared = false;
       }
 
@@ -260,11 +255,11 @@ bool anySelected(FileRunContext& context, const FoundFileTable& table,
 
 }  // namespace
 
-RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList) {
+RunOutcome CleanUp(FileRunContext& context, const FoundFileTable& runList) {
   return runFiles(context, runList, kDeleteTexts, false, -1);
 }
 
-RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
+RunOutcome MoveUp(FileRunContext& context, const FoundFileTable& runList,
                   const std::string& targetFolder) {
   const MoveTarget target =
       prepareMoveTarget(context, targetFolder, SearchedRoots(runList), true, kWorkerOwner);
@@ -297,7 +292,7 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
 
   // Every selected row leaves the list before any file is touched, whatever becomes of it.
   context.windows.hideResultList();
-  const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
+  const FoundFileTable runList = TakeSelectedRows(table, selected);
   action.ran = true;
   action.run = CleanUp(context, runList);
   RemoveEmptySubDirs(subDirsToRemove);
@@ -317,7 +312,7 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
     return action;
   }
   // A folder that may not take the files is refused before the question.
-  const std::vector<FileIdentity> searched = SearchedRoots(table.rows, &selected);
+  const std::vector<FileIdentity> searched = SearchedRoots(table, &selected);
   if (!prepareMoveTarget(context, withSeparator(targetFolder), searched, false, kResultOwner).ok())
     return action;
   if (context.platform.boxes.messageBox(kResultOwner,
@@ -332,7 +327,7 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   if (!folder.ok()) return action;
 
   context.windows.hideResultList();
-  const std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
+  const FoundFileTable runList = TakeSelectedRows(table, selected);
   action.ran = true;
   action.run = runFiles(context, runList, kMoveTexts, true, folder.fd.get());
   context.progress.hideBox();

@@ -57,7 +57,7 @@ struct FileRunContext {
   // reports the same failures, but deletes, moves, clears and creates nothing.
   bool dryRun = false;
   // Told of each file the run deleted or moved (in a dry run: would have).
-  std::function<void(const FoundFile&)> acted = {};
+  std::function<void(const FoundFileTable&, const FoundFile&)> acted = {};
   // For tests: called between each file's check and the action (RowActionOptions).
   const std::function<void()>* afterCheck = nullptr;
 };
@@ -83,7 +83,8 @@ struct RunOutcome {
   bool failureListShown = false;
 };
 
-// The workers. `runList` is the rows taken out of the result list; each file is acted on
+// The workers. `runList` is the rows taken out of the result list (TakeSelectedRows), or a
+// whole table; each file is acted on
 // through its row's identity only (FoundFiles.h, FileActions.h): a file that vanished counts
 // as handled, a file or folder that changed since the search, or a row without identity, is
 // a failure like any other. When a delete or move fails after the read-only bit was cleared,
@@ -92,8 +93,8 @@ struct RunOutcome {
 // parents before the loop. When it is empty, refused or cannot be created, an error box says
 // so and nothing is moved: end NoTarget, every file of the run list in `failures`, no closing
 // question.
-RunOutcome CleanUp(FileRunContext& context, const std::vector<FoundFile>& runList);
-RunOutcome MoveUp(FileRunContext& context, const std::vector<FoundFile>& runList,
+RunOutcome CleanUp(FileRunContext& context, const FoundFileTable& runList);
+RunOutcome MoveUp(FileRunContext& context, const FoundFileTable& runList,
                   const std::string& targetFolder);
 
 struct ResultAction {

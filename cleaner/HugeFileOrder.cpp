@@ -20,13 +20,13 @@ namespace {
 
 // A tournament over the positions of the table: each inner node holds the winner of its two
 // halves, the position with the larger size, the lower position on equal sizes. Positions
-// already placed at the end take part no more.
+// already placed at the end take part no more. `sizes[e]` is the size of entry e.
+template <typename Sizes>
 class Tournament {
  public:
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  Tournament(const std::vector<std::int64_t>& sizes, const std::vector<std::uint32_t>& at)
-      : sizes_(sizes), at_(at) {
+  Tournament(const Sizes& sizes, const std::vector<std::uint32_t>& at) : sizes_(sizes), at_(at) {
     while (leaves_ < at.size()) leaves_ *= 2;
     node_.assign(2 * leaves_, kNone);
     for (std::size_t p = 0; p < at.size(); ++p) node_[leaves_ + p] = static_cast<std::uint32_t>(p);
@@ -52,20 +52,24 @@ class Tournament {
     return std::min(a, b);
   }
 
-  const std::vector<std::int64_t>& sizes_;
+  const Sizes& sizes_;
   const std::vector<std::uint32_t>& at_;  // the entry now at each position
   std::size_t leaves_ = 1;
   std::vector<std::uint32_t> node_;
 };
 
-}  // namespace
+// The sizes of found rows, as a table of sizes.
+struct RowSizes {
+  const std::vector<FoundFile>& rows;
+  std::int64_t operator[](std::size_t i) const { return rows[i].size; }
+};
 
-std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
-  const std::size_t count = sizes.size();
+template <typename Sizes>
+std::vector<std::uint32_t> listingOrder(const Sizes& sizes, std::size_t count) {
   std::vector<std::uint32_t> at(count);
   for (std::size_t p = 0; p < count; ++p) at[p] = static_cast<std::uint32_t>(p);
   if (count > 1) {
-    Tournament tournament(sizes, at);
+    Tournament<Sizes> tournament(sizes, at);
     for (std::size_t n = count - 1; n >= 1; --n) {
       const std::uint32_t j = tournament.best();  // lowest position of the largest in 0..n
       std::swap(at[j], at[n]);
@@ -74,7 +78,18 @@ std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
     }
   }
   // The sort leaves the table ascending; the rows read it from the end.
-  return std::vector<std::size_t>(at.rbegin(), at.rend());
+  std::reverse(at.begin(), at.end());
+  return at;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ListingOrder(const std::vector<std::int64_t>& sizes) {
+  return listingOrder(sizes, sizes.size());
+}
+
+std::vector<std::uint32_t> ListingOrder(const std::vector<FoundFile>& rows) {
+  return listingOrder(RowSizes{rows}, rows.size());
 }
 
 }  // namespace cleaner

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "cleaner/FoundFiles.h"
+
 namespace cleaner {
 
 class LargestFiles {
@@ -46,6 +48,8 @@ class LargestFiles {
 
 // The positions of `sizes` (a table in slot or found order) in the order the rows are listed:
 // the largest first, equal sizes as the selection sort leaves them. O(n log n).
-std::vector<std::size_t> ListingOrder(const std::vector<std::int64_t>& sizes);
+std::vector<std::uint32_t> ListingOrder(const std::vector<std::int64_t>& sizes);
+// The same for the sizes of found rows, read where they are.
+std::vector<std::uint32_t> ListingOrder(const std::vector<FoundFile>& rows);
 
 }  // namespace cleaner

@@ -42,15 +42,15 @@ std::string existingPart(const std::string& native) {
 
 }  // namespace
 
-std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows,
+std::vector<FileIdentity> SearchedRoots(const FoundFileTable& table,
                                         const std::vector<bool>* selected) {
   std::set<const DirList*> seen;
   std::vector<FileIdentity> roots;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
     if (selected && (i >= selected->size() || !(*selected)[i])) continue;
-    const FoundFile& row = rows[i];
-    if (!row.tree || !seen.insert(row.tree.get()).second) continue;
-    for (const FileIdentity& root : row.tree->rootIdentities()) roots.push_back(root);
+    const std::shared_ptr<const DirList>& tree = TreeOf(table, table.rows[i]);
+    if (!tree || !seen.insert(tree.get()).second) continue;
+    for (const FileIdentity& root : tree->rootIdentities()) roots.push_back(root);
   }
   return roots;
 }

@@ -30,9 +30,9 @@ struct MoveTarget {
   bool ok() const { return refusal == MoveTargetRefusal::None; }
 };
 
-// The roots of the search trees of `rows` (each tree once); with `selected`, of the rows
-// whose flag is set only.
-std::vector<FileIdentity> SearchedRoots(const std::vector<FoundFile>& rows,
+// The roots of the search trees of the rows of `table` (each tree once); with `selected`, of
+// the rows whose flag is set only.
+std::vector<FileIdentity> SearchedRoots(const FoundFileTable& table,
                                         const std::vector<bool>* selected = nullptr);
 
 // Checks the native absolute folder `native` for the user `user`. With `create`, missing

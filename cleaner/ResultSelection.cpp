@@ -36,8 +36,11 @@ int SelectByExt(const FoundFileTable& table, std::vector<bool>& selected, const 
                 bool exclude) {
   selected.resize(table.rows.size(), false);
   int matched = 0;
+  std::string name;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    if (!MatchFileMask(mask, table.rows[i].name)) continue;
+    name.clear();
+    AppendName(table, table.rows[i], name);
+    if (!MatchFileMask(mask, name)) continue;
     selected[i] = !exclude;
     ++matched;
   }
@@ -51,20 +54,18 @@ int CountSelected(const FoundFileTable& table, const std::vector<bool>& selected
   return count;
 }
 
-std::vector<FoundFile> TakeSelectedRows(FoundFileTable& table, std::vector<bool>& selected) {
-  std::vector<FoundFile> taken;
-  std::vector<FoundFile> kept;
+FoundFileTable TakeSelectedRows(FoundFileTable& table, std::vector<bool>& selected) {
+  FoundFileTable taken = table.sharingTexts();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     if (isSelected(selected, i))
-      taken.push_back(std::move(table.rows[i]));
+      taken.rows.push_back(table.rows[i]);
     else
-      kept.push_back(std::move(table.rows[i]));
+      table.rows[kept++] = table.rows[i];
   }
-  table.rows = std::move(kept);
+  table.rows.resize(kept);
   selected.assign(table.rows.size(), false);
   return taken;
 }
-
-std::string DisplayPath(const FoundFile& row) { return row.directory + row.name; }
 
 }  // namespace cleaner

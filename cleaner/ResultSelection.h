@@ -33,11 +33,9 @@ int SelectByExt(const FoundFileTable& table, std::vector<bool>& selected, const 
 int CountSelected(const FoundFileTable& table, const std::vector<bool>& selected);
 
 // Removes every selected row from the table, keeping the order of the rest, and returns the
-// removed rows in list order: the run list of a delete or move. `selected` is cleared to
-// the remaining rows (none selected). TotalSize stays as the search reported it.
-std::vector<FoundFile> TakeSelectedRows(FoundFileTable& table, std::vector<bool>& selected);
-
-// The full path a row shows and the workers report: directory column + name column.
-std::string DisplayPath(const FoundFile& row);
+// removed rows in list order, in a table that shares the texts of `table`: the run list of a
+// delete or move. `selected` is cleared to the remaining rows (none selected). TotalSize
+// stays as the search reported it.
+FoundFileTable TakeSelectedRows(FoundFileTable& table, std::vector<bool>& selected);
 
 }  // namespace cleaner

@@ -382,8 +382,11 @@ FoundFileTable sortedRows(CleanRun& run, const std::vector<Candidate>& merged, C
   run.progress.setLabel2("Odstranění duplicitních záznamů...");
   run.progress.setProgressMaximum(ClampToBar(foundEntries));
 
+  FoundFileTable table;
+  const std::uint8_t searchedTree = table.addTree(run.dirsTree);
+  const std::uint8_t emptiedTree = table.addTree(run.tempDirsTree);
   struct Row {
-    std::string key;
+    std::string key;  // the shown path: lower-cased folder and name
     FoundFile file;
   };
   std::vector<Row> rows;
@@ -391,23 +394,21 @@ FoundFileTable sortedRows(CleanRun& run, const std::vector<Candidate>& merged, C
     poll.tick();
     if (m.include <= m.negative) continue;
     const ListedFile& listedFile = *m.file;
-    FoundFile f = MakeFoundFile(
-        *m.list, listedFile.dir, listedFile.name,
+    FoundFile f = table.makeRow(
+        m.list == &run.dirsTree ? searchedTree : emptiedTree, listedFile.dir, listedFile.name,
         EntryFacts{listedFile.identity, listedFile.type, listedFile.size, listedFile.modified});
-    std::string key = f.directory + f.name;
-    rows.push_back({std::move(key), std::move(f)});
+    rows.push_back({DisplayPath(table, f), f});
   }
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+  std::sort(rows.begin(), rows.end(), [&table](const Row& a, const Row& b) {
     if (a.key != b.key) return a.key < b.key;
-    return a.file.realPath < b.file.realPath;
+    return NativePath(table, a.file) < NativePath(table, b.file);
   });
   run.progress.setProgressPosition(ClampToBar(foundEntries));
 
-  FoundFileTable table;
   table.rows.reserve(rows.size());
   for (auto& r : rows) {
     table.TotalSize += static_cast<long double>(r.file.size);
-    table.rows.push_back(std::move(r.file));
+    table.rows.push_back(r.file);
   }
   return table;
 }

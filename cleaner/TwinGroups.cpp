@@ -54,6 +54,20 @@ void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   records.push_back(r);
 }
 
+void TwinFiles::keepOnly(MappedArray<TwinRecord>&& kept) {
+  std::size_t bytes = 0;
+  for (const TwinRecord& r : kept) bytes += r.nameRef & 0xffff;
+  MappedArray<char> packed;
+  packed.reserve(bytes);
+  for (TwinRecord& r : kept) {
+    const std::string_view name = this->name(r);
+    r.nameRef = (static_cast<std::uint64_t>(packed.size()) << 16) | name.size();
+    packed.append(name.data(), name.size());
+  }
+  names_.swap(packed);
+  records.swap(kept);
+}
+
 bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive) {
   if (a.size() != b.size()) return false;
   if (caseSensitive) return a == b;
@@ -106,50 +120,58 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
 }
 
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
-  std::vector<TwinRecord> kept;
+  MappedArray<TwinRecord> kept;
   std::size_t count = 0;
   for (const TwinRun& run : runs) count += run.end - run.begin;
   kept.reserve(count);
   for (TwinRun& run : runs) {
     const std::size_t begin = kept.size();
-    kept.insert(kept.end(), files.records.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                files.records.begin() + static_cast<std::ptrdiff_t>(run.end));
+    kept.append(files.records.data() + run.begin, run.end - run.begin);
     run = {begin, kept.size()};
   }
-  files.records.swap(kept);
+  files.keepOnly(std::move(kept));
 }
 
-std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
-                                                const std::vector<TwinFacts>& facts,
-                                                const TwinRules& rules) {
-  std::vector<std::vector<std::size_t>> groups;
-  std::vector<std::size_t> members;
+TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts,
+                        const TwinRules& rules) {
+  TwinGroupList groups;
+  std::vector<std::uint32_t> members;
+  struct Part {
+    std::size_t begin, end;  // in `members`
+  };
+  std::vector<Part> parts;
   for (const TwinRun& run : runs) {
     members.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts[i].present) members.push_back(i);
+      if (facts.present(i)) members.push_back(static_cast<std::uint32_t>(i));
     if (members.size() < 2) continue;
     if (!rules.checkLength && !rules.checkDate) {
-      groups.push_back(members);
+      groups.members.insert(groups.members.end(), members.begin(), members.end());
+      groups.ends.push_back(static_cast<std::uint32_t>(groups.members.size()));
       continue;
     }
     // Files of equal value side by side, list order kept among equals; then each set of two
     // or more is a group, the sets in the order of their first files.
     auto key = [&](std::size_t i) {
-      return std::pair(rules.checkLength ? facts[i].entry.size : 0,
-                       rules.checkDate ? facts[i].date : 0.0);
+      return std::pair(rules.checkLength ? facts.rows[i].size : 0,
+                       rules.checkDate ? facts.rows[i].date : 0.0);
     };
     std::stable_sort(members.begin(), members.end(),
-                     [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
-    const std::size_t firstGroup = groups.size();
+                     [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });
+    parts.clear();
     for (std::size_t s = 0; s < members.size();) {
       std::size_t e = s + 1;
       while (e < members.size() && key(members[e]) == key(members[s])) ++e;
-      if (e - s >= 2) groups.emplace_back(members.begin() + s, members.begin() + e);
+      if (e - s >= 2) parts.push_back({s, e});
       s = e;
     }
-    std::sort(groups.begin() + static_cast<std::ptrdiff_t>(firstGroup), groups.end(),
-              [](const auto& x, const auto& y) { return x.front() < y.front(); });
+    std::sort(parts.begin(), parts.end(),
+              [&](const Part& x, const Part& y) { return members[x.begin] < members[y.begin]; });
+    for (const Part& part : parts) {
+      groups.members.insert(groups.members.end(), members.begin() + part.begin,
+                            members.begin() + part.end);
+      groups.ends.push_back(static_cast<std::uint32_t>(groups.members.size()));
+    }
   }
   return groups;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
+#include "cleaner/MappedArray.h"
 
 namespace cleaner {
 
@@ -33,13 +34,22 @@ class TwinFiles {
   void add(std::uint32_t dir, char drive, std::string_view name);
   std::size_t size() const { return records.size(); }
   std::string_view name(const TwinRecord& r) const {
-    return std::string_view(names_).substr(r.nameRef >> 16, r.nameRef & 0xffff);
+    return std::string_view(names_.data() + (r.nameRef >> 16), r.nameRef & 0xffff);
   }
 
-  std::vector<TwinRecord> records;
+  // Keeps only `kept` (records of this store): the name store is packed anew with their
+  // names alone, so the names of files that cannot be twins give their memory back.
+  void keepOnly(MappedArray<TwinRecord>&& kept);
+
+  // A copy of the name store (the twin table's rows keep the records' name references).
+  std::string copyNames() { return std::string(names_.data(), names_.size()); }
+
+  // The records and names grow without ever being copied whole (MappedArray.h): they are
+  // the largest part of the search's memory.
+  MappedArray<TwinRecord> records;
 
  private:
-  std::string names_;  // every name, one after another
+  MappedArray<char> names_;  // every name, one after another
 };
 
 // How files are compared.
@@ -81,20 +91,32 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
 // memory of the rest back: after the name phase only the candidates matter.
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs);
 
-// Size, date and identity of one file, once asked.
+// What was read of the candidates, one entry per record: whether its file is still there and
+// the row it becomes (FoundFiles.h: size, date, identity, folder, name), so the facts take no
+// room beside the rows.
 struct TwinFacts {
-  bool present = false;  // false: the file vanished or is no longer a file
-  double date = 0;       // as FileDateOf gives it
-  EntryFacts entry;      // what was read: size, identity, type
+  std::vector<FoundFile> rows;
+  // Whether the file was still there, a file or a link (a row with an identity).
+  bool present(std::size_t i) const { return rows[i].type != 0; }
+  void drop(std::size_t i) { rows[i].type = 0; }
+};
+
+// The groups of twins, one after another: the record indices of group g are
+// members[begin(g) .. end(g)).
+struct TwinGroupList {
+  std::vector<std::uint32_t> members;
+  std::vector<std::uint32_t> ends;  // where each group's members end
+  std::size_t size() const { return ends.size(); }
+  bool empty() const { return ends.empty(); }
+  std::size_t begin(std::size_t g) const { return g == 0 ? 0 : ends[g - 1]; }
+  std::size_t end(std::size_t g) const { return ends[g]; }
 };
 
 // Splits each run into groups: sets of two or more files whose facts are present and equal
 // in every checked respect (length, date). Groups come in the order of their first files in
 // the list; inside a group, files keep list order. `facts` holds one entry per record.
-// Returns the record indices of every group, one vector per group.
-std::vector<std::vector<std::size_t>> GroupRuns(const std::vector<TwinRun>& runs,
-                                                const std::vector<TwinFacts>& facts,
-                                                const TwinRules& rules);
+TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts,
+                        const TwinRules& rules);
 
 // Name equality of the name phase: exact bytes when case counts, otherwise equal after
 // folding A to Z only.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 #include "cleaner/DirectoryChain.h"
@@ -13,7 +15,6 @@
 #include "cleaner/FileFacts.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TwinGroups.h"
-#include "platform/AsciiCase.h"
 
 namespace cleaner {
 namespace {
@@ -70,7 +71,8 @@ class Poll {
 };
 
 // Ranks of the directories that hold candidates, in the order of their folded drive-letter
-// paths, ties by real path. Other entries stay 0; nothing reads them.
+// paths, ties by real path. Other entries stay 0; nothing reads them. The folded paths lie
+// one after another in one buffer; real paths are made only for the rare ties.
 std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles& files,
                                            const std::vector<TwinRun>& runs) {
   std::vector<std::uint32_t> used;
@@ -79,44 +81,58 @@ std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles&
   std::sort(used.begin(), used.end());
   used.erase(std::unique(used.begin(), used.end()), used.end());
   struct Key {
-    std::string folded;
-    std::string real;
+    std::size_t offset;
+    std::size_t length;
     std::uint32_t dir;
   };
   std::vector<Key> keys;
   keys.reserve(used.size());
-  for (std::uint32_t d : used)
-    keys.push_back({platform::LowerAscii(dirs.path(d)), dirs.realPath(d), d});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.folded != b.folded) return a.folded < b.folded;
-    return a.real < b.real;
+  std::string folded;
+  {
+    // Sized first: a growing buffer would need the room of two for a moment.
+    std::size_t total = 0;
+    std::string one;
+    for (std::uint32_t d : used) {
+      one.clear();
+      dirs.appendPath(d, one);
+      total += one.size();
+    }
+    folded.reserve(total);
+  }
+  for (std::uint32_t d : used) {
+    const std::size_t offset = folded.size();
+    dirs.appendPath(d, folded);
+    for (std::size_t i = offset; i < folded.size(); ++i)
+      if (folded[i] >= 'A' && folded[i] <= 'Z')
+        folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+    keys.push_back({offset, folded.size() - offset, d});
+  }
+  const std::string_view all(folded);
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    const std::string_view x = all.substr(a.offset, a.length), y = all.substr(b.offset, b.length);
+    if (x != y) return x < y;
+    return dirs.realPath(a.dir) < dirs.realPath(b.dir);
   });
   std::vector<std::uint32_t> rank(dirs.size(), 0);
   for (std::size_t k = 0; k < keys.size(); ++k) rank[keys[k].dir] = static_cast<std::uint32_t>(k);
   return rank;
 }
 
-// Size and date of every candidate, read once, relative to its directory opened again as the
-// walk saw it (a directory replaced since then gives no facts, so its files drop out).
-template <class Tick>
-std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
-                                 const std::vector<TwinRun>& runs, Tick&& tick) {
-  std::vector<TwinFacts> facts(files.size());
-  std::vector<std::size_t> order;
-  for (const TwinRun& run : runs)
-    for (std::size_t i = run.begin; i < run.end; ++i) order.push_back(i);
-  // Directory by directory, in walk order, so the chain reopens each one once.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return files.records[a].dir < files.records[b].dir;
-  });
+// Reads the facts of the candidates order[begin, end) (sorted by directory), relative to
+// their directory opened again as the walk saw it (a directory replaced since then gives no
+// facts, so its files drop out). `step(k)` is asked before each; false ends the part there.
+template <class Step>
+void readFactsPart(const DirList& dirs, const TwinFiles& files,
+                   const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
+                   TwinFacts& facts, Step&& step) {
   DirectoryChain chain;
   std::uint32_t openDir = 0;
   int fd = -1;
   std::string name;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (!tick(k)) break;
+  for (std::size_t k = begin; k < end; ++k) {
+    if (!step(k - begin)) return;
     const TwinRecord& r = files.records[order[k]];
-    if (k == 0 || r.dir != openDir) {
+    if (k == begin || r.dir != openDir) {
       openDir = r.dir;
       const FileIdentity identity = dirs.identity(r.dir);
       fd = chain.open(dirs.realPath(r.dir), &identity);
@@ -129,11 +145,58 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
                                : S_ISLNK(st.st_mode) ? DT_LNK
                                                      : DT_UNKNOWN;
     if (!isListedFile(fd, name.c_str(), type)) continue;
-    TwinFacts& f = facts[order[k]];
-    f.present = true;
-    f.date = DateTimeOf(st.st_mtim.tv_sec);
-    f.entry = FactsOf(st);
+    // The row of the twin table (its tree the table's first); a type, so present.
+    const EntryFacts entry = FactsOf(st);
+    FoundFile& row = facts.rows[order[k]];
+    row = FoundRowFacts(0, r.dir, entry, DateTimeOf(entry.modified));
+    row.nameRef = r.nameRef;
   }
+}
+
+// Size and date of every candidate, read once, directory by directory in walk order so each
+// part's chain reopens each directory once. The candidates are shared among `threads`
+// readers in parts of whole directories (where twins are many, these calls cost as much as
+// the walk); the caller's thread reads the first part and calls `tick` there, and when
+// `tick` says stop, the other readers stop too. Each reader fills only its own entries.
+template <class Tick>
+TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vector<TwinRun>& runs,
+                    int threads, Tick&& tick) {
+  TwinFacts facts;
+  facts.rows.resize(files.size());
+  std::vector<std::uint32_t> order;
+  order.reserve(files.size());
+  for (const TwinRun& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i)
+      order.push_back(static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return files.records[a].dir < files.records[b].dir;
+  });
+  // Part boundaries, each moved forward to the start of a directory.
+  const std::size_t parts =
+      order.size() < 4096 ? 1 : static_cast<std::size_t>(std::max(1, threads));
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t p = 1; p < parts; ++p) {
+    std::size_t at = std::max(bounds.back(), order.size() * p / parts);
+    while (at > 0 && at < order.size() &&
+           files.records[order[at]].dir == files.records[order[at - 1]].dir)
+      ++at;
+    bounds.push_back(at);
+  }
+  bounds.push_back(order.size());
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  for (std::size_t p = 1; p + 1 < bounds.size(); ++p)
+    readers.emplace_back([&, p] {
+      readFactsPart(dirs, files, order, bounds[p], bounds[p + 1], facts,
+                    [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
+    });
+  readFactsPart(dirs, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
+    if (tick(k * parts)) return true;
+    stop = true;
+    return false;
+  });
+  for (std::thread& reader : readers) reader.join();
   return facts;
 }
 
@@ -142,7 +205,7 @@ std::vector<TwinFacts> readFacts(const DirList& dirs, const TwinFiles& files,
 // deleting "the other copy" would delete the only one. Within each run, every entry after
 // the first with the same folder (by identity) and the same name drops out.
 void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
-                         const std::vector<TwinRun>& runs, std::vector<TwinFacts>& facts) {
+                         const std::vector<TwinRun>& runs, TwinFacts& facts) {
   struct Seen {
     FileIdentity folder;
     std::string_view name;
@@ -152,7 +215,7 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
   for (const TwinRun& run : runs) {
     seen.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts[i].present)
+      if (facts.present(i))
         seen.push_back({dirs.identity(files.records[i].dir), files.name(files.records[i]), i});
     auto key = [](const Seen& s) {
       return std::tie(s.folder.device, s.folder.inode, s.name, s.index);
@@ -162,7 +225,7 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
     for (std::size_t k = 1; k < seen.size(); ++k)
       if (seen[k].folder.device == seen[k - 1].folder.device &&
           seen[k].folder.inode == seen[k - 1].folder.inode && seen[k].name == seen[k - 1].name)
-        facts[seen[k].index].present = false;
+        facts.drop(seen[k].index);
   }
 }
 
@@ -265,7 +328,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  std::vector<TwinFacts> facts = readFacts(dirs, files, runs, [&](std::size_t k) {
+  TwinFacts facts = readFacts(dirs, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
     progress.setProgressPosition(ClampToBar(k));
     return !poll.now();
@@ -273,24 +336,36 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (abortRequested) return aborted();
   dropRepeatedEntries(dirs, files, runs, facts);
   if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
-  const std::vector<std::vector<std::size_t>> groups = GroupRuns(runs, facts, rules);
+  const TwinGroupList groups = GroupRuns(runs, facts, rules);
   progress.setProgressPosition(ClampToBar(candidates));
   if (groups.empty()) return nothingFound();
 
-  // The rows, group after group.
-  result.table.TotalSize = 0;
+  // The rows, group after group: the rows read with the facts, put in that order in place
+  // (the others after them, then cut off), so the table needs no second copy of them. They
+  // keep the records' name references: the name store, by now the candidates' names only,
+  // becomes the table's name buffer in one copy. Names and folders are shown as found, case
+  // kept: twins differ in it.
+  FoundFileTable& table = result.table;
+  table.texts->keepCase = true;
+  table.addTree(tree);  // the first tree: the rows say 0
+  {
+    std::vector<std::uint32_t> order = groups.members;
+    std::vector<bool> member(facts.rows.size(), false);
+    for (std::uint32_t i : order) member[i] = true;
+    for (std::uint32_t i = 0; i < facts.rows.size(); ++i)
+      if (!member[i]) order.push_back(i);
+    ReorderRows(facts.rows, order);
+  }
+  facts.rows.resize(groups.members.size());
+  table.rows.swap(facts.rows);
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (std::size_t i : groups[g]) {
-      const TwinRecord& r = files.records[i];
-      // Names and folders as found, case kept: twins differ in it.
-      FoundFile row = MakeFoundFile(tree, r.dir, std::string(files.name(r)), facts[i].entry);
-      row.name.assign(files.name(r));
-      row.directory = dirs.path(r.dir);
+    for (std::size_t m = groups.begin(g); m < groups.end(g); ++m) {
+      FoundFile& row = table.rows[m];
       row.group = static_cast<int>(g + 1);
-      result.table.TotalSize += static_cast<long double>(row.size);
-      result.table.rows.push_back(std::move(row));
+      table.TotalSize += static_cast<long double>(row.size);
     }
   }
+  table.texts->names = files.copyNames();
   progress.hideBox();
   result.outcome = TwinOutcome::Found;
   return result;

@@ -40,9 +40,9 @@ QVariant FoundFileModel::data(const QModelIndex& index, int role) const {
   const cleaner::FoundFile& row = table_.rows[static_cast<std::size_t>(index.row())];
   switch (column) {
     case 0:
-      return QString::fromStdString(row.name);
+      return QString::fromStdString(cleaner::NameOf(table_, row));
     case 1:
-      return QString::fromStdString(row.directory);
+      return QString::fromStdString(cleaner::DirectoryOf(table_, row));
     case 2: {
       std::string sizeText = std::to_string(row.size);
       core::SetDots(sizeText);

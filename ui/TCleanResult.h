@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
@@ -107,9 +109,9 @@ class TCleanResult : public QDialog {
   void fitColumns();
   int listViewportWidth() const;
   void applySelection(const std::vector<bool>& flags);
-  // The real path of the row with the focus mark; null when no row has it, or while a delete
+  // The real path of the row with the focus mark; none when no row has it, or while a delete
   // or move run goes through its files.
-  const std::string* focusedRealPath() const;
+  std::optional<std::string> focusedRealPath() const;
   // Hides the list, runs `action` over the table, rebuilds the rows and then shows the list
   // again; hides the window when no row remains, otherwise raises it.
   template <typename Action>

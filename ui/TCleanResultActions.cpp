@@ -65,17 +65,17 @@ void ShowOpenError(platform::MessageBoxes& boxes, const char* text) {
 
 }  // namespace
 
-const std::string* TCleanResult::focusedRealPath() const {
-  if (fileRunActive_) return nullptr;
+std::optional<std::string> TCleanResult::focusedRealPath() const {
+  if (fileRunActive_) return std::nullopt;
   const int row = focusedRow();
-  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return nullptr;
-  return &table_.rows[static_cast<std::size_t>(row)].realPath;
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return std::nullopt;
+  return cleaner::NativePath(table_, table_.rows[static_cast<std::size_t>(row)]);
 }
 
 // The three open commands act on the row with the focus mark; a start that the platform
 // reports as failed (a result below 32) gets the command's own error box.
 void TCleanResult::OpenShell() {
-  const std::string* path = focusedRealPath();
+  const std::optional<std::string> path = focusedRealPath();
   if (!path) return;
   if (app_.platform.programs.shellExecute("", *path, "", NativeFolderOf(*path),
                                           platform::SW_SHOWNORMAL) < 32)
@@ -83,7 +83,7 @@ void TCleanResult::OpenShell() {
 }
 
 void TCleanResult::OpenTextClick() {
-  const std::string* path = focusedRealPath();
+  const std::optional<std::string> path = focusedRealPath();
   if (!path) return;
   if (app_.platform.programs.winExec(cleaner::NotepadCommandLine(*path), platform::SW_SHOWNORMAL) <
       32)
@@ -91,7 +91,7 @@ void TCleanResult::OpenTextClick() {
 }
 
 void TCleanResult::OpenDirClick() {
-  const std::string* path = focusedRealPath();
+  const std::optional<std::string> path = focusedRealPath();
   if (!path) return;
   const std::string folder = NativeFolderOf(*path);
   if (app_.platform.programs.shellExecute("", folder, "", folder, platform::SW_SHOWNORMAL) < 32)

@@ -2,7 +2,7 @@
 
 namespace cli {
 
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
   std::size_t length;
@@ -35,8 +35,22 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 std::string TerminalText(const std::string& text) {
   std::string shown;
   shown.reserve(text.size());
+  AppendTerminalText(text, shown);
+  return shown;
+}
+
+void AppendTerminalText(std::string_view text, std::string& shown) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {  // a run of printable ASCII, most of every name, at once
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 &&
+             static_cast<unsigned char>(text[end]) < 0x7F)
+        ++end;
+      shown.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
     const std::size_t length = Utf8Length(text, i);
     const bool control = length == 0 ? c >= 0x80 && c <= 0x9F
                                      : (length == 1 && (c < 0x20 || c == 0x7F)) ||
@@ -45,10 +59,9 @@ std::string TerminalText(const std::string& text) {
     if (control)
       shown += '?';
     else
-      shown.append(text, i, length == 0 ? 1 : length);
+      shown.append(text.substr(i, length == 0 ? 1 : length));
     i += length == 0 ? 1 : length;
   }
-  return shown;
 }
 
 }  // namespace cli

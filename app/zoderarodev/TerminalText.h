@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -16,10 +17,12 @@ namespace cli {
 // part of a valid UTF-8 character (an eight-bit terminal takes it as a C1 control). All
 // other bytes, valid UTF-8 or not, are kept.
 std::string TerminalText(const std::string& text);
+// The same text appended to `out`.
+void AppendTerminalText(std::string_view text, std::string& out);
 
 // Length of the valid UTF-8 character starting at text[i] (1 to 4), or 0 when the bytes
 // there are not one (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF
 // or cut off at the end).
-std::size_t Utf8Length(const std::string& text, std::size_t i);
+std::size_t Utf8Length(std::string_view text, std::size_t i);
 
 }  // namespace cli

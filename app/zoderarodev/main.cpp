@@ -249,20 +249,21 @@ int main(int argc, char** argv) {
                               [] { return cli::interrupted != 0; }};
   run.dryRun = options.dryRun;
   if (options.dryRun) {
-    run.acted = [&](const cleaner::FoundFile& row) {
+    run.acted = [&](const cleaner::FoundFileTable& table, const cleaner::FoundFile& row) {
+      const std::string path = cleaner::NativePath(table, row);
       if (options.action == cli::Action::Delete)
-        std::cerr << "would delete: " << cli::TerminalText(row.realPath) << '\n';
+        std::cerr << "would delete: " << cli::TerminalText(path) << '\n';
       else
-        std::cerr << "would move: " << cli::TerminalText(row.realPath) << " -> "
+        std::cerr << "would move: " << cli::TerminalText(path) << " -> "
                   << cli::TerminalText(options.moveTarget) << '\n';
     };
   }
   cleaner::RunOutcome outcome;
   if (options.action == cli::Action::Delete) {
-    outcome = cleaner::CleanUp(run, result.table.rows);
+    outcome = cleaner::CleanUp(run, result.table);
     if (!options.dryRun) cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
   } else {
-    outcome = cleaner::MoveUp(run, result.table.rows, moveTarget);
+    outcome = cleaner::MoveUp(run, result.table, moveTarget);
     if (outcome.end == cleaner::RunEnd::NoTarget) return kBadUsage;
   }
   progress.hideBox();

@@ -66,7 +66,8 @@ class BigFileSearchTest : public ::testing::Test {
   // The rows as "name size", top row first.
   static Rows shown(const BigFileResult& result) {
     Rows rows;
-    for (const auto& r : result.table.rows) rows.push_back(r.name + " " + std::to_string(r.size));
+    for (const auto& r : result.table.rows)
+      rows.push_back(cleaner::NameOf(result.table, r) + " " + std::to_string(r.size));
     return rows;
   }
 
@@ -193,11 +194,11 @@ TEST_F(BigFileSearchTest, RowsCarryFolderRealPathIdentityAndTotal) {
   BigFileResult result = run();
   ASSERT_EQ(result.table.rows.size(), 1u);
   const cleaner::FoundFile& row = result.table.rows[0];
-  EXPECT_EQ(row.name, "film.mkv");
-  EXPECT_EQ(row.directory, "c:\\media\\");
-  EXPECT_EQ(row.realPath, big);
+  EXPECT_EQ(cleaner::NameOf(result.table, row), "film.mkv");
+  EXPECT_EQ(cleaner::DirectoryOf(result.table, row), "c:\\media\\");
+  EXPECT_EQ(cleaner::NativePath(result.table, row), big);
   EXPECT_FALSE(row.hasDate);  // the window shows no date
-  EXPECT_TRUE(row.hasIdentity());
+  EXPECT_TRUE(cleaner::HasIdentity(result.table, row));
   EXPECT_EQ(result.table.TotalSize, 5000);
 
   request.withDates = true;  // the command line prints them

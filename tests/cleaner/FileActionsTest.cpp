@@ -5,11 +5,13 @@
 
 #include <filesystem>
 
+#include "OneRow.h"
 #include "WorkerFixture.h"
 #include "cleaner/FileActions.h"
 #include "support/TempTree.h"
 
 using namespace cleaner;
+using namespace onerow;
 using workertest::readAll;
 using workertest::RowFor;
 using workertest::writeAll;
@@ -53,7 +55,7 @@ TEST(FileActionsTest, DeleteActsOnlyOnAWritableFileOrLinkThatIsStillTheOneFound)
       {"became-dir", FileActionError::Changed},
       {"sub/in.txt", FileActionError::NotFound},
   };
-  std::vector<FoundFile> rows;
+  std::vector<FoundFileTable> rows;
   for (const auto& c : cases) rows.push_back(RowFor(tree, c.relative));
   fs::remove(tree.path("vanished.txt"));
   fs::remove(tree.path("became-dir"));
@@ -80,7 +82,7 @@ TEST(FileActionsTest, ReadOnlyBitIsClearedOnRegularFilesOnlyAndCanBePutBack) {
   tree.symlink("link.txt", tree.path("target.txt"));
   TreeReach reach;
 
-  const FoundFile locked = RowFor(tree, "locked.txt");
+  const FoundFileTable locked = RowFor(tree, "locked.txt");
   const std::optional<mode_t> before = ClearRowReadOnly(reach, locked);
   ASSERT_TRUE(before);
   EXPECT_EQ(*before & S_IWUSR, 0u);
@@ -101,8 +103,8 @@ TEST(FileActionsTest, PresenceTellsVanishedFilesFromChangedOnes) {
   tree.file("gone.txt", 1);
   tree.file("real/x", 1);
   tree.file("replaced.txt", 1);
-  const FoundFile broken = RowFor(tree, "broken"), gone = RowFor(tree, "gone.txt"),
-                  inFolder = RowFor(tree, "real/x"), replaced = RowFor(tree, "replaced.txt");
+  const FoundFileTable broken = RowFor(tree, "broken"), gone = RowFor(tree, "gone.txt"),
+                       inFolder = RowFor(tree, "real/x"), replaced = RowFor(tree, "replaced.txt");
   fs::remove(tree.path("gone.txt"));
   fs::rename(tree.path("real"), tree.path("real-moved"));
   tree.symlink("real", tree.path("real-moved"));  // the folder is now a link
@@ -125,7 +127,7 @@ TEST(FileActionsTest, MoveNeverReplacesAndRefusesReadOnly) {
   tree.setReadOnly("src/locked.txt");
   Folder dst(tree.path("dst"));
   TreeReach reach;
-  const FoundFile a = RowFor(tree, "src/a.txt");
+  const FoundFileTable a = RowFor(tree, "src/a.txt");
 
   EXPECT_EQ(MoveRowInto(reach, a, dst.fd(), "a.txt").error, FileActionError::AlreadyExists);
   EXPECT_EQ(readAll(tree.path("src/a.txt")), "new");
@@ -209,7 +211,7 @@ TEST_F(CrossDeviceMoveTest, ExistingNameOrUnremovableSourceLeavesOneCopy) {
 
   if (::geteuid() == 0) return;  // root may remove from a read-only folder
   writeAll(tree.path("ro/b.txt"), "stay");
-  const FoundFile b = RowFor(tree, "ro/b.txt");
+  const FoundFileTable b = RowFor(tree, "ro/b.txt");
   fs::permissions(tree.path("ro"), fs::perms(0555));
   EXPECT_FALSE(MoveRowInto(reach, b, to.fd(), "b.txt").ok());
   fs::permissions(tree.path("ro"), fs::perms(0755));

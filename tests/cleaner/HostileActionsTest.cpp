@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ChildRun.h"
+#include "OneRow.h"
 #include "WorkerFixture.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FailureReason.h"
@@ -25,11 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace cleaner;
+using namespace onerow;
 using workertest::readAll;
 using workertest::writeAll;
 
 #define NEEDS_ROOT() \
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount and to act as other users"
+
+// The native folder of a one-row table's row.
+std::string folderOf(const FoundFileTable& one) {
+  return TreeOf(one, one.rows[0])->realPath(one.rows[0].dir);
+}
 
 // Rows the way a search makes them: one tree over the whole folder, shared by every row.
 class Search {
@@ -37,7 +44,7 @@ class Search {
   explicit Search(const fs::path& root) : root_(root), dirs_(std::make_shared<DirList>()) {
     CollectDirectories("C:\\", root.string(), *dirs_);
   }
-  FoundFile row(const std::string& relative) const {
+  FoundFileTable row(const std::string& relative) const {
     const fs::path full = root_ / relative;
     for (std::uint32_t i = 0; i < dirs_->size(); ++i) {
       if (dirs_->realPath(i) != full.parent_path().string()) continue;
@@ -106,7 +113,7 @@ TEST(HostileActions, FileSwappedInAfterTheCheckIsNeverRemovedOrMoved) {
       writeAll(y, "never listed");
       const Ident listed = identOf(x), keep = identOf(y);
       const Search search(tree.path("shared"));
-      const FoundFile row = search.row("box/x.bak");
+      const FoundFileTable row = search.row("box/x.bak");
       const std::function<void()> swap = [&] { exchange(x, y); };
       RowActionOptions options;
       options.afterCheck = &swap;
@@ -157,7 +164,7 @@ TEST(HostileActions, RacerSwappingNamesNeverLosesAnUnlistedFile) {
     }
     // Every row is listed before the racer starts.
     const Search search(tree.path("shared"));
-    std::vector<FoundFile> rows;
+    std::vector<FoundFileTable> rows;
     for (int i = 0; i < kRounds; ++i)
       rows.push_back(search.row("box/x" + std::to_string(i) + ".bak"));
     std::atomic<int> current{0};
@@ -177,7 +184,7 @@ TEST(HostileActions, RacerSwappingNamesNeverLosesAnUnlistedFile) {
     int acted = 0, refused = 0;
     for (int i = 0; i < kRounds; ++i) {
       current = i;
-      const FoundFile& row = rows[static_cast<std::size_t>(i)];
+      const FoundFileTable& row = rows[static_cast<std::size_t>(i)];
       const FileActionResult result =
           i % 2 ? DeleteRow(reach, row, options)
                 : MoveRowInto(reach, row, other.fd(), "x" + std::to_string(i) + ".bak", options);
@@ -209,7 +216,7 @@ TEST(HostileActions, TakenNamesAndPlantedPrivateFoldersNeverCostAFile) {
     const fs::path x = tree.path("shared/box/x.bak"), y = tree.path("shared/box/y.keep");
     writeAll(x, "listed");
     writeAll(y, "never listed");
-    const FoundFile row = Search(tree.path("shared")).row("box/x.bak");
+    const FoundFileTable row = Search(tree.path("shared")).row("box/x.bak");
     const std::function<void()> swapAndTake = [&] { exchange(x, y); };
     // Parked under a fresh name, the swapped-in file leaves "x.bak" free: taken now.
     const std::function<void()> takeName = [&] { writeAll(x, "taken meanwhile"); };
@@ -265,7 +272,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     writeAll(tree.path("shared/box/c.bak"), "listed");
     writeAll(tree.path("shared/box/d.bak"), "in progress");
     const Search search(tree.path("shared"));
-    const FoundFile c = search.row("box/c.bak");
+    const FoundFileTable c = search.row("box/c.bak");
     // Another run of the user, still at work on d.bak: its locked record is not a leftover.
     PrivateFolders running;
     Folder box(tree.path("shared/box"));
@@ -273,10 +280,10 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     const int runningFd = running.forFolder(box.fd(), error);
     std::string parkedD;
     UniqueFd lockD;
-    CHILD_CHECK(
-        ParkEntry(runningFd, box.fd(), {c.tree->realPath(c.dir), c.tree->identity(c.dir), "d.bak"},
-                  parkedD, lockD) == 0,
-        "d parked");
+    CHILD_CHECK(ParkEntry(runningFd, box.fd(),
+                          {folderOf(c), TreeOf(c, c.rows[0])->identity(c.rows[0].dir), "d.bak"},
+                          parkedD, lockD) == 0,
+                "d parked");
     {
       // What a run does up to the moment it is killed.
       PrivateFolders folders;
@@ -284,7 +291,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
       CHILD_CHECK(privateFd >= 0, "private folder");
       for (const char* name : {"a.bak", "b.bak"}) {
         std::string parked;
-        const ParkedPlace place{c.tree->realPath(c.dir), c.tree->identity(c.dir), name};
+        const ParkedPlace place{folderOf(c), TreeOf(c, c.rows[0])->identity(c.rows[0].dir), name};
         UniqueFd lock;  // closed at once, as when the run is killed
         CHILD_CHECK(ParkEntry(privateFd, box.fd(), place, parked, lock) == 0, name);
       }
@@ -298,7 +305,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     workertest::RecordingProgress progress;
     workertest::RecordingWindows windows;
     FileRunContext context{services, settings, progress, windows};
-    const RunOutcome outcome = CleanUp(context, {c});
+    const RunOutcome outcome = CleanUp(context, c);
     CHILD_CHECK(outcome.failures.empty(), "the run's own file");
     CHILD_CHECK(!fs::exists(tree.path("shared/box/c.bak")), "deleted");
     CHILD_CHECK(readAll(tree.path("shared/box/a.bak")) == "parked a", "a put back");
@@ -364,7 +371,7 @@ TEST(HostileActions, CopyAcrossFileSystemsNeverGivesSetuidRights) {
       Folder to(tree.path("other"));
       TreeReach reach;
       for (const auto& c : cases) {
-        const FoundFile row = search.row(from.filename().string() + "/" + c.name);
+        const FoundFileTable row = search.row(from.filename().string() + "/" + c.name);
         const FileActionResult result = MoveRowInto(reach, row, to.fd(), c.name);
         CHILD_CHECK(result.ok(), std::string(c.name) + ": " + FailureReason(result, true));
         struct stat st {};
@@ -457,7 +464,7 @@ TEST(HostileActions, ReadOnlyFileSystemIsTheReason) {
     fs::create_directories(tree.path("ro"));
     CHILD_STEP(childrun::MountTmpfs(tree.path("ro").string(), "mode=0755"));
     writeAll(tree.path("ro/x.tmp"), "kept");
-    const FoundFile row = Search(tree.path("ro")).row("x.tmp");
+    const FoundFileTable row = Search(tree.path("ro")).row("x.tmp");
     if (::mount(nullptr, tree.path("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
       return "SKIP: remounting read-only refused";
     TreeReach reach;

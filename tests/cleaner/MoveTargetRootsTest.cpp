@@ -31,7 +31,7 @@ class SeveralRoots : public WorkerTest {
         if (dirs->realPath(i) != full.parent_path().string()) continue;
         struct stat st {};
         ::lstat(full.c_str(), &st);
-        table.rows.push_back(MakeFoundFile(dirs, i, full.filename().string(), &st));
+        table.addRow(dirs, i, full.filename().string(), &st);
       }
     }
     ASSERT_EQ(table.rows.size(), 2u);
@@ -53,7 +53,7 @@ TEST_F(SeveralRoots, EveryRootOfTheSearchIsRefusedAsMoveFolder) {
     EXPECT_EQ(table.rows.size(), 2u);
 
     // A run without the window, as zoderarodev's --move makes it.
-    const RunOutcome run = MoveUp(context, table.rows, folder);
+    const RunOutcome run = MoveUp(context, table, folder);
     EXPECT_EQ(run.end, RunEnd::NoTarget);
     EXPECT_TRUE(exists("one/x.tmp"));
     EXPECT_TRUE(exists("three/y.tmp"));

@@ -10,13 +10,10 @@ using namespace cleaner;
 
 namespace {
 
-FoundFile row(const std::string& name, std::int64_t size) {
-  FoundFile f;
-  f.name = name;
-  f.directory = "c:\\dir\\";
-  f.size = size;
-  f.realPath = "/drive/dir/" + name;
-  return f;
+// Appends rows "c:\dir\NAME" (native "/drive/dir/NAME") of the given sizes.
+void addRows(FoundFileTable& table, const std::vector<std::pair<std::string, std::int64_t>>& rows) {
+  FoundRowMaker maker(table);
+  for (const auto& [name, size] : rows) maker.add("c:\\dir\\", "/drive/dir", name).size = size;
 }
 
 TEST(FormatSizeTest, UnitBoundaries) {
@@ -38,7 +35,7 @@ TEST(FormatSizeTest, UnitBoundaries) {
 
 TEST(FillStatusBarTest, PanelsFromRowsSelectionAndFocus) {
   FoundFileTable table;
-  table.rows = {row("a.tmp", 1'500'000'000), row("b.tmp", 1'500'000'000), row("c.tmp", 10)};
+  addRows(table, {{"a.tmp", 1'500'000'000}, {"b.tmp", 1'500'000'000}, {"c.tmp", 10}});
   table.TotalSize = 3'000'000'010.0L;
   std::vector<bool> selected = {true, true, false};
 
@@ -54,13 +51,13 @@ TEST(FillStatusBarTest, PanelsFromRowsSelectionAndFocus) {
 
 TEST(FillStatusBarTest, RemovedRowTakesItsSizeAlong) {
   FoundFileTable table;
-  table.rows = {row("a", 100), row("b", 200), row("c", 300)};
+  addRows(table, {{"a", 100}, {"b", 200}, {"c", 300}});
   table.TotalSize = 600;
   std::vector<bool> selected = {true, false, false};
 
-  std::vector<FoundFile> runList = TakeSelectedRows(table, selected);
-  ASSERT_EQ(runList.size(), 1u);
-  EXPECT_EQ(runList[0].name, "a");
+  FoundFileTable runList = TakeSelectedRows(table, selected);
+  ASSERT_EQ(runList.rows.size(), 1u);
+  EXPECT_EQ(NameOf(runList, runList.rows[0]), "a");
   EXPECT_EQ(FillStatusBar(table, selected, 0)[0], "Soubor: 200 B");
   // The total stays what the search reported.
   EXPECT_EQ(FillStatusBar(table, selected, 0)[2], "Celkem 2: 600 B");
@@ -68,19 +65,21 @@ TEST(FillStatusBarTest, RemovedRowTakesItsSizeAlong) {
 
 TEST(TakeSelectedRowsTest, KeepsOrderOfBothParts) {
   FoundFileTable table;
-  for (const char* n : {"a", "b", "c", "d", "e"}) table.rows.push_back(row(n, 1));
+  addRows(table, {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}});
   std::vector<bool> selected = {false, true, true, false, true};
-  std::vector<FoundFile> taken = TakeSelectedRows(table, selected);
-  ASSERT_EQ(taken.size(), 3u);
-  EXPECT_EQ(taken[0].name + taken[1].name + taken[2].name, "bce");
+  FoundFileTable taken = TakeSelectedRows(table, selected);
+  ASSERT_EQ(taken.rows.size(), 3u);
+  EXPECT_EQ(
+      NameOf(taken, taken.rows[0]) + NameOf(taken, taken.rows[1]) + NameOf(taken, taken.rows[2]),
+      "bce");
   ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[0].name + table.rows[1].name, "ad");
+  EXPECT_EQ(NameOf(table, table.rows[0]) + NameOf(table, table.rows[1]), "ad");
   EXPECT_EQ(selected, std::vector<bool>(2, false));
 }
 
 TEST(SelectByExtTest, SelectsOrExcludesMatchingRowsOnly) {
   FoundFileTable table;
-  table.rows = {row("x.tmp", 1), row("y.bak", 1), row("z.TMP", 1), row("w.txt", 1)};
+  addRows(table, {{"x.tmp", 1}, {"y.bak", 1}, {"z.TMP", 1}, {"w.txt", 1}});
 
   std::vector<bool> selected = {true, true, true, false};
   EXPECT_EQ(SelectByExt(table, selected, "*.tmp", true), 2);
@@ -93,7 +92,7 @@ TEST(SelectByExtTest, SelectsOrExcludesMatchingRowsOnly) {
 
 TEST(SelectByExtTest, UnusableMasksSelectNothing) {
   FoundFileTable table;
-  table.rows = {row("x.tmp", 1), row("readme", 1)};
+  addRows(table, {{"x.tmp", 1}, {"readme", 1}});
   for (const std::string& mask : {std::string(), std::string("   "), std::string(5000, 'x'),
                                   std::string(5000, '*'), std::string(5000, ';')}) {
     std::vector<bool> selected;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "OneRow.h"
 #include "StandardCleanFixture.h"
 #include "WorkerFixture.h"
 #include "cleaner/DirectoryWalk.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace cleaner;
+using namespace onerow;
 using workertest::readAll;
 using workertest::writeAll;
 
@@ -167,7 +169,7 @@ TEST_F(Replaced, FileOrFolderReplacedAfterTheListingIsReportedAndKept) {
     fs::remove_all(tree.path("a"));
     fs::remove_all(tree.path("listed-a"));
     writeAll(tree.path("a/x.tmp"), "listed");
-    std::vector<FoundFile> runList = runListOf({"a/x.tmp"});
+    FoundFileTable runList = runListOf({"a/x.tmp"});
     c.replace(tree);
     fake.boxes.shown.clear();
     fake.boxes.answers = {platform::IDIGNORE, platform::IDNO};
@@ -182,10 +184,10 @@ TEST_F(Replaced, FileOrFolderReplacedAfterTheListingIsReportedAndKept) {
 
 TEST_F(Replaced, RowWithoutIdentityIsNeverActedOn) {
   writeAll(tree.path("x.tmp"), "data");
-  FoundFile row = rowFor("x.tmp");
-  row.type = 0;  // as when the search could not read the file's metadata
+  FoundFileTable row = rowFor("x.tmp");
+  row.rows[0].type = 0;  // as when the search could not read the file's metadata
   settings.skipUndeletableFiles = true;
-  RunOutcome outcome = CleanUp(context, {row});
+  RunOutcome outcome = CleanUp(context, row);
   EXPECT_EQ(outcome.failures.size(), 1u);
   EXPECT_EQ(readAll(tree.path("x.tmp")), "data");
 }
@@ -204,7 +206,7 @@ TEST_F(Replaced, MoveAcrossFileSystemsLeavesASourceReplacedDuringTheCopy) {
   const std::string other = otherFileSystem(tree.root());
   if (other.empty()) GTEST_SKIP() << "no second file system";
   writeAll(tree.path("a/x.tmp"), "listed");
-  const FoundFile row = rowFor("a/x.tmp");
+  const FoundFileTable row = rowFor("a/x.tmp");
   const int target = ::open(other.c_str(), O_PATH | O_DIRECTORY);
   const std::function<void()> replace = [&] {
     writeAll(tree.path("a/new.tmp"), "replacement");
@@ -291,7 +293,7 @@ TEST_F(Replaced, RefusedMoveTargetsShowTheirReasonAndMoveNothing) {
   struct stat st {};
   ::lstat(tree.path("a/x.tmp").c_str(), &st);
   FoundFileTable table;
-  table.rows.push_back(MakeFoundFile(dirs, 0, "x.tmp", &st));
+  table.addRow(dirs, 0, "x.tmp", &st);
   std::vector<bool> selected{true};
   fake.boxes.shown.clear();
   EXPECT_FALSE(MoveSelected(context, table, selected, "C:\\a\\").ran);
@@ -318,7 +320,7 @@ TEST_F(StandardCleanTest, FoldersToEmptyAreReachedOnlyThroughTheUsersOwnLinks) {
 
   auto result = run();
   std::vector<std::string> paths;
-  for (const auto& row : result.table.rows) paths.push_back(row.realPath);
+  for (const auto& row : result.table.rows) paths.push_back(cleaner::NativePath(result.table, row));
   EXPECT_EQ(paths, std::vector<std::string>{t + "/real-mine/a.tmp"});
 }
 

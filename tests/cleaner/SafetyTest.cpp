@@ -147,7 +147,7 @@ TEST_F(SafetyTest, RandomSelectionsDeleteOrMoveExactlyWhatWasSelected) {
     std::vector<std::string> rowPaths;
     for (const auto& [rel, e] : entries) {
       if (e.kind == Kind::LinkToDir) continue;
-      table.rows.push_back(rowFor(rel));
+      workertest::AddRowFor(table, tree, rel);
       rowPaths.push_back(rel);
       selected.push_back(rng() % 2 == 0);
     }
@@ -177,7 +177,7 @@ TEST_F(SafetyTest, RandomSelectionsDeleteOrMoveExactlyWhatWasSelected) {
                    (e.kind == Kind::ReadOnlyFile && !settings.destroyReadOnlyAttribute) ||
                    (moving && expectMoved.count(name) > 0);
       if (fails) {
-        expectFailed.insert(DisplayPath(table.rows[i]));
+        expectFailed.insert(DisplayPath(table, table.rows[i]));
         continue;
       }
       expectGone.insert(rel);

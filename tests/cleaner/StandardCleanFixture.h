@@ -77,7 +77,7 @@ class StandardCleanTest : public ::testing::Test {
   // The rows as the list shows them: directory + name.
   static std::vector<std::string> shown(const cleaner::DiskCleanResult& result) {
     std::vector<std::string> rows;
-    for (const auto& r : result.table.rows) rows.push_back(r.directory + r.name);
+    for (const auto& r : result.table.rows) rows.push_back(cleaner::DisplayPath(result.table, r));
     return rows;
   }
 

@@ -32,9 +32,9 @@ TEST_F(StandardCleanTest, FactorySettingsFindBackupsAndEmptyTheTempDir) {
   EXPECT_EQ(shown(result),
             (Rows{"c:\\a\\x.bak", "c:\\big.old", "t:\\.hidden", "t:\\ro.txt", "t:\\sub\\y.dat"}));
   const auto& first = result.table.rows[0];
-  EXPECT_EQ(first.name, "x.bak");
-  EXPECT_EQ(first.directory, "c:\\a\\");
-  EXPECT_EQ(first.realPath, bak);
+  EXPECT_EQ(cleaner::NameOf(result.table, first), "x.bak");
+  EXPECT_EQ(cleaner::DirectoryOf(result.table, first), "c:\\a\\");
+  EXPECT_EQ(cleaner::NativePath(result.table, first), bak);
   EXPECT_EQ(first.size, 3);
   EXPECT_TRUE(first.hasDate);
   EXPECT_GT(first.date, 40000.0);
@@ -203,8 +203,8 @@ TEST_F(StandardCleanTest, NamesDifferingOnlyInCaseAreTwoRows) {
   const std::string lower = file(c, "same.bak");
   auto result = run();
   ASSERT_EQ(shown(result), (Rows{"c:\\same.bak", "c:\\same.bak"}));
-  EXPECT_EQ(result.table.rows[0].realPath, upper);
-  EXPECT_EQ(result.table.rows[1].realPath, lower);
+  EXPECT_EQ(cleaner::NativePath(result.table, result.table.rows[0]), upper);
+  EXPECT_EQ(cleaner::NativePath(result.table, result.table.rows[1]), lower);
 }
 
 TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {

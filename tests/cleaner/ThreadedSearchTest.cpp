@@ -22,9 +22,9 @@ std::string Rows(const cleaner::FoundFileTable& table) {
   std::ostringstream out;
   out.precision(17);
   for (const auto& r : table.rows)
-    out << r.name << '|' << r.directory << '|' << r.size << '|' << r.hasDate << '|' << r.date << '|'
-        << r.realPath << '|' << r.group << '|' << r.dir << '|' << r.identity.inode << '|' << r.type
-        << '\n';
+    out << cleaner::NameOf(table, r) << '|' << cleaner::DirectoryOf(table, r) << '|' << r.size
+        << '|' << r.hasDate << '|' << r.date << '|' << cleaner::NativePath(table, r) << '|'
+        << r.group << '|' << r.dir << '|' << r.identity.inode << '|' << r.type << '\n';
   out << "total " << static_cast<double>(table.TotalSize) << '\n';
   return out.str();
 }

@@ -13,11 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "OneRow.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/FoundFiles.h"
 #include "cleaner/TreeReach.h"
 #include "support/TempTree.h"
+
+using namespace onerow;
 
 namespace {
 
@@ -150,14 +153,14 @@ TEST_F(TreeReachTest, TheFilesOwnCheckDoesNotHideAReplacedFolder) {
   // The row's very file, moved into a new folder of the same name, is not deleted there.
   struct stat st {};
   ASSERT_EQ(::lstat(tree.path("root/a/x.tmp").c_str(), &st), 0);
-  const cleaner::FoundFile row = cleaner::MakeFoundFile(dirs, indexOf("a"), "x.tmp", &st);
+  const FoundFileTable row = MakeFoundFile(dirs, indexOf("a"), "x.tmp", &st);
   const fs::path root = tree.path("root");
   fs::create_directory(root / "a.new");
   fs::rename(root / "a/x.tmp", root / "a.new/x.tmp");
   fs::rename(root / "a", root / "a.old");
   fs::rename(root / "a.new", root / "a");
   TreeReach reach;
-  EXPECT_FALSE(cleaner::DeleteRow(reach, row).ok());
+  EXPECT_FALSE(DeleteRow(reach, row).ok());
   EXPECT_TRUE(fs::exists(root / "a/x.tmp"));
 }
 

@@ -78,7 +78,7 @@ class TwinRowsTest : public ::testing::Test {
         cleaner::StartDuplicates(services, settings, request, progress, abortRequested);
     Rows rows;
     for (const auto& r : result.table.rows)
-      rows.push_back(r.directory + r.name + " " + std::to_string(r.group) + " " +
+      rows.push_back(cleaner::DisplayPath(result.table, r) + " " + std::to_string(r.group) + " " +
                      std::to_string(r.size));
     EXPECT_EQ(result.outcome, rows.empty() ? TwinOutcome::NothingFound : TwinOutcome::Found);
     return rows;

@@ -54,7 +54,7 @@ class TwinSearchTest : public ::testing::Test {
   static Rows shown(const cleaner::TwinResult& result) {
     Rows rows;
     for (const auto& r : result.table.rows)
-      rows.push_back(r.directory + r.name + " " + std::to_string(r.group));
+      rows.push_back(cleaner::DisplayPath(result.table, r) + " " + std::to_string(r.group));
     return rows;
   }
 
@@ -207,11 +207,11 @@ TEST_F(TwinSearchTest, DatesCompareAtTwoSecondsAndRowsCarrySizeDateAndRealPath) 
   result = run();
   ASSERT_EQ(shown(result), (Rows{"C:\\a\\x.txt 1", "C:\\b\\x.txt 1"}));
   const auto& row = result.table.rows[0];
-  EXPECT_EQ(row.realPath, first);
+  EXPECT_EQ(cleaner::NativePath(result.table, row), first);
   EXPECT_EQ(row.size, 3);
   EXPECT_TRUE(row.hasDate);
   EXPECT_EQ(row.date, cleaner::FileDateOf(first));
-  EXPECT_TRUE(row.hasIdentity());
+  EXPECT_TRUE(cleaner::HasIdentity(result.table, row));
   EXPECT_EQ(result.table.TotalSize, 6.0L);
 }
 
@@ -353,8 +353,8 @@ TEST_F(TwinSearchTest, ManyFilesOfOneName) {
   rules(false, true, false, false);
   const auto result = run();
   ASSERT_EQ(result.table.rows.size(), static_cast<std::size_t>(count));
-  EXPECT_EQ(result.table.rows.front().directory, "C:\\d0\\0\\");
-  EXPECT_EQ(result.table.rows.back().directory, "C:\\d3\\399\\");
+  EXPECT_EQ(cleaner::DirectoryOf(result.table, result.table.rows.front()), "C:\\d0\\0\\");
+  EXPECT_EQ(cleaner::DirectoryOf(result.table, result.table.rows.back()), "C:\\d3\\399\\");
   for (const auto& row : result.table.rows) EXPECT_EQ(row.group, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ListingFixture.h"
+#include "OneRow.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/FileListing.h"
@@ -21,6 +22,8 @@ using testsupport::ListNames;
 using testsupport::RelativePaths;
 using testsupport::TempTree;
 using Paths = std::vector<std::string>;
+
+using namespace onerow;
 
 namespace {
 
@@ -191,14 +194,14 @@ TEST(DirectoryWalk, FourThousandLevelsDeepWithFewDescriptors) {
 
   // The delete reaches the file again from the root, folder by folder, just as frugally.
   auto shared = std::make_shared<DirList>(std::move(dirs));
-  const cleaner::FoundFile row = cleaner::MakeFoundFile(
+  const FoundFileTable row = MakeFoundFile(
       shared, found[0].dir, found[0].name,
       cleaner::EntryFacts{found[0].identity, found[0].type, found[0].size, found[0].modified});
   cleaner::TreeReach reach(16);
   before = openDescriptors();
-  EXPECT_TRUE(cleaner::DeleteRow(reach, row).ok());
+  EXPECT_TRUE(DeleteRow(reach, row).ok());
   EXPECT_LE(openDescriptors() - before, 16);
-  EXPECT_EQ(cleaner::RowFilePresence(reach, row), cleaner::RowPresence::Gone);
+  EXPECT_EQ(RowFilePresence(reach, row), cleaner::RowPresence::Gone);
 }
 
 TEST(DirectoryWalk, ListingDuringTheWalkEqualsListingAfterIt) {

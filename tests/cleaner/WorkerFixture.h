@@ -88,9 +88,10 @@ inline void writeAll(const std::filesystem::path& path, const std::string& conte
   out << content;
 }
 
-// A result row for a file of `tree`, the way a search lists it: from a walk of the tree, with
-// the file's identity as it is now (none when it does not exist).
-inline cleaner::FoundFile RowFor(const testsupport::TempTree& tree, const std::string& relative) {
+// Appends to `table` a result row for a file of `tree`, the way a search lists it: from a walk
+// of the tree, with the file's identity as it is now (none when it does not exist).
+inline void AddRowFor(cleaner::FoundFileTable& table, const testsupport::TempTree& tree,
+                      const std::string& relative) {
   auto dirs = std::make_shared<cleaner::DirList>();
   cleaner::CollectDirectories("C:\\", tree.root().string(), *dirs);
   const std::filesystem::path full = tree.path(relative);
@@ -99,10 +100,18 @@ inline cleaner::FoundFile RowFor(const testsupport::TempTree& tree, const std::s
     if (dirs->realPath(i) != folder) continue;
     struct stat st {};
     const bool known = ::lstat(full.c_str(), &st) == 0;
-    return cleaner::MakeFoundFile(dirs, i, full.filename().string(), known ? &st : nullptr);
+    table.addRow(dirs, i, full.filename().string(), known ? &st : nullptr);
+    return;
   }
   ADD_FAILURE() << "no folder for " << relative;
-  return {};
+}
+
+// A table of that one row.
+inline cleaner::FoundFileTable RowFor(const testsupport::TempTree& tree,
+                                      const std::string& relative) {
+  cleaner::FoundFileTable table;
+  AddRowFor(table, tree, relative);
+  return table;
 }
 
 class WorkerTest : public ::testing::Test {
@@ -113,16 +122,16 @@ class WorkerTest : public ::testing::Test {
     fake.drives.set('C', drive);
   }
 
-  cleaner::FoundFile rowFor(const std::string& relative) { return RowFor(tree, relative); }
+  cleaner::FoundFileTable rowFor(const std::string& relative) { return RowFor(tree, relative); }
 
   cleaner::FoundFileTable tableOf(const std::vector<std::string>& relatives) {
     cleaner::FoundFileTable table;
-    for (const auto& r : relatives) table.rows.push_back(rowFor(r));
+    for (const auto& r : relatives) AddRowFor(table, tree, r);
     return table;
   }
 
-  std::vector<cleaner::FoundFile> runListOf(const std::vector<std::string>& relatives) {
-    return tableOf(relatives).rows;
+  cleaner::FoundFileTable runListOf(const std::vector<std::string>& relatives) {
+    return tableOf(relatives);
   }
 
   bool exists(const std::string& relative) {

@@ -25,10 +25,10 @@ using workertest::writeAll;
 class WorkerRules : public workertest::WorkerTest {
  protected:
   // The rows of `relatives`, all from one walk of the whole tree, as a search makes them.
-  std::vector<FoundFile> searchRows(const std::vector<std::string>& relatives) {
+  FoundFileTable searchRows(const std::vector<std::string>& relatives) {
     auto dirs = std::make_shared<DirList>();
     CollectDirectories("C:\\", tree.root().string(), *dirs);
-    std::vector<FoundFile> rows;
+    FoundFileTable rows;
     for (const std::string& relative : relatives) {
       const fs::path full = tree.path(relative);
       bool found = false;
@@ -36,7 +36,7 @@ class WorkerRules : public workertest::WorkerTest {
         if (dirs->realPath(i) != full.parent_path().string()) continue;
         struct stat st {};
         ::lstat(full.c_str(), &st);
-        rows.push_back(MakeFoundFile(dirs, i, full.filename().string(), &st));
+        rows.addRow(dirs, i, full.filename().string(), &st);
         found = true;
       }
       EXPECT_TRUE(found) << relative;
@@ -51,7 +51,7 @@ class WorkerRules : public workertest::WorkerTest {
 TEST_F(WorkerRules, ReplacedFoldersAreRefusedEvenWhenTheFileItselfIsUnchanged) {
   for (const char* f : {"a/1.tmp", "a/2.tmp", "b/1.tmp", "c/1.tmp", "c/d/1.tmp", "e/1.tmp"})
     writeAll(tree.path(f), f);
-  const std::vector<FoundFile> rows =
+  const FoundFileTable rows =
       searchRows({"a/1.tmp", "b/1.tmp", "c/d/1.tmp", "a/2.tmp", "c/1.tmp", "e/1.tmp"});
   // "b" is now an empty folder of the same name.
   fs::rename(tree.path("b"), tree.path("b-listed"));
@@ -76,7 +76,7 @@ TEST_F(WorkerRules, FailuresCarryTheirReasonIntoTheFailureList) {
   writeAll(tree.path("a/changed.tmp"), "x");
   writeAll(tree.path("a/fine.tmp"), "x");
   ::chmod(tree.path("a/locked.tmp").c_str(), 0444);
-  std::vector<FoundFile> rows = searchRows({"a/locked.tmp", "a/changed.tmp", "a/fine.tmp"});
+  FoundFileTable rows = searchRows({"a/locked.tmp", "a/changed.tmp", "a/fine.tmp"});
   writeAll(tree.path("a/new.tmp"), "y");
   fs::rename(tree.path("a/new.tmp"), tree.path("a/changed.tmp"));
   settings.skipUndeletableFiles = true;
@@ -101,7 +101,9 @@ TEST_F(WorkerRules, ReadOnlyBitInDryAndRealRuns) {
   settings.skipUndeletableFiles = true;
   context.dryRun = true;
   std::vector<std::string> acted;
-  context.acted = [&](const FoundFile& row) { acted.push_back(row.realPath); };
+  context.acted = [&](const FoundFileTable& table, const FoundFile& row) {
+    acted.push_back(NativePath(table, row));
+  };
   for (const bool destroy : {true, false}) {
     SCOPED_TRACE(destroy);
     acted.clear();
@@ -199,7 +201,7 @@ TEST_F(WorkerRules, OrdinaryUserIsRefusedWhereRootIsNot) {
     ::chown(tree.path("u").c_str(), mover, mover);
     ::chown(tree.path("u/theirs.tmp").c_str(), childrun::kOther, childrun::kOther);
     ::chmod(tree.path("u/theirs.tmp").c_str(), 0444);
-    const std::vector<FoundFile> rows = searchRows({"u/rootdir/x.tmp", "u/theirs.tmp"});
+    const FoundFileTable rows = searchRows({"u/rootdir/x.tmp", "u/theirs.tmp"});
     RunOutcome outcome;
     if (asUser) {
       EXPECT_CHILD_PASSES([&]() -> std::string {

@@ -35,7 +35,7 @@ TEST_F(WorkerTest, DeleteSelectedRemovesExactlyTheSelectedFiles) {
   EXPECT_FALSE(exists("a/two.tmp"));
   EXPECT_TRUE(exists("a/keep.tmp"));
   ASSERT_EQ(table.rows.size(), 1u);
-  EXPECT_EQ(table.rows[0].name, "keep.tmp");
+  EXPECT_EQ(cleaner::NameOf(table, table.rows[0]), "keep.tmp");
   EXPECT_TRUE(action.rowsRemain);
 
   ASSERT_EQ(fake.boxes.shown.size(), 1u);  // the question only, no closing question
@@ -208,7 +208,7 @@ TEST_F(WorkerTest, SecondRunAfterFailureAsksNoClosingQuestion) {
 
 TEST_F(WorkerTest, VanishedFileIsHandledSilently) {
   tree.file("gone.tmp");
-  std::vector<FoundFile> runList = runListOf({"gone.tmp"});
+  FoundFileTable runList = runListOf({"gone.tmp"});
   fs::remove(tree.path("gone.tmp"));
   RunOutcome outcome = CleanUp(context, runList);
   EXPECT_TRUE(outcome.failures.empty());
@@ -217,7 +217,7 @@ TEST_F(WorkerTest, VanishedFileIsHandledSilently) {
 
 TEST_F(WorkerTest, FileThatBecameADirectoryIsReportedAndLeftAlone) {
   tree.file("d.tmp");
-  std::vector<FoundFile> runList = runListOf({"d.tmp"});
+  FoundFileTable runList = runListOf({"d.tmp"});
   fs::remove(tree.path("d.tmp"));
   tree.file("d.tmp/inner.txt", 4);
   fake.boxes.answers = {IDIGNORE, IDNO};
@@ -242,7 +242,7 @@ TEST_F(WorkerTest, DirectorySwappedForALinkIsNotFollowed) {
   testsupport::TempTree outside;
   fs::path victim = outside.file("sub/x.tmp", 3);
   tree.file("sub/x.tmp", 1);
-  std::vector<FoundFile> runList = runListOf({"sub/x.tmp"});
+  FoundFileTable runList = runListOf({"sub/x.tmp"});
   fs::remove_all(tree.path("sub"));
   tree.symlink("sub", outside.path("sub"));
   fake.boxes.answers = {IDIGNORE, IDNO};
@@ -298,7 +298,7 @@ TEST_F(WorkerTest, MoveWithoutUsableFolderMovesNothingAndKeepsRows) {
   EXPECT_EQ(table.rows.size(), 1u);
   EXPECT_TRUE(exists("a.tmp"));
 
-  RunOutcome direct = MoveUp(context, table.rows, "");
+  RunOutcome direct = MoveUp(context, table, "");
   EXPECT_EQ(direct.end, RunEnd::NoTarget);
   EXPECT_EQ(direct.failures.size(), 1u);
   EXPECT_TRUE(exists("a.tmp"));

@@ -55,9 +55,10 @@ TEST_F(CliTest, RowsEqualTheWindowSearch) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = window.table.rows[i];
     std::stringstream expected;
-    expected << row.name << '\t' << row.directory << '\t' << row.size << '\t';
+    expected << cleaner::NameOf(window.table, row) << '\t'
+             << cleaner::DirectoryOf(window.table, row) << '\t' << row.size << '\t';
     EXPECT_EQ(rows[i].substr(0, expected.str().size()), expected.str());
-    EXPECT_EQ(rows[i].substr(rows[i].rfind('\t') + 1), row.realPath);
+    EXPECT_EQ(rows[i].substr(rows[i].rfind('\t') + 1), cleaner::NativePath(window.table, row));
   }
   EXPECT_NE(cli.err.find("Celkem 4: 19 B"), std::string::npos) << cli.err;
 }

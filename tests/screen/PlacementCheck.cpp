@@ -164,8 +164,7 @@ void CheckDialogs(platform::fake::FakePlatform& fake,
   TCleanResult* result = run.entry.app().cleanResult;
   CheckOpensInOnePlace("result window", [&] {
     cleaner::FoundFileTable table;
-    table.rows.resize(1);
-    table.rows[0].name = "a.tmp";
+    cleaner::FoundRowMaker(table).add("c:\\", "/tmp", "a.tmp");
     result->showResults(table, true);
     return ShownAt(result);
   });

@@ -33,14 +33,8 @@ class CleanResult : public CleanWindows {
   // Shows a hand-made result table of files that need not exist.
   void showRows(const std::vector<std::string>& names) {
     cleaner::FoundFileTable table;
-    for (const auto& name : names) {
-      cleaner::FoundFile row;
-      row.name = name;
-      row.directory = "c:\\";
-      row.size = 10;
-      row.realPath = driveC + "/" + name;
-      table.rows.push_back(std::move(row));
-    }
+    cleaner::FoundRowMaker rows(table);
+    for (const auto& name : names) rows.add("c:\\", driveC, name).size = 10;
     table.TotalSize = 10.0L * names.size();
     cleanResult->showResults(table, false);
   }

@@ -11,11 +11,7 @@ using cleantest::CleanWindows;
 
 TEST_F(CleanWindows, FourthPanelTellsOfUnreadableFoldersOnlyWhenThereAreSome) {
   cleaner::FoundFileTable table;
-  cleaner::FoundFile row;
-  row.name = "x.tmp";
-  row.directory = "c:\\";
-  row.realPath = driveC + "/x.tmp";
-  table.rows.push_back(row);
+  cleaner::FoundRowMaker(table).add("c:\\", driveC, "x.tmp");
 
   cleanResult->showResults(table, false, 3);
   EXPECT_FALSE(cleanResult->UnreadablePanel->isHidden());

@@ -181,17 +181,15 @@ cleaner::FoundFileTable TwinRows() {
   cleaner::FoundFileTable table;
   const std::pair<const char*, std::int64_t> files[] = {
       {"a.txt", 1}, {"a.txt", 1}, {"big.iso", 3221225472}, {"big.iso", 3221225472}};
+  cleaner::FoundRowMaker rows(table);
   int group = 0;
   for (std::size_t i = 0; i < std::size(files); ++i) {
-    cleaner::FoundFile row;
-    row.name = files[i].first;
-    row.directory = i % 2 ? "c:\\dir2\\" : "c:\\dir1\\";
+    cleaner::FoundFile& row = rows.add(i % 2 ? "c:\\dir2\\" : "c:\\dir1\\", "", files[i].first);
     row.size = files[i].second;
     row.hasDate = true;
     row.date = 46000.5;
     if (i % 2 == 0) ++group;
     row.group = group;
-    table.rows.push_back(row);
   }
   return table;
 }
