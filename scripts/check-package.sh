@@ -54,7 +54,9 @@ export HOME=$home XDG_CONFIG_HOME=$home/config
 settings=$XDG_CONFIG_HOME/tarnwick95/Quarl95v42.ini
 
 echo "== zoderarodev --help"
-/usr/bin/zoderarodev --help | head -3
+# Into a file first: a pipe to head would end the tool by SIGPIPE once its text is long.
+/usr/bin/zoderarodev --help >"$home/help.txt"
+head -3 "$home/help.txt"
 
 echo "== the window under Xvfb"
 start_xvfb
