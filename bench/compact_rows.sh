@@ -27,24 +27,6 @@ USR=/usr
 . "$(dirname "$0")/lib-cli.sh"
 printf 'D: %s fixed\n' "$USR" >> "$CLI_SYSTEM/drives.map"
 
-# Like lib-cli.sh's `timed`, also with the processor time (user + system) in CPU_TAKEN: on a
-# machine others load, it tells more than the wall time.
-timedCpu() {
-  status=0
-  /usr/bin/time -f '%e %U %S %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || status=$?
-  read -r SECONDS_TAKEN user system PEAK_KB <<END
-$(tail -n 1 "$TIMEFILE")
-END
-  CPU_TAKEN=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
-  case $status in
-    0 | 1 | 3) ;;
-    *)
-      echo "$0: exit status $status from: $*" >&2
-      exit 1
-      ;;
-  esac
-}
-
 # Each command once per round, in this order; best time and its peak per command, and the
 # least processor time.
 declare -A BEST_T BEST_M BEST_CPU
@@ -70,7 +52,7 @@ echo "load before: $(uptime)"
 for round in $(seq "$RUNS"); do
   for name in "${NAMES[@]}"; do
     cmd=CMD_$name
-    eval "timedCpu ${!cmd}"
+    eval "timed ${!cmd}"
     if [ -z "${BEST_T[$name]:-}" ] || awk "BEGIN { exit !($SECONDS_TAKEN < ${BEST_T[$name]}) }"; then
       BEST_T[$name]=$SECONDS_TAKEN
       BEST_M[$name]=$PEAK_KB

@@ -30,17 +30,21 @@ printf 'C: %s fixed\n' "$(printf '%s' "$TREE" | sed 's/ /\\040/g')" > "$CLI_SYST
 timed() {
   status=0
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || status=$?
+    /usr/bin/time -f '%e %M %U %S' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || status=$?
     # time(1) puts "Command exited with non-zero status N" first when the command fails;
     # the figures are on the last line.
-    read -r SECONDS_TAKEN PEAK_KB <<END
+    read -r SECONDS_TAKEN PEAK_KB user system <<END
 $(tail -n 1 "$TIMEFILE")
 END
+    # The processor time (user + system): on a machine others load, it tells more than the
+    # wall time.
+    CPU_TAKEN=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
   else
     start=$(date +%s.%N)
     "$@" > /dev/null 2>&1 || status=$?
     SECONDS_TAKEN=$(awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - $start }")
     PEAK_KB=?
+    CPU_TAKEN=?
   fi
   case $status in
     0 | 1 | 3) ;;

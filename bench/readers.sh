@@ -27,23 +27,6 @@ CLI="$BUILD/zoderarodev"
 
 . "$(dirname "$0")/lib-cli.sh"
 
-# As lib-cli.sh's, and also the CPU time (user + system) in CPU_TAKEN.
-timed() {
-  status=0
-  /usr/bin/time -f '%e %M %U %S' -o "$TIMEFILE" "$@" > /dev/null 2>&1 || status=$?
-  read -r SECONDS_TAKEN PEAK_KB user system <<END
-$(tail -n 1 "$TIMEFILE")
-END
-  CPU_TAKEN=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
-  case $status in
-    0 | 1 | 3) ;;
-    *)
-      echo "$0: exit status $status from: $*" >&2
-      exit 1
-      ;;
-  esac
-}
-
 load() { cut -d' ' -f1 /proc/loadavg; }
 echo "load at start: $(uptime)"
 echo "automatic choice: $("$BUILD/bench/reader_count" "$TREE")"
