@@ -13,13 +13,13 @@
 #include <functional>
 #include <thread>
 
-#include "ChildRun.h"
 #include "OneRow.h"
 #include "WorkerFixture.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FailureReason.h"
 #include "cleaner/FileActions.h"
 #include "cleaner/PrivateFolder.h"
+#include "support/ChildRun.h"
 #include "support/TempTree.h"
 
 namespace {

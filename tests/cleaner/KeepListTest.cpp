@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "ChildRun.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/KeepList.h"
 #include "support/ChildProcess.h"
+#include "support/ChildRun.h"
 #include "support/TempTree.h"
 
 namespace fs = std::filesystem;

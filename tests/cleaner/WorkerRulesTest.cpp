@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-#include "ChildRun.h"
 #include "WorkerFixture.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileWorkers.h"
 #include "cleaner/SubDirRemoval.h"
+#include "support/ChildRun.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 #pragma once
-// Runs a part of a test in a child process: as another (bare) user, or in a mount namespace
+// Runs a part of a test in a child process that answers yes or no (ChildRun.h has the form
+// with a watchdog and a failure text): as another (bare) user, or in a mount namespace
 // of its own, so that a mount made there is seen by nobody else and goes with the child.
 // The child's answer is its exit status; assertions inside it would not reach the test.
 
-#include <grp.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/ChildRun.h"
 
 namespace testsupport {
 
@@ -30,9 +31,7 @@ template <class Body>
 ChildAnswer AsUser(uid_t uid, Body&& body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
-        setresuid(uid, uid, uid) != 0)
-      _exit(77);
+    if (!childrun::BecomeUser(uid).empty()) _exit(77);
     _exit(body() ? 0 : 1);
   }
   return WaitForAnswer(pid);
@@ -45,8 +44,7 @@ template <class Body>
 ChildAnswer InPrivateMounts(Body&& body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
-      _exit(77);
+    if (!childrun::PrivateMounts().empty()) _exit(77);
     _exit(body() ? 0 : 1);
   }
   return WaitForAnswer(pid);
