@@ -296,10 +296,10 @@ TEST_P(WindowFit, EveryWindowShowsItsTextsInFull) {
   }
 }
 
-// At the font the layouts were made for, the windows keep their pixel sizes where the texts
-// fit in them.
-TEST_P(WindowFit, TheMadeLayoutStaysWhereItsTextsFit) {
-  if (GetParam() != 6) GTEST_SKIP() << "only the smallest font fits every made layout";
+// At the font the layouts were made for (the smallest, where every made layout fits its
+// texts), the windows keep their pixel sizes.
+using MadeLayout = WindowFit;
+TEST_P(MadeLayout, StaysWhereItsTextsFit) {
   AppContext& app = entry.app();
   EXPECT_EQ(app.mainForm->centralWidget()->width(), 276);
   app.diskClean->show();
@@ -311,6 +311,8 @@ TEST_P(WindowFit, TheMadeLayoutStaysWhereItsTextsFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, WindowFit, ::testing::Values(6, 8, 10, 12),
+                         [](const auto& info) { return std::to_string(info.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(SmallestFont, MadeLayout, ::testing::Values(6),
                          [](const auto& info) { return std::to_string(info.param) + "pt"; });
 
 }  // namespace
