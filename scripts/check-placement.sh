@@ -9,14 +9,9 @@ source scripts/lib-xvfb.sh
 install_missing xvfb openbox x11-utils xdotool
 
 start_xvfb
-openbox >/dev/null 2>&1 &
-manager=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 echo "== window placement, window manager openbox"
 status=0
 QT_QPA_PLATFORM=xcb ./build/tests/placement_check || status=$?
-kill "$manager" 2>/dev/null || true
+kill "$MANAGER_PID" 2>/dev/null || true
 exit "$status"

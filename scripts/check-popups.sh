@@ -16,11 +16,6 @@ run_check() {
 start_xvfb
 run_check "no window manager"
 
-openbox >/dev/null 2>&1 &
-manager=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 run_check "window manager openbox"
-kill "$manager" 2>/dev/null || true
+kill "$MANAGER_PID" 2>/dev/null || true

@@ -1,5 +1,6 @@
 # Shared by the scripts that need a plain X server: start_xvfb starts Xvfb on a free display,
-# exports DISPLAY and stops the server when the calling script ends.
+# exports DISPLAY and stops the server when the calling script ends; start_openbox adds a
+# window manager.
 
 start_xvfb() {
   local numberFile
@@ -16,6 +17,16 @@ start_xvfb() {
   export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
   rm -f "$numberFile"
   echo "Xvfb on $DISPLAY"
+}
+
+# Starts openbox on $DISPLAY, sets MANAGER_PID and waits until it manages the screen.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  MANAGER_PID=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 }
 
 # Installs the Debian packages given that are missing.
