@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An O_PATH handle of a folder, closed at the end.
-class Folder {
- public:
-  explicit Folder(const fs::path& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY)) {}
-  ~Folder() { ::close(fd_); }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 TEST(FileActionsTest, DeleteActsOnlyOnAWritableFileOrLinkThatIsStillTheOneFound) {
   testsupport::TempTree tree;
   tree.file("plain.txt", 1);

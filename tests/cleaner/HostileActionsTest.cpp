@@ -60,16 +60,6 @@ class Search {
   std::shared_ptr<DirList> dirs_;
 };
 
-class Folder {
- public:
-  explicit Folder(const fs::path& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY)) {}
-  ~Folder() { ::close(fd_); }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct Ident {
   dev_t dev;
   ino_t ino;

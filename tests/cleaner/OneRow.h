@@ -2,6 +2,9 @@
 // Tests that act on one found row hold it as a table of that one row (the row's texts live in
 // its table). These forms act on the table's only row.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +15,19 @@
 namespace onerow {
 
 using cleaner::FoundFileTable;
+
+// An O_PATH handle of a folder (a move's target), closed at the end.
+class Folder {
+ public:
+  explicit Folder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY)) {}
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // The table's row; for an empty table (nothing found), a row without identity.
 inline const cleaner::FoundFile& RowOf(const FoundFileTable& one) {
