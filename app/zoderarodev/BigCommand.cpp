@@ -118,7 +118,8 @@ std::string CheckBigOptions(const Options& options) {
 std::string BigUsageText() {
   return "Big files: \"big\" lists the files of the drives (or of --dir) that are larger than\n"
          "a size, or the largest ones, or all of them sorted by size, largest first; the date\n"
-         "of each row is the file's. --json, --delete, --move and --dry-run work as for clean.\n"
+         "of each row is the file's. --json, --csv, --delete, --move and --dry-run work as for\n"
+         "clean.\n"
          "\n"
          "  --above SIZE     every file larger than SIZE: bytes, or with K, M, G or T\n"
          "                   (1,024 based, either case), e.g. 5M, 512K, 1.5G; 0 lists all\n"

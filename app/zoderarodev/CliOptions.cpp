@@ -84,6 +84,8 @@ std::string UsageText() {
          "  --not MASKS      extra masks never to find\n"
          "  --no-temp-dirs   do not empty the temporary folders for this run\n"
          "  --json           print one JSON array instead of tab-separated rows\n"
+         "  --csv            print CSV instead (RFC 4180, a header row, the fields of\n"
+         "                   --json; on a terminal control bytes are shown as \"?\")\n"
          "  --delete         delete every row found\n"
          "  --move DIR       move every row found into DIR (created when missing; never a\n"
          "                   drive's root, the searched folder, or another user's folder)\n"
@@ -119,6 +121,7 @@ std::string UsageText() {
          "  --date           twins must have the same date of last change\n"
          "  --any-drive      twins may lie on different drives\n"
          "  --json           print one JSON array; each row has its \"group\"\n"
+         "  --csv            print CSV with a sixth column \"group\"\n"
          "With none of the four choices given, those of the settings file hold; with any given,\n"
          "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
          "because a run over every row would remove every copy of a file.\n"
@@ -235,6 +238,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.noTempDirs = true;
     } else if (word == "--json") {
       options.json = true;
+    } else if (word == "--csv") {
+      options.csv = true;
     } else if (word == "--delete") {
       sawDelete = true;
       options.action = Action::Delete;
@@ -272,6 +277,10 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
   }
   if (sawDelete && sawMove) {
     result.error = "--delete and --move exclude each other";
+    return result;
+  }
+  if (options.json && options.csv) {
+    result.error = "--json and --csv exclude each other";
     return result;
   }
   if (options.dryRun && options.action == Action::List) {

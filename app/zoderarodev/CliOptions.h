@@ -34,6 +34,7 @@ struct Options {
   std::string extraNegativeMasks;             // --not
   bool noTempDirs = false;                    // --no-temp-dirs
   bool json = false;
+  bool csv = false;  // --csv (RowCsv.h); excludes --json
   Action action = Action::List;
   std::string moveTarget;  // --move DIR
   bool dryRun = false;

@@ -1,34 +1,15 @@
 #pragma once
-// How zoderarodev prints the found rows: tab-separated lines or one JSON array. The writers
-// put every field into one output buffer that goes out in large pieces, and make the folder
-// texts of consecutive rows of one folder once, so printing a row allocates nothing.
+// The row writers of cleaner/RowOutput.h (shared with the result window's "Uložit seznam…")
+// under the names this tool's sources use.
 
-#include <ostream>
-#include <string>
-#include <string_view>
-
-#include "cleaner/FoundFiles.h"
+#include "cleaner/RowOutput.h"
 
 namespace cli {
-
-// "YYYY-MM-DD HH:MM:SS" of a found-file date (days since 1899-12-30, local time).
-std::string DateText(double days);
-void AppendDateText(double days, std::string& out);
-
-// A field for the tab-separated form: the text as TerminalText shows it, so a row is always
-// one line (tab, carriage return and line feed become "?") and sends the terminal nothing.
-std::string TsvField(const std::string& text);
-
-// A JSON string literal. Bytes that are not valid UTF-8 are written as the escapes \udc80 to
-// \udcff (one per byte), so no byte of a name is lost; control characters, C1 ones
-// (U+0080 to U+009F) included, are written as escapes too.
-std::string JsonString(const std::string& text);
-// The literal's characters without the quotes, appended to `out`.
-void AppendJsonText(std::string_view text, std::string& out);
-
-// Rows of the twin search (group > 0) carry their group number as a sixth field, and as
-// "group" in JSON; other rows have five fields.
-void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table);
-void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table);
-
+using cleaner::AppendDateText;
+using cleaner::AppendJsonText;
+using cleaner::DateText;
+using cleaner::JsonString;
+using cleaner::TsvField;
+using cleaner::WriteJson;
+using cleaner::WriteTsv;
 }  // namespace cli

@@ -1,11 +1,14 @@
 #include "app/zoderarodev/TwinsCommand.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/RowCsv.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TwinSearch.h"
 
@@ -32,6 +35,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
 
   if (options.json)
     WriteJson(std::cout, result.table);
+  else if (options.csv)
+    cleaner::WriteCsv(std::cout, result.table, isatty(STDOUT_FILENO) == 1);
   else
     WriteTsv(std::cout, result.table);
   std::cout.flush();

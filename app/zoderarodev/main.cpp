@@ -23,6 +23,7 @@
 #include "cleaner/KeepList.h"
 #include "cleaner/ProtectedFolders.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/RowCsv.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
 
   if (options.json)
     cli::WriteJson(std::cout, result.table);
+  else if (options.csv)
+    cleaner::WriteCsv(std::cout, result.table, isatty(STDOUT_FILENO) == 1);
   else
     cli::WriteTsv(std::cout, result.table);
   std::cout.flush();

@@ -1,6 +1,6 @@
-#include "app/zoderarodev/TerminalText.h"
+#include "cleaner/TerminalText.h"
 
-namespace cli {
+namespace cleaner {
 
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -64,4 +64,4 @@ void AppendTerminalText(std::string_view text, std::string& shown) {
   }
 }
 
-}  // namespace cli
+}  // namespace cleaner

@@ -1,14 +1,14 @@
-#include "app/zoderarodev/RowOutput.h"
+#include "cleaner/RowOutput.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "app/zoderarodev/TerminalText.h"
 #include "cleaner/FileFacts.h"
+#include "cleaner/TerminalText.h"
 
-namespace cli {
+namespace cleaner {
 std::string DateText(double days) {
   std::string text;
   AppendDateText(days, text);
@@ -241,4 +241,4 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
   buffer.flush();
 }
 
-}  // namespace cli
+}  // namespace cleaner
