@@ -14,6 +14,21 @@ FoundFileModel::FoundFileModel(const cleaner::FoundFileTable& table,
 
 void FoundFileModel::reset() {
   beginResetModel();
+  // Groups stand together in every order the list takes, so a new group begins wherever the
+  // group number changes; every second one is shaded.
+  shaded_.assign(table_.rows.size(), false);
+  bool shade = true;
+  int previous = 0;
+  for (std::size_t i = 0; i < table_.rows.size(); ++i) {
+    const int group = table_.rows[i].group;
+    if (group <= 0) {
+      previous = 0;
+      continue;
+    }
+    if (group != previous) shade = !shade;
+    previous = group;
+    shaded_[i] = shade;
+  }
   endResetModel();
 }
 
@@ -60,8 +75,8 @@ QVariant FoundFileModel::data(const QModelIndex& index, int role) const {
 // Every second group of twins lies on a tint of the selection colour, so that two groups of
 // like names (A.TXT twice, then a.txt twice) are told apart at a glance.
 QVariant FoundFileModel::groupShade(int row) const {
-  const int group = table_.rows[static_cast<std::size_t>(row)].group;
-  if (group <= 0 || group % 2 != 0) return {};
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= shaded_.size() || !shaded_[at]) return {};
   const QPalette palette = QGuiApplication::palette();
   const QColor base = palette.color(QPalette::Base);
   const QColor tint = palette.color(QPalette::Highlight);

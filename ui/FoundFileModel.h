@@ -7,9 +7,10 @@
 // Columns: 0 "Soubor" (name), 1 "Umístění" (directory), 2 "Velikost" (bytes with dots,
 // right-aligned), 3 "Změněn" (short date, empty for rows without one), 4 "Skupina" (the twin
 // search's group number, empty for rows without one, right-aligned). The rows of every second
-// twin group are shaded.
+// twin group, counted down the list as it is ordered now, are shaded.
 
 #include <QAbstractTableModel>
+#include <vector>
 
 #include "cleaner/FoundFiles.h"
 #include "platform/Environment.h"
@@ -24,7 +25,7 @@ class FoundFileModel : public QAbstractTableModel {
 
   static constexpr int kColumns = 5;
 
-  // Tells the views that the table's rows were replaced or removed.
+  // Tells the views that the table's rows were replaced, removed or put in another order.
   void reset();
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,4 +40,5 @@ class FoundFileModel : public QAbstractTableModel {
 
   const cleaner::FoundFileTable& table_;
   platform::Environment& environment_;
+  std::vector<bool> shaded_;  // per row, made by reset()
 };

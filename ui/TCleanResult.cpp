@@ -66,6 +66,7 @@ TCleanResult::TCleanResult(AppContext& app, QWidget* parent) : QDialog(parent), 
   buildList();
   buildButtons();
   buildPopupMenu();
+  buildListCommands();
 
   chooseFolder = [this] {
     return QFileDialog::getExistingDirectory(
@@ -90,8 +91,8 @@ void TCleanResult::buildList() {
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Sorting is the window's own (SortByColumn), so a search's order stays until a click.
   ListView1->setSortingEnabled(false);
-  ListView1->header()->setSectionsClickable(false);
   ListView1->header()->setStretchLastSection(false);
   const int widths[5] = {90, 150, 70, 65, 55};
   for (int c = 0; c < 5; ++c) ListView1->setColumnWidth(c, widths[c]);
@@ -202,6 +203,7 @@ void TCleanResult::clearRows() {
 void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
                                std::uint64_t unreadableFolders) {
   table_ = std::move(table);
+  forgetSort();
   UnreadablePanel->setText(
       QString::fromStdString(cleaner::UnreadableFoldersText(unreadableFolders)));
   UnreadablePanel->setVisible(unreadableFolders > 0);
@@ -232,6 +234,7 @@ void TCleanResult::fillRows() {
   model_->reset();
   ListView1->setColumnHidden(4, !grouped);
   fitColumns();
+  updateListCommands();
 }
 
 void TCleanResult::fitColumns() {

@@ -4,6 +4,8 @@
 //   TCleanResult.cpp         layout, filling the rows, status bar, selection commands, resize
 //   TCleanResultActions.cpp  open, open as text, open folder, delete and move (the workers of
 //                            cleaner/FileWorkers.h do the files; this window only shows)
+//   TCleanResultList.cpp     sorting by a column heading, selection by twin group, saving the
+//                            list ("Uložit seznam…")
 // The rows live once, in `table`; the list shows them through FoundFileModel, which makes
 // a row's texts only when the list paints it, and the selection is kept by the list's
 // selection model as ranges of rows. Every command that removes rows resets the model.
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
+#include "cleaner/GroupSelection.h"
+#include "cleaner/ListExport.h"
 #include "ui/AppContext.h"
 #include "ui/ResultColumns.h"
 
@@ -57,6 +61,13 @@ class TCleanResult : public QDialog {
   // The folder chooser of "Přesunout &jinam". Returns the native folder or an empty text
   // when cancelled. Tests replace it; by default it is the toolkit's dialog.
   std::function<QString()> chooseFolder;
+  // The file chooser of "Uložit seznam…": the native path (empty when cancelled) and the file
+  // type picked. Tests replace it; by default it is the toolkit's dialog.
+  struct ListFileChoice {
+    QString path;
+    cleaner::ListFormat format = cleaner::ListFormat::Csv;
+  };
+  std::function<ListFileChoice()> chooseListFile;
 
   QLabel* Label1 = nullptr;
   QTreeView* ListView1 = nullptr;  // over `table`, through FoundFileModel
@@ -74,6 +85,10 @@ class TCleanResult : public QDialog {
   QMenu* SelectMenu = nullptr;
   QMenu* OpenMenu = nullptr;
   QMenu* PopupMenu1 = nullptr;  // the window's context menu with its shortcuts
+  // In the context menu: "Vybrat ve skupinách všechny kromě nejnovějšího / nejstaršího /
+  // prvního" (enabled only with twin rows) and "Uložit seznam…".
+  QAction* GroupSelectActions[3] = {};
+  QAction* SaveListAction = nullptr;
 
  public slots:
   void FillStatusBar();
@@ -89,6 +104,14 @@ class TCleanResult : public QDialog {
   void Button5Click();  // move them to a folder chosen now
   void CloseClick();
   void HelpClick();
+  void SelectAllButNewestClick();
+  void SelectAllButOldestClick();
+  void SelectAllButFirstClick();
+  void SaveListClick();
+  // A click on column `column`'s heading: sorts the rows by it, from the least value up; the
+  // same heading again sorts the other way (cleaner/ResultOrder.h). Selection and focus
+  // stay with their rows.
+  void SortByColumn(int column);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,6 +126,13 @@ class TCleanResult : public QDialog {
   void buildList();
   void buildButtons();
   void buildPopupMenu();
+  // The commands of TCleanResultList.cpp, added to both menus and the heading.
+  void buildListCommands();
+  // Enables the selection by group when a row has a group; called whenever the rows change.
+  void updateListCommands();
+  // A new search's rows are in its own order: no heading shows a sort.
+  void forgetSort();
+  void selectAllButOne(cleaner::GroupKeep keep);
   void FormResize();
   void fillRows();
   // Column widths for the rows and font of now (ResultColumns.h).
@@ -126,4 +156,7 @@ class TCleanResult : public QDialog {
   // through while the hidden list still holds the rows already taken out of `table_`, so the
   // file commands ignore clicks and keys then instead of acting on the wrong rows.
   bool fileRunActive_ = false;
+  int sortColumn_ = -1;  // the heading last clicked, -1 for the search's own order
+  bool sortDescending_ = false;
+  std::vector<QAction*> groupActions_;  // the selection by group in both menus
 };
