@@ -1,6 +1,6 @@
 // Times showing the result window with ROWS found files (default 1,000,000) against sorting
 // their paths with std::sort in the same run, and measures the memory the window adds per
-// row beyond the found-file table it is handed.
+// row beyond the found-file table it is handed; then times a click on each column heading.
 //
 //   bench_result_list [ROWS] [both|show|sort]
 //
@@ -126,5 +126,21 @@ int main(int argc, char** argv) {
   std::printf("show the window   %.3f s\n", showSeconds);
   if (sorting) std::printf("ratio show/sort   %.2f (limit 1.00)\n", ratio);
   std::printf("window memory     %.1f bytes per row beyond the table (limit 150)\n", bytesPerRow);
+
+  // A click on each heading, the list's rows in the order the click before left them, with
+  // the first row selected (the selection follows its row).
+  window.ListView1->selectionModel()->select(
+      window.ListView1->model()->index(0, 0),
+      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  static const char* const kHeadings[4] = {"name", "folder", "size", "date"};
+  for (int column : {2, 0, 3, 1, 1}) {
+    start = std::chrono::steady_clock::now();
+    window.SortByColumn(column);
+    application.processEvents();
+    const double seconds = secondsSince(start);
+    std::printf("sort by %-9s %.3f s", kHeadings[column], seconds);
+    if (sorting) std::printf(" (%.2f of std::sort paths)", seconds / sortSeconds);
+    std::printf("\n");
+  }
   return (!sorting || showSeconds <= sortSeconds) && bytesPerRow <= 150.0 ? 0 : 1;
 }

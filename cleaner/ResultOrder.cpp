@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <compare>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,32 +26,43 @@ int compareFolded(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// The first eight folded bytes of a text as one number that orders as the text does (shorter
-// texts padded with zero bytes), so most comparisons of a sort need no loop.
-std::uint64_t foldedPrefix(std::string_view text) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    prefix = (prefix << 8) | (i < text.size() ? folded(text[i]) : 0u);
+// The first sixteen folded bytes of a text as two numbers that order as the text does
+// (shorter texts padded with zero bytes), so most comparisons of a sort need no loop.
+struct Prefix {
+  std::uint64_t high = 0, low = 0;
+  auto operator<=>(const Prefix&) const = default;
+};
+
+Prefix foldedPrefix(std::string_view text) {
+  Prefix prefix;
+  for (std::size_t i = 0; i < 16; ++i) {
+    std::uint64_t& word = i < 8 ? prefix.high : prefix.low;
+    word = (word << 8) | (i < text.size() ? folded(text[i]) : 0u);
+  }
   return prefix;
 }
 
 // Dense ranks of texts: equal texts (folded) get equal ranks, a greater text a greater one.
+// Each text's prefix travels with its index, so the sort reads the texts only on a tie.
 std::vector<std::uint64_t> ranksOf(const std::vector<std::string_view>& texts) {
-  std::vector<std::uint64_t> prefixes(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) prefixes[i] = foldedPrefix(texts[i]);
-  auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b] ? -1 : 1;
-    return compareFolded(texts[a], texts[b]);
+  struct Entry {
+    Prefix prefix;
+    std::uint32_t index;
   };
-  std::vector<std::uint32_t> byText(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) byText[i] = static_cast<std::uint32_t>(i);
-  std::sort(byText.begin(), byText.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+  std::vector<Entry> entries(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    entries[i] = {foldedPrefix(texts[i]), static_cast<std::uint32_t>(i)};
+  auto compare = [&](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    return compareFolded(texts[a.index], texts[b.index]);
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
   std::vector<std::uint64_t> ranks(texts.size());
   std::uint64_t rank = 0;
-  for (std::size_t k = 0; k < byText.size(); ++k) {
-    if (k > 0 && compare(byText[k - 1], byText[k]) != 0) ++rank;
-    ranks[byText[k]] = rank;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (k > 0 && compare(entries[k - 1], entries[k]) != 0) ++rank;
+    ranks[entries[k].index] = rank;
   }
   return ranks;
 }
