@@ -1,5 +1,6 @@
 #pragma once
-// How zoderarodev prints the found rows: tab-separated lines or one JSON array. The writers
+// How zoderarodev prints the found rows, tab-separated lines or one JSON array (the JSON also
+// what the result window's "Uložit seznam…" saves; RowCsv.h has the CSV form). The writers
 // put every field into one output buffer that goes out in large pieces, and make the folder
 // texts of consecutive rows of one folder once, so printing a row allocates nothing.
 
