@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
+#include <algorithm>
 
 #include "cleaner/ResultOrder.h"
 #include "platform/MessageBoxes.h"
@@ -44,9 +45,12 @@ void TCleanResult::buildListCommands() {
     groupActions_.push_back(action);
   }
 
-  // The context menu: the same commands and "Uložit seznam…" before its last part ("Z&avřít").
+  // The context menu: the same commands and "Uložit seznam…" before its last part ("Z&avřít"),
+  // which follows its last separator.
   const QList<QAction*> entries = PopupMenu1->actions();
-  QAction* before = entries.size() >= 2 ? entries[entries.size() - 2] : nullptr;
+  const auto lastSeparator = std::find_if(
+      entries.rbegin(), entries.rend(), [](const QAction* entry) { return entry->isSeparator(); });
+  QAction* before = lastSeparator != entries.rend() ? *lastSeparator : nullptr;
   auto insert = [&](const char* caption, QKeyCombination shortcut,
                     void (TCleanResult::*handler)()) {
     auto* action = new QAction(QString::fromUtf8(caption), PopupMenu1);
