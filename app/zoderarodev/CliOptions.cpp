@@ -118,8 +118,11 @@ std::string UsageText() {
          "  --size           twins must have the same length\n"
          "  --date           twins must have the same date of last change\n"
          "  --any-drive      twins may lie on different drives\n"
+         "  --content        twins must hold the same bytes (compared by SHA-256; empty files,\n"
+         "                   links and further hard links of one file are never twins)\n"
+         "  --any-name       with --content: names do not count (a plain duplicate finder)\n"
          "  --json           print one JSON array; each row has its \"group\"\n"
-         "With none of the four choices given, those of the settings file hold; with any given,\n"
+         "With none of the six choices given, those of the settings file hold; with any given,\n"
          "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
          "because a run over every row would remove every copy of a file.\n"
          "\n"
@@ -206,8 +209,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       result.error = word + " does not apply to twins";
       return result;
     }
-    if (!twins &&
-        (word == "--case" || word == "--size" || word == "--date" || word == "--any-drive")) {
+    if (!twins && (word == "--case" || word == "--size" || word == "--date" ||
+                   word == "--any-drive" || word == "--content" || word == "--any-name")) {
       result.error = word + " belongs to twins";
       return result;
     }
@@ -221,6 +224,10 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.twins.date = true;
     } else if (word == "--any-drive") {
       options.twins.anyDrive = true;
+    } else if (word == "--content") {
+      options.twins.content = true;
+    } else if (word == "--any-name") {
+      options.twins.anyName = true;
     } else if (word == "--dir") {
       if (!folderValue(options.dir)) return result;
     } else if (word == "--groups") {
@@ -272,6 +279,10 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
   }
   if (sawDelete && sawMove) {
     result.error = "--delete and --move exclude each other";
+    return result;
+  }
+  if (options.twins.anyName && !options.twins.content) {
+    result.error = "--any-name goes with --content";
     return result;
   }
   if (options.dryRun && options.action == Action::List) {

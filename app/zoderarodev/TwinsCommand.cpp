@@ -5,6 +5,7 @@
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
+#include "app/zoderarodev/TerminalText.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TwinSearch.h"
@@ -19,6 +20,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
     settings.twinsCheckLength = options.twins.size;
     settings.twinsCheckDate = options.twins.date;
     settings.twinsOnDifferentDrives = options.twins.anyDrive;
+    settings.twinsCheckContent = options.twins.content;
+    settings.twinsAnyName = options.twins.anyName;
   }
   cleaner::TwinRequest request;
   request.driveLetters = letters;
@@ -29,6 +32,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
       cleaner::StartDuplicates(services, settings, request, progress, abortRequested);
   progress.hideBox();
   if (result.outcome == cleaner::TwinOutcome::Aborted || interrupted) return 130;
+  for (const std::string& path : result.changedWhileRead)
+    std::cerr << "changed while read, left out: " << TerminalText(path) << '\n';
 
   if (options.json)
     WriteJson(std::cout, result.table);
