@@ -3,9 +3,11 @@
 // length into groups of files whose bytes are equal.
 //
 // Stages, each only for what the one before left in a group of two or more: the length
-// (the groups come in split by it); the SHA-256 of the first 4 KiB; the SHA-256 of the whole
-// file. A cryptographic hash decides, so a file someone planted cannot pass for a copy of
-// another without being one.
+// (the groups come in split by it); the first 4 KiB; the whole file. Groups of up to 16
+// files are compared byte by byte, their files read side by side (a file equal to no other
+// is read no further); larger groups by the SHA-256 of the first 4 KiB, then of the whole
+// file. Either way equal means equal bytes, so a file someone planted cannot pass for a copy
+// of another without being one.
 //
 // Every file is opened with O_RDONLY|O_NOFOLLOW|O_NONBLOCK|O_CLOEXEC relative to its folder,
 // reached again as the walk saw it, and checked on the descriptor (a regular file with the

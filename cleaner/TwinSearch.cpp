@@ -235,13 +235,13 @@ std::string phaseText(int phase, int phases) {
   return "Fáze " + std::to_string(phase) + " ze " + std::to_string(phases);
 }
 
-// How the content phase reads: on the walk's number of readers (at least two, so hashing
-// uses both cores), the bytes read on the progress box's second line and its bar (in MiB),
-// the abort taken at every tick.
+// How the content phase reads: on the readers asked for ("Search Threads", --threads), else
+// on at least two (so hashing uses both cores and the disk has work queued), the bytes read on the
+// progress box's second line and its bar (in MiB), the abort taken at every tick.
 ContentOptions ContentReading(int threads, ProgressView& progress, Poll& poll,
                               const std::string& phase, const TwinRequest& request) {
   ContentOptions options;
-  options.threads = std::max(2, threads);
+  options.threads = threads >= 1 ? threads : std::max(2, WalkThreads(0));
   options.beforeRead = request.beforeContentRead;
   options.tick = [&progress, &poll, phase](std::uint64_t read, std::uint64_t planned) {
     progress.setProgressMaximum(ClampToBar(planned >> 20));
@@ -350,7 +350,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (rules.sameDriveOnly) runs = SplitByDrive(files, runs);
   progress.setProgressPosition(lastEntry);
   if (runs.empty()) return nothingFound();
-  KeepRuns(files, runs);
+  if (!anyName) KeepRuns(files, runs);  // with any name, every record stays a candidate
 
   // Length and date phases: the facts of the candidates, read once, then the groups.
   if (anyName) --phase;
@@ -372,9 +372,9 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (checkContent && !groups.empty()) {
     progress.setLabel1("Porovnávám obsah souborů...");
     progress.setLabel2(phaseText(phases, phases));
-    ContentSplit split = SplitByContent(dirs, files, facts, groups,
-                                        ContentReading(WalkThreads(walk.threads), progress, poll,
-                                                       phaseText(phases, phases), request));
+    ContentSplit split = SplitByContent(
+        dirs, files, facts, groups,
+        ContentReading(walk.threads, progress, poll, phaseText(phases, phases), request));
     if (split.aborted) return aborted();
     for (std::uint32_t record : split.changed) {
       std::string path = dirs.path(files.records[record].dir);

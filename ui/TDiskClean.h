@@ -111,6 +111,8 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   QRadioButton* RadioButton6 = nullptr;
   QRadioButton* RadioButton7 = nullptr;
   QPushButton* StartDuplicates = nullptr;
+  QCheckBox* CheckBox16 = nullptr;  // "Stejný obsah"
+  QCheckBox* CheckBox17 = nullptr;  // "Jména nerozhodují", only with "Stejný obsah"
 
  public slots:
   void FormActivate();

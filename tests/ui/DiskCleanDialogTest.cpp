@@ -181,6 +181,13 @@ TEST_F(DiskCleanDialog, BigFileAndTwinControlsFollowAndWriteTheSettings) {
   EXPECT_TRUE(app->settings.twinsOnDifferentDrives);
   EXPECT_TRUE(app->settings.twinsCheckLength);
   EXPECT_FALSE(diskClean->RadioButton7->isChecked());
+  // "Jména nerozhodují" only goes with "Stejný obsah".
+  EXPECT_FALSE(diskClean->CheckBox17->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox16);
+  EXPECT_TRUE(app->settings.twinsCheckContent);
+  EXPECT_TRUE(diskClean->CheckBox17->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox17);
+  EXPECT_TRUE(app->settings.twinsAnyName);
 }
 
 TEST_F(DiskCleanDialog, CloseSavesTheSettings) {
