@@ -26,8 +26,8 @@
 namespace cleaner {
 namespace {
 
-constexpr std::uint64_t kHead = 4096;       // the first stage after the length reads this much
-constexpr std::size_t kChunk = 128 * 1024;  // at most one read; a stop is seen between reads
+constexpr std::uint64_t kHead = 4096;      // the first stage after the length reads this much
+constexpr std::size_t kChunk = 64 * 1024;  // at most one read; a stop is seen between reads
 // Sets of up to this many files are compared byte by byte, their files open at once; larger
 // ones (many copies of one small file, typically) are hashed file by file.
 constexpr std::size_t kCompareAtOnce = 16;

@@ -236,12 +236,13 @@ std::string phaseText(int phase, int phases) {
 }
 
 // How the content phase reads: on the readers asked for ("Search Threads", --threads), else
-// on at least two (so hashing uses both cores and the disk has work queued), the bytes read on the
-// progress box's second line and its bar (in MiB), the abort taken at every tick.
+// on four (comparing and hashing use every core of a small machine while further reads wait
+// in the disk's queue; more cost memory and gain little), the bytes read on the progress
+// box's second line and its bar (in MiB), the abort taken at every tick.
 ContentOptions ContentReading(int threads, ProgressView& progress, Poll& poll,
                               const std::string& phase, const TwinRequest& request) {
   ContentOptions options;
-  options.threads = threads >= 1 ? threads : std::max(2, WalkThreads(0));
+  options.threads = threads >= 1 ? threads : 4;
   options.beforeRead = request.beforeContentRead;
   options.tick = [&progress, &poll, phase](std::uint64_t read, std::uint64_t planned) {
     progress.setProgressMaximum(ClampToBar(planned >> 20));

@@ -296,6 +296,16 @@ TEST_F(ContentTwinsTest, AbortWhileReading) {
   EXPECT_TRUE(result.table.rows.empty());
 }
 
+// The progress box names the phase of the content and the bytes read.
+TEST_F(ContentTwinsTest, ProgressShowsTheBytesRead) {
+  write("a/x", bytes(3000));
+  write("b/y", bytes(3000));
+  settings.twinsAnyName = true;
+  EXPECT_EQ(shown(run()), (Rows{"a/x 1", "b/y 1"}));
+  EXPECT_TRUE(progress.saw("label1:Porovnávám obsah souborů..."));
+  EXPECT_TRUE(progress.saw("label2:Fáze 1 ze 1, přečteno 6,000 B"));
+}
+
 // Content alone makes the search no name-only search: no question before it starts.
 TEST_F(ContentTwinsTest, ContentNeedsNoNameOnlyQuestion) {
   EXPECT_EQ(cleaner::CheckTwinsStart(fp.boxes, true, settings), cleaner::TwinStartCheck::Ok);
