@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/UniqueFd.h"
@@ -399,13 +400,23 @@ ContentSplit SplitByContent(const DirList& dirs, const TwinFiles& files, const T
     for (std::size_t i = groups.begin(g); i < groups.end(g); ++i) {
       const std::uint32_t record = groups.members[i];
       const FoundFile& row = facts.rows[record];
-      if (row.type != S_IFREG || row.size <= 0) continue;
-      const bool linked = std::any_of(inodes.begin(), inodes.end(), [&](const auto& seen) {
-        return seen.first.device == row.identity.device && seen.first.inode == row.identity.inode;
-      });
-      if (!linked) inodes.push_back({row.identity, record});
+      if (row.type == S_IFREG && row.size > 0) inodes.push_back({row.identity, record});
     }
+    // Of the links to one inode only the first in list order (records are in list order).
+    auto byInode = [](const auto& a, const auto& b) {
+      return std::tie(a.first.device, a.first.inode, a.second) <
+             std::tie(b.first.device, b.first.inode, b.second);
+    };
+    std::sort(inodes.begin(), inodes.end(), byInode);
+    inodes.erase(std::unique(inodes.begin(), inodes.end(),
+                             [](const auto& a, const auto& b) {
+                               return a.first.device == b.first.device &&
+                                      a.first.inode == b.first.inode;
+                             }),
+                 inodes.end());
     if (inodes.size() < 2) continue;
+    std::sort(inodes.begin(), inodes.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     const bool large = inodes.size() > kCompareAtOnce;
     Sets& into = large ? hashed : compared;
     for (const auto& [identity, record] : inodes) {
