@@ -98,6 +98,12 @@ command_of() {
   esac
 }
 
+# The highest peak memory of a tool over all its runs, warm and cold.
+note_peak() {
+  eval "peak=\${PEAK_$1:-0}"
+  if [ "$PEAK_KB" -gt "$peak" ]; then eval "PEAK_$1=$PEAK_KB"; fi
+}
+
 round=0
 while [ $round -lt "$RUNS" ]; do
   for tool in $TOOLS; do
@@ -105,27 +111,29 @@ while [ $round -lt "$RUNS" ]; do
     # shellcheck disable=SC2046
     timed $(command_of "$tool")
     eval "cold=\${COLD_$tool:-}"
-    if [ -z "$cold" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $cold) }"; then
-      eval "COLD_$tool=$SECONDS_TAKEN; COLDKB_$tool=$PEAK_KB"
+        if [ -z "$cold" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $cold) }"; then
+      eval "COLD_$tool=$SECONDS_TAKEN"
     fi
+    note_peak "$tool"
     # shellcheck disable=SC2046
     timed $(command_of "$tool")
     eval "warm=\${WARM_$tool:-}"
-    if [ -z "$warm" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $warm) }"; then
-      eval "WARM_$tool=$SECONDS_TAKEN; WARMKB_$tool=$PEAK_KB; WARMCPU_$tool=$CPU_TAKEN"
+        if [ -z "$warm" ] || awk "BEGIN { exit !($SECONDS_TAKEN < $warm) }"; then
+      eval "WARM_$tool=$SECONDS_TAKEN; WARMCPU_$tool=$CPU_TAKEN"
     fi
+    note_peak "$tool"
   done
   round=$((round + 1))
 done
 
 echo "tree: $FILES files, $BYTES bytes; $NGROUPS groups of $LINES files, the same as jdupes -r"
-echo "best of $RUNS rounds       warm s   (cpu s)   cold s   peak kB warm/cold"
+echo "best of $RUNS rounds       warm s   (cpu s)   cold s   highest peak kB"
 for tool in $TOOLS; do
-  eval "printf '%-22s %8s  (%6s)  %7s   %s / %s\n' \"$tool\" \"\$WARM_$tool\" \"\$WARMCPU_$tool\" \
-    \"\$COLD_$tool\" \"\$WARMKB_$tool\" \"\$COLDKB_$tool\""
+  eval "printf '%-22s %8s  (%6s)  %7s   %s\n' \"$tool\" \"\$WARM_$tool\" \"\$WARMCPU_$tool\" \
+    \"\$COLD_$tool\" \"\$PEAK_$tool\""
 done
-PEAK_ZODE=$(awk "BEGIN { print ($WARMKB_zode > $COLDKB_zode) ? $WARMKB_zode : $COLDKB_zode }")
-PEAK_JD=$(awk "BEGIN { print ($WARMKB_jdupes > $COLDKB_jdupes) ? $WARMKB_jdupes : $COLDKB_jdupes }")
+PEAK_ZODE=$PEAK_zode
+PEAK_JD=$PEAK_jdupes
 LIMIT=$(awk "BEGIN { printf \"%.0f\", 2 * $PEAK_JD + 150 * $FILES / 1024 }")
 echo "warm ratio zoderarodev/jdupes: $(ratio "$WARM_zode" "$WARM_jdupes")  (target <= 0.7)"
 echo "cold ratio zoderarodev/jdupes: $(ratio "$COLD_zode" "$COLD_jdupes")  (target <= 0.6)"
