@@ -195,9 +195,12 @@ void TDiskClean::bindControls() {
   connect(CheckBox14, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckDate = on; });
   connect(CheckBox16, &QCheckBox::toggled, this, [this, &s](bool on) {
     s.twinsCheckContent = on;
-    CheckBox17->setEnabled(on);
+    showTwinNameBoxes();
   });
-  connect(CheckBox17, &QCheckBox::toggled, this, [&s](bool on) { s.twinsAnyName = on; });
+  connect(CheckBox17, &QCheckBox::toggled, this, [this, &s](bool on) {
+    s.twinsAnyName = on;
+    showTwinNameBoxes();
+  });
   connect(RadioButton6, &QRadioButton::toggled, this, [this, &s](bool on) {
     if (!loading_) s.twinsOnDifferentDrives = on;
   });
@@ -228,7 +231,7 @@ void TDiskClean::loadControls() {
   CheckBox14->setChecked(s.twinsCheckDate);
   CheckBox16->setChecked(s.twinsCheckContent);
   CheckBox17->setChecked(s.twinsAnyName);
-  CheckBox17->setEnabled(s.twinsCheckContent);
+  showTwinNameBoxes();
   RadioButton6->setChecked(s.twinsOnDifferentDrives);
   RadioButton7->setChecked(!s.twinsOnDifferentDrives);
   loading_ = false;
@@ -247,6 +250,14 @@ void TDiskClean::FormActivate() {
   for (int g = 0; g < 6; ++g)
     CheckBox[g + 2]->setText(QString::fromStdString(app_.settings.cleanGroups[g].Name));
   fitToTexts();
+}
+
+void TDiskClean::showTwinNameBoxes() {
+  const bool content = CheckBox16->isChecked();
+  const bool anyName = content && CheckBox17->isChecked();
+  CheckBox17->setEnabled(content);
+  CheckBox12->setChecked(!anyName);
+  CheckBox15->setEnabled(!anyName);
 }
 
 void TDiskClean::fitToTexts() { setFixedSize(FitToTexts(this, kMadeSize)); }

@@ -151,6 +151,9 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   void fillDriveList();
   // The layout as made, grown where the font, a group name or a drive line needs more room.
   void fitToTexts();
+  // "Jména nerozhodují" counts only beside "Stejný obsah"; while names do not count, "Jméno
+  // souboru" shows unchecked and its case box is off.
+  void showTwinNameBoxes();
   void selectLinesOfGroup(drives::DriveGroup group);
   // The standard clean of the selected drives, or of `customFolder` ("X:\dir\") when given
   // (TDiskCleanStandard.cpp).

@@ -188,6 +188,12 @@ TEST_F(DiskCleanDialog, BigFileAndTwinControlsFollowAndWriteTheSettings) {
   EXPECT_TRUE(diskClean->CheckBox17->isEnabled());
   cleantest::ClickBox(diskClean->CheckBox17);
   EXPECT_TRUE(app->settings.twinsAnyName);
+  EXPECT_FALSE(diskClean->CheckBox12->isChecked()) << "names do not count";
+  EXPECT_FALSE(diskClean->CheckBox15->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox16);  // content off: names count again
+  EXPECT_TRUE(diskClean->CheckBox12->isChecked());
+  EXPECT_TRUE(diskClean->CheckBox15->isEnabled());
+  EXPECT_FALSE(diskClean->CheckBox17->isEnabled());
 }
 
 TEST_F(DiskCleanDialog, CloseSavesTheSettings) {
