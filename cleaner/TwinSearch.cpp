@@ -10,9 +10,11 @@
 #include <thread>
 #include <tuple>
 
+#include "cleaner/ContentTwins.h"
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileFacts.h"
+#include "cleaner/FormatSize.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TwinGroups.h"
 
@@ -233,6 +235,25 @@ std::string phaseText(int phase, int phases) {
   return "Fáze " + std::to_string(phase) + " ze " + std::to_string(phases);
 }
 
+// How the content phase reads: on the readers asked for ("Search Threads", --threads), else
+// on four (comparing and hashing use every core of a small machine while further reads wait
+// in the disk's queue; more cost memory and gain little), the bytes read on the progress
+// box's second line and its bar (in MiB), the abort taken at every tick.
+ContentOptions ContentReading(int threads, ProgressView& progress, Poll& poll,
+                              const std::string& phase, const TwinRequest& request) {
+  ContentOptions options;
+  options.threads = threads >= 1 ? threads : 4;
+  options.beforeRead = request.beforeContentRead;
+  options.tick = [&progress, &poll, phase](std::uint64_t read, std::uint64_t planned) {
+    progress.setProgressMaximum(ClampToBar(planned >> 20));
+    progress.setProgressPosition(ClampToBar(read >> 20));
+    if (progress.showsLabel2Now())
+      progress.setLabel2(phase + ", přečteno " + FormatSize(static_cast<std::int64_t>(read)));
+    return !poll.now();
+  };
+  return options;
+}
+
 }  // namespace
 
 TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& settings,
@@ -245,7 +266,12 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   rules.sameDriveOnly = !settings.twinsOnDifferentDrives;
   rules.checkLength = settings.twinsCheckLength;
   rules.checkDate = settings.twinsCheckDate;
-  const int phases = 1 + (rules.checkLength ? 1 : 0) + (rules.checkDate ? 1 : 0);
+  // Equal bytes need equal lengths: content groups start from the length's groups.
+  const bool checkContent = settings.twinsCheckContent;
+  const bool anyName = checkContent && settings.twinsAnyName;
+  const int phases = (anyName ? 0 : 1) + (rules.checkLength ? 1 : 0) + (rules.checkDate ? 1 : 0) +
+                     (checkContent ? 1 : 0);
+  if (checkContent) rules.checkLength = true;
   int phase = 1;
   abortRequested = false;
   Poll poll(platform.pump, pumpAtPolls, abortRequested);
@@ -299,7 +325,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   const int lastEntry = ClampToBar(files.size() > 0 ? files.size() - 1 : 0);
   progress.setProgressMaximum(lastEntry);
   progress.setProgressPosition(0);
-  SortTwins(files, rules.caseSensitive);
+  if (!anyName) SortTwins(files, rules.caseSensitive);
   progress.setProgressPosition(lastEntry);
   if (poll.now()) return aborted();
 
@@ -309,21 +335,27 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   progress.setLabel2(phaseText(phase, phases));
   progress.setProgressPosition(0);
   std::size_t step = 0;
-  std::vector<TwinRun> runs = NameRuns(files, rules.caseSensitive, [&] {
-    step += 0x1000;
-    progress.setProgressPosition(ClampToBar(step));
-    return poll.now();
-  });
+  // Names that do not count: every file is a candidate, in one run.
+  std::vector<TwinRun> runs;
+  if (anyName && files.size() >= 2)
+    runs.push_back({0, files.size()});
+  else if (!anyName)
+    runs = NameRuns(files, rules.caseSensitive, [&] {
+      step += 0x1000;
+      progress.setProgressPosition(ClampToBar(step));
+      return poll.now();
+    });
   if (abortRequested) return aborted();
   const std::vector<std::uint32_t> rank = rankDirectories(dirs, files, runs);
   for (const TwinRun& run : runs) OrderRunByDirectory(files, run, rank);
   if (rules.sameDriveOnly) runs = SplitByDrive(files, runs);
   progress.setProgressPosition(lastEntry);
   if (runs.empty()) return nothingFound();
-  KeepRuns(files, runs);
+  if (!anyName) KeepRuns(files, runs);  // with any name, every record stays a candidate
 
   // Length and date phases: the facts of the candidates, read once, then the groups.
-  if (rules.checkLength || rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
+  if (anyName) --phase;
+  if (settings.twinsCheckLength || rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
   std::size_t candidates = 0;
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
@@ -335,10 +367,29 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   });
   if (abortRequested) return aborted();
   dropRepeatedEntries(dirs, files, runs, facts);
-  if (rules.checkLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
-  const TwinGroupList groups = GroupRuns(runs, facts, rules);
+  if (settings.twinsCheckLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
+  TwinGroupList groups = GroupRuns(runs, facts, rules);
   progress.setProgressPosition(ClampToBar(candidates));
-  if (groups.empty()) return nothingFound();
+  if (checkContent && !groups.empty()) {
+    progress.setLabel1("Porovnávám obsah souborů...");
+    progress.setLabel2(phaseText(phases, phases));
+    ContentSplit split = SplitByContent(
+        dirs, files, facts, groups,
+        ContentReading(walk.threads, progress, poll, phaseText(phases, phases), request));
+    if (split.aborted) return aborted();
+    for (std::uint32_t record : split.changed) {
+      std::string path = dirs.path(files.records[record].dir);
+      path += files.name(files.records[record]);
+      result.changedWhileRead.push_back(std::move(path));
+    }
+    groups = std::move(split.groups);
+  }
+  if (groups.empty()) {
+    std::vector<std::string> changed = std::move(result.changedWhileRead);
+    nothingFound();
+    result.changedWhileRead = std::move(changed);
+    return result;
+  }
 
   // The rows, group after group: the rows read with the facts, put in that order in place
   // (the others after them, then cut off), so the table needs no second copy of them. They
@@ -380,7 +431,8 @@ TwinStartCheck CheckTwinsStart(platform::MessageBoxes& boxes, bool anyDriveSelec
                      "Chyba", platform::MB_OK | platform::MB_ICONSTOP);
     return TwinStartCheck::NoDriveSelected;
   }
-  if (!settings.twinsCheckLength && !settings.twinsCheckDate && !settings.twinsCaseSensitive) {
+  if (!settings.twinsCheckLength && !settings.twinsCheckDate && !settings.twinsCaseSensitive &&
+      !settings.twinsCheckContent) {
     const int answer = boxes.messageBox(
         kOwner,
         "Pravděpodobnost, že se na discích nalézají dva soubory se stejným jménem, aniž by se "

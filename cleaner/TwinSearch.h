@@ -15,7 +15,9 @@
 // relative to their directory; the length and date phases split each run into groups of
 // files equal in every checked respect; the rows, group after group.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cleaner/FoundFiles.h"
@@ -30,6 +32,9 @@ struct TwinRequest {
   std::vector<char> driveLetters;
   // One folder to search instead, "X:\dir\" (the command line's --dir). Empty: the drives.
   std::string folder;
+  // For tests: called on a reading thread of the content phase with a file's name once its
+  // descriptor has passed the checks, before its first byte is read.
+  std::function<void(std::string_view name)> beforeContentRead;
 };
 
 enum class TwinOutcome {
@@ -43,6 +48,9 @@ struct TwinResult {
   // The rows group after group, each row with its group number (from 1). Names and
   // directories as on disk (case kept). Empty unless Found.
   FoundFileTable table;
+  // Content phase: "C:\dir\name" of each file that changed while it was read and so left
+  // its group (any outcome but Aborted).
+  std::vector<std::string> changedWhileRead;
 };
 
 // The twin search. The caller has saved the settings, passed CheckTwinsStart, disabled the
@@ -51,14 +59,15 @@ struct TwinResult {
 // "Optimize Quarl for Speed" is on; the walk always pumps once per directory), shows the
 // "nothing found" box (owner "TDiskClean") and returns what the window does next. The rules
 // come from Settings::twinsCaseSensitive, twinsCheckLength, twinsCheckDate and
-// twinsOnDifferentDrives. Unreadable directories are skipped, and files that vanish or stop
-// being files before their size is read are left out, silently.
+// twinsOnDifferentDrives; with twinsCheckContent the groups hold only files of equal bytes
+// (ContentTwins.h), and twinsAnyName then lets names not count. Unreadable directories are skipped,
+// and files that vanish or stop being files before their size is read are left out, silently.
 TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& settings,
                            const TwinRequest& request, ProgressView& progress,
                            bool& abortRequested);
 
 // The checks of "Start hledání dvojníků", in order, with their boxes (owner "TDiskClean"): no
-// drive line selected ("Chyba"), then, when neither length, date nor case is checked, the
+// drive line selected ("Chyba"), then, when neither length, date, case nor content is checked, the
 // question whether to search by name alone ("Potvrzení"); No declines.
 enum class TwinStartCheck { Ok, NoDriveSelected, Declined };
 TwinStartCheck CheckTwinsStart(platform::MessageBoxes& boxes, bool anyDriveSelected,

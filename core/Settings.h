@@ -122,6 +122,12 @@ struct Settings {
   bool twinsOnDifferentDrives = false;
   bool twinsCaseSensitive = false;
 
+  // [ZodeRarodev (Twin Content)]: in a section of their own so that older versions ignore
+  // them. "Check Content": twins hold equal bytes ("Stejný obsah"). "Any Name": with content
+  // on, names do not count ("Jména nerozhodují"); ignored while content is off.
+  bool twinsCheckContent = false;
+  bool twinsAnyName = false;
+
   // [ZodeRarodev (Safety)]: guards of our own, in a section of their own so that older
   // versions of the program ignore them.
   // "Keep List": native paths of files and folders no search ever lists (a kept folder keeps

@@ -242,6 +242,11 @@ std::vector<SettingKey> buildTable() {
                          [](Settings& s, int) -> bool& { return s.twinsOnDifferentDrives; }));
   rows.push_back(boolean(twins, "Case sensitive search",
                          [](Settings& s, int) -> bool& { return s.twinsCaseSensitive; }));
+  const std::string twinContent = "ZodeRarodev (Twin Content)";
+  rows.push_back(boolean(twinContent, "Check Content",
+                         [](Settings& s, int) -> bool& { return s.twinsCheckContent; }));
+  rows.push_back(
+      boolean(twinContent, "Any Name", [](Settings& s, int) -> bool& { return s.twinsAnyName; }));
 
   const std::string safety = "ZodeRarodev (Safety)";
   rows.push_back(

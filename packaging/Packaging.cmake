@@ -57,6 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarnwick95 developers <tarnwick95@example.o
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcrypto (the content comparison of twins); the shared-library scan finds it too.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 # The icons draw without the SVG plugins, Czech buttons need Qt's translations, and the help
 # and "explore" open through xdg-open: all welcome, none required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, qt6-translations-l10n, xdg-utils")

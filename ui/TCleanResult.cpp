@@ -125,6 +125,9 @@ void TCleanResult::buildList() {
   KeepMissingPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(KeepMissingPanel);
   KeepMissingPanel->hide();
+  ChangedPanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(ChangedPanel);
+  ChangedPanel->hide();
 }
 
 void TCleanResult::buildButtons() {
@@ -195,6 +198,14 @@ void TCleanResult::buildPopupMenu() {
   }
 }
 
+void TCleanResult::showChangedWhileRead(const std::vector<std::string>& paths) {
+  QStringList texts;
+  for (const std::string& path : paths) texts << QString::fromStdString(path);
+  ChangedPanel->setText(QStringLiteral("Změněno během čtení: %1").arg(paths.size()));
+  ChangedPanel->setToolTip(texts.join(QLatin1Char('\n')));
+  ChangedPanel->setVisible(!paths.empty());
+}
+
 void TCleanResult::clearRows() {
   table_ = {};
   model_->reset();
@@ -215,6 +226,7 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
   KeepMissingPanel->setText(QString::fromStdString(cleaner::KeepMissingCountText(missing.size())));
   KeepMissingPanel->setToolTip(paths.join(QLatin1Char('\n')));
   KeepMissingPanel->setVisible(!missing.empty());
+  ChangedPanel->hide();
   FormResize();
   fillRows();
   if (model_->rowCount() > 0)

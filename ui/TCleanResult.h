@@ -52,6 +52,10 @@ class TCleanResult : public QDialog {
   void showResults(cleaner::FoundFileTable table, bool bringToFront,
                    std::uint64_t unreadableFolders = 0);
 
+  // After showResults of a content twin search: a panel "Změněno během čtení: N" naming the
+  // `paths` in its tool tip; hidden when there are none (and by every showResults).
+  void showChangedWhileRead(const std::vector<std::string>& paths);
+
   const cleaner::FoundFileTable& table() const { return table_; }
   // One flag per row, in row order.
   std::vector<bool> selectionFlags() const;
@@ -75,6 +79,7 @@ class TCleanResult : public QDialog {
   QLabel* StatusPanel[3] = {};
   QLabel* UnreadablePanel = nullptr;    // the fourth panel, shown only with unreadable folders
   QLabel* KeepMissingPanel = nullptr;   // keep-list entries not found, shown only with some
+  QLabel* ChangedPanel = nullptr;       // files left out as changed while read, only with some
   QPushButton* SelectButton = nullptr;  // "Výběr"
   QPushButton* OpenButton = nullptr;    // "Otevřít"
   QPushButton* Button3 = nullptr;       // "&Smazat vybrané"

@@ -152,6 +152,10 @@ void TDiskClean::buildTwinsPage() {
 
   StartDuplicates = makeButton("Start hledání dvojníků", TabSheet3, 6, 154, 282);
   connect(StartDuplicates, &QPushButton::clicked, this, &TDiskClean::StartDuplicatesClick);
+  // The content respect, below the start button where the page has room: the controls
+  // above keep their places.
+  CheckBox16 = Placed<QCheckBox>("Stejný obsah", TabSheet3, 12, 182, 112, 17);
+  CheckBox17 = Placed<QCheckBox>("Jména nerozhodují", TabSheet3, 130, 182, 156, 17);
 }
 
 void TDiskClean::buildDrivePanel() {
@@ -189,6 +193,14 @@ void TDiskClean::bindControls() {
   connect(CheckBox15, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCaseSensitive = on; });
   connect(CheckBox13, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckLength = on; });
   connect(CheckBox14, &QCheckBox::toggled, this, [&s](bool on) { s.twinsCheckDate = on; });
+  connect(CheckBox16, &QCheckBox::toggled, this, [this, &s](bool on) {
+    s.twinsCheckContent = on;
+    showTwinNameBoxes();
+  });
+  connect(CheckBox17, &QCheckBox::toggled, this, [this, &s](bool on) {
+    s.twinsAnyName = on;
+    showTwinNameBoxes();
+  });
   connect(RadioButton6, &QRadioButton::toggled, this, [this, &s](bool on) {
     if (!loading_) s.twinsOnDifferentDrives = on;
   });
@@ -217,6 +229,9 @@ void TDiskClean::loadControls() {
   CheckBox15->setChecked(s.twinsCaseSensitive);
   CheckBox13->setChecked(s.twinsCheckLength);
   CheckBox14->setChecked(s.twinsCheckDate);
+  CheckBox16->setChecked(s.twinsCheckContent);
+  CheckBox17->setChecked(s.twinsAnyName);
+  showTwinNameBoxes();
   RadioButton6->setChecked(s.twinsOnDifferentDrives);
   RadioButton7->setChecked(!s.twinsOnDifferentDrives);
   loading_ = false;
@@ -235,6 +250,14 @@ void TDiskClean::FormActivate() {
   for (int g = 0; g < 6; ++g)
     CheckBox[g + 2]->setText(QString::fromStdString(app_.settings.cleanGroups[g].Name));
   fitToTexts();
+}
+
+void TDiskClean::showTwinNameBoxes() {
+  const bool content = CheckBox16->isChecked();
+  const bool anyName = content && CheckBox17->isChecked();
+  CheckBox17->setEnabled(content);
+  CheckBox12->setChecked(!anyName);
+  CheckBox15->setEnabled(!anyName);
 }
 
 void TDiskClean::fitToTexts() { setFixedSize(FitToTexts(this, kMadeSize)); }

@@ -111,6 +111,8 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   QRadioButton* RadioButton6 = nullptr;
   QRadioButton* RadioButton7 = nullptr;
   QPushButton* StartDuplicates = nullptr;
+  QCheckBox* CheckBox16 = nullptr;  // "Stejný obsah"
+  QCheckBox* CheckBox17 = nullptr;  // "Jména nerozhodují", only with "Stejný obsah"
 
  public slots:
   void FormActivate();
@@ -149,6 +151,9 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   void fillDriveList();
   // The layout as made, grown where the font, a group name or a drive line needs more room.
   void fitToTexts();
+  // "Jména nerozhodují" counts only beside "Stejný obsah"; while names do not count, "Jméno
+  // souboru" shows unchecked and its case box is off.
+  void showTwinNameBoxes();
   void selectLinesOfGroup(drives::DriveGroup group);
   // The standard clean of the selected drives, or of `customFolder` ("X:\dir\") when given
   // (TDiskCleanStandard.cpp).

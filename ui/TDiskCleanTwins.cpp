@@ -39,6 +39,7 @@ void TDiskClean::StartDuplicatesClick() {
         app_.cleanResult->clearRows();
         app_.cleanResult->showResults(std::move(result.table), false,
                                       app_.infoBox->counts.foldersUnreadable);
+        app_.cleanResult->showChangedWhileRead(result.changedWhileRead);
         break;
       }
       [[fallthrough]];

@@ -120,9 +120,13 @@ std::string UsageText() {
          "  --size           twins must have the same length\n"
          "  --date           twins must have the same date of last change\n"
          "  --any-drive      twins may lie on different drives\n"
+         "  --content        twins must hold the same bytes (compared byte by byte, or by\n"
+         "                   SHA-256 where more than 16 files share a length; empty files,\n"
+         "                   links and further hard links of one file are never twins)\n"
+         "  --any-name       with --content: names do not count (a plain duplicate finder)\n"
          "  --json           print one JSON array; each row has its \"group\"\n"
          "  --csv            print CSV with a sixth column \"group\"\n"
-         "With none of the four choices given, those of the settings file hold; with any given,\n"
+         "With none of the six choices given, those of the settings file hold; with any given,\n"
          "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
          "because a run over every row would remove every copy of a file.\n"
          "\n"
@@ -209,8 +213,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       result.error = word + " does not apply to twins";
       return result;
     }
-    if (!twins &&
-        (word == "--case" || word == "--size" || word == "--date" || word == "--any-drive")) {
+    if (!twins && (word == "--case" || word == "--size" || word == "--date" ||
+                   word == "--any-drive" || word == "--content" || word == "--any-name")) {
       result.error = word + " belongs to twins";
       return result;
     }
@@ -224,6 +228,10 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       options.twins.date = true;
     } else if (word == "--any-drive") {
       options.twins.anyDrive = true;
+    } else if (word == "--content") {
+      options.twins.content = true;
+    } else if (word == "--any-name") {
+      options.twins.anyName = true;
     } else if (word == "--dir") {
       if (!folderValue(options.dir)) return result;
     } else if (word == "--groups") {
@@ -281,6 +289,10 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
   }
   if (options.json && options.csv) {
     result.error = "--json and --csv exclude each other";
+    return result;
+  }
+  if (options.twins.anyName && !options.twins.content) {
+    result.error = "--any-name goes with --content";
     return result;
   }
   if (options.dryRun && options.action == Action::List) {

@@ -19,7 +19,9 @@ struct TwinChoices {
   bool size = false;           // --size
   bool date = false;           // --date
   bool anyDrive = false;       // --any-drive
-  bool any() const { return caseSensitive || size || date || anyDrive; }
+  bool content = false;        // --content
+  bool anyName = false;        // --any-name (only with --content)
+  bool any() const { return caseSensitive || size || date || anyDrive || content || anyName; }
 };
 
 struct Options {

@@ -7,6 +7,7 @@
 #include "app/zoderarodev/CliPlatform.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
+#include "app/zoderarodev/TerminalText.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/RowCsv.h"
 #include "cleaner/SearchRoots.h"
@@ -22,6 +23,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
     settings.twinsCheckLength = options.twins.size;
     settings.twinsCheckDate = options.twins.date;
     settings.twinsOnDifferentDrives = options.twins.anyDrive;
+    settings.twinsCheckContent = options.twins.content;
+    settings.twinsAnyName = options.twins.anyName;
   }
   cleaner::TwinRequest request;
   request.driveLetters = letters;
@@ -32,6 +35,8 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
       cleaner::StartDuplicates(services, settings, request, progress, abortRequested);
   progress.hideBox();
   if (result.outcome == cleaner::TwinOutcome::Aborted || interrupted) return 130;
+  for (const std::string& path : result.changedWhileRead)
+    std::cerr << "changed while read, left out: " << TerminalText(path) << '\n';
 
   if (options.json)
     WriteJson(std::cout, result.table);

@@ -263,6 +263,12 @@ TEST_F(CliTest, TwinsPrintGroupsByTheChosenRespects) {
   writeSettings("[ZodeRarodev (Twins)]\nCheck File Length=1\nCheck File Date=1\n");
   EXPECT_EQ(run({"twins", "C:"}).status, 3);              // no two files agree in length and date
   EXPECT_EQ(rows({"twins", "C:", "--size"}).size(), 2u);  // only --size is on now
+  // Content: "xxx" thrice; with any name the differently named one joins, the longer one never.
+  EXPECT_EQ(rows({"twins", "C:", "--content"}), (Rows{"C:\\a\\Čaj.txt 1", "C:\\b\\Čaj.txt 1"}));
+  EXPECT_EQ(rows({"twins", "C:", "--content", "--any-name"}),
+            (Rows{"C:\\a\\Čaj.txt 1", "C:\\b\\Čaj.txt 1", "C:\\d\\čaj.txt 1"}));
+  writeSettings("[ZodeRarodev (Twin Content)]\nCheck Content=1\nAny Name=1\n");
+  EXPECT_EQ(rows({"twins", "C:"}).size(), 3u);
 
   Outcome json = run({"twins", "--dir", drive.path("a").string(), "--json"});
   EXPECT_EQ(json.status, 3);
@@ -280,6 +286,7 @@ TEST_F(CliTest, TwinsRefuseDeleteAndMove) {
       {"twins", "C:", "--delete"},      {"twins", "C:", "--move", side.path("t").string()},
       {"twins", "C:", "--groups", "1"}, {"twins", "C:", "--dry-run"},
       {"clean", "C:", "--size"},        {"twins", "Q:"},
+      {"twins", "C:", "--any-name"},    {"clean", "C:", "--content"},
   };
   for (const auto& arguments : cases) {
     Outcome cli = run(arguments);

@@ -249,6 +249,19 @@ TEST_F(SettingsFile, SafetyKeysRoundTrip) {
             std::string::npos);
 }
 
+// The content choices of the twin search live in a section of their own.
+TEST_F(SettingsFile, TwinContentKeysRoundTrip) {
+  writeIni("[ZodeRarodev (Twin Content)]\nCheck Content=1\nAny Name=1\n");
+  core::ReadINIs(context);
+  EXPECT_TRUE(settings.twinsCheckContent);
+  EXPECT_TRUE(settings.twinsAnyName);
+  settings.twinsAnyName = false;
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_NE(
+      readBytes(iniPath()).find("[ZodeRarodev (Twin Content)]\nCheck Content=1\nAny Name=0\n"),
+      std::string::npos);
+}
+
 TEST_F(SettingsFile, FirstLoadOnlyKeysAreIgnoredLater) {
   writeIni(
       "[Screen]\nXposit=5\n[Panel]\nShow SpeedBar=0\n"

@@ -181,6 +181,19 @@ TEST_F(DiskCleanDialog, BigFileAndTwinControlsFollowAndWriteTheSettings) {
   EXPECT_TRUE(app->settings.twinsOnDifferentDrives);
   EXPECT_TRUE(app->settings.twinsCheckLength);
   EXPECT_FALSE(diskClean->RadioButton7->isChecked());
+  // "Jména nerozhodují" only goes with "Stejný obsah".
+  EXPECT_FALSE(diskClean->CheckBox17->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox16);
+  EXPECT_TRUE(app->settings.twinsCheckContent);
+  EXPECT_TRUE(diskClean->CheckBox17->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox17);
+  EXPECT_TRUE(app->settings.twinsAnyName);
+  EXPECT_FALSE(diskClean->CheckBox12->isChecked()) << "names do not count";
+  EXPECT_FALSE(diskClean->CheckBox15->isEnabled());
+  cleantest::ClickBox(diskClean->CheckBox16);  // content off: names count again
+  EXPECT_TRUE(diskClean->CheckBox12->isChecked());
+  EXPECT_TRUE(diskClean->CheckBox15->isEnabled());
+  EXPECT_FALSE(diskClean->CheckBox17->isEnabled());
 }
 
 TEST_F(DiskCleanDialog, CloseSavesTheSettings) {
