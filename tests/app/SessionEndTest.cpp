@@ -50,9 +50,9 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
 
 // The program started with `system` as its system directory, its standard error into
 // `errors`; its process id once it catches `signal`, or -1.
-pid_t StartProgram(const testsupport::TempTree& system, const std::string& errors, int signal) {
+pid_t StartProgram(const std::string& system, const std::string& errors, int signal) {
   // The environment is made before fork(): the child only calls open, dup2 and exec.
-  std::vector<std::string> environment = {"TARNWICK95_SYSTEM_DIR=" + system.root().string(),
+  std::vector<std::string> environment = {"TARNWICK95_SYSTEM_DIR=" + system,
                                           "QT_QPA_PLATFORM=offscreen"};
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -75,6 +75,10 @@ pid_t StartProgram(const testsupport::TempTree& system, const std::string& error
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
+}
+
+pid_t StartProgram(const testsupport::TempTree& system, const std::string& errors, int signal) {
+  return StartProgram(system.root().string(), errors, signal);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -196,6 +200,45 @@ TEST(SessionEnd, TheEndDoesNotWaitForAHungDriveOrAHungCdRead) {
   ASSERT_NE(result, kNoCdHang) << "the optical drive's read never met the hang";
   EXPECT_EQ(result, kEnded) << "the program waited for the hung mount after its window closed: "
                             << ReadAll(system.path("errors").string());
+}
+
+}  // namespace
+
+namespace {
+
+// The settings folder on a mount that has stopped answering: the program still starts (the
+// settings file, the drive map and the autostart entry are not waited for), says that the
+// file did not answer, and at its end withholds the save instead of replacing the user's
+// file with defaults. The hang lasts until the program has ended.
+TEST(SessionEnd, ASettingsFolderOnAHungMountNeitherStopsTheProgramNorIsOverwritten) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  const std::string errors = side.path("errors").string();
+
+  constexpr int kEnded = 0, kNotEnded = 1, kNotStarted = 2;
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        std::ofstream(control) << "on";
+        const pid_t pid = StartProgram(mount + "/sub", errors, SIGTERM);
+        if (pid <= 0) return kNotStarted;
+        kill(pid, SIGTERM);
+        const int status = WaitFor(pid, 30s);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kEnded : kNotEnded;
+      },
+      std::chrono::seconds(60));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  ASSERT_NE(result, kNotStarted);
+  const std::string said = ReadAll(errors);
+  EXPECT_EQ(result, kEnded) << "the program waited for its hung settings folder: " << said;
+  EXPECT_NE(said.find("neodpověděl"), std::string::npos) << said;
+  EXPECT_NE(said.find("Nastavení se neuložilo"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unable to write"), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the start never met the hang";
 }
 
 }  // namespace
