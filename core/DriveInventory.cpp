@@ -1,6 +1,7 @@
 #include "core/DriveInventory.h"
 
 #include "core/IniValues.h"
+#include "core/SettingsFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/Utf8Cut.h"
 
@@ -128,8 +129,12 @@ std::string DriveHint(const DriveInventory& inventory, int line) {
 }
 
 void ApplyDriveMinimums(SettingsContext& context) {
-  const platform::ProfileFile file(
-      platform::profileFilePath(context.platform.environment, kSettingsFileName));
+  // A file that did not answer tells nothing: the limits stay as they are.
+  if (context.settings.fileUnanswered) return;
+  const std::optional<platform::ProfileFile> read =
+      ReadSettingsFileWithin(context.platform.environment, context.loadDeadline);
+  if (!read) return;
+  const platform::ProfileFile& file = *read;
   for (std::size_t i = 1; i <= context.inventory.DiskCount; ++i) {
     DriveInfo& drive = context.inventory.Disks[i];
     if (drive.DriveType != platform::DRIVE_FIXED && drive.DriveType != platform::DRIVE_NO_ROOT_DIR)

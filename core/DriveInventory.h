@@ -42,7 +42,8 @@ std::string DriveHint(const DriveInventory& inventory, int line);
 std::string DriveKindWord(unsigned driveType);
 
 // For every listed drive of kind fixed (3) or no-root (1): reads "Disk X:" of section
-// "DiskChecking" (default 0) into MinFreeMB and copies it into WarnBelowMB.
+// "DiskChecking" (default 0) into MinFreeMB and copies it into WarnBelowMB. A file that does
+// not answer within the context's loadDeadline, or did not at the load, changes nothing.
 void ApplyDriveMinimums(SettingsContext& context);
 
 }  // namespace core

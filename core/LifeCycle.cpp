@@ -19,9 +19,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 bool ShouldHandOver(platform::Environment& environment, bool instanceRunning) {
   if (!instanceRunning) return false;
-  std::string value = platform::getPrivateProfileString(
-      environment, "Config", "Only One Instance of Quarler", "", kSettingsFileName);
-  return IniToBool(value, false);
+  // A file that does not answer cannot ask for one instance: this one starts.
+  const std::optional<platform::ProfileFile> file =
+      ReadSettingsFileWithin(environment, kLoadDeadline);
+  return file && IniToBool(file->getString("Config", "Only One Instance of Quarler", ""), false);
 }
 
 Visibility MakeVisibles(const Settings& settings, bool minimized) {

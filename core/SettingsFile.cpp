@@ -9,6 +9,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Deadline.h"
 #include "platform/DrivePaths.h"
+#include "platform/OwnFiles.h"
 #include "platform/ProfileFile.h"
 
 namespace core {
@@ -16,6 +17,16 @@ namespace {
 
 constexpr const char* kRunOnStartUpKey = "Run Quarl On StartUp";
 constexpr const char* kDefaultsFollow = "\nPlatí výchozí nastavení.";
+constexpr const char* kUnansweredDefaults =
+    "\nPlatí výchozí nastavení; dokud soubor nepůjde načíst, nic se do něj neuloží.";
+constexpr const char* kUnansweredKept = "\nNastavení zůstává, jak bylo.";
+
+std::string unansweredText(const std::string& path, std::chrono::milliseconds limit) {
+  const long long tenths = (limit.count() + 50) / 100;
+  std::string seconds = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) seconds += "," + std::to_string(tenths % 10);
+  return "Soubor " + path + " neodpověděl do " + seconds + " s (jeho disk neodpovídá).";
+}
 
 bool hasDriveMinimum(const DriveInfo& drive) {
   return drive.Letter != 0 && (drive.DriveType == platform::DRIVE_FIXED ||
@@ -23,10 +34,6 @@ bool hasDriveMinimum(const DriveInfo& drive) {
 }
 
 std::string driveKey(char letter) { return std::string("Disk ") + letter + ":"; }
-
-platform::ProfileFile openSettings(platform::Platform& platform) {
-  return platform::ProfileFile(platform::profileFilePath(platform.environment, kSettingsFileName));
-}
 
 void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsContext& context,
              Settings& defaults) {
@@ -147,8 +154,35 @@ std::string DefaultMoveDir(platform::Platform& platform) {
       .value_or("");
 }
 
+std::optional<platform::ProfileFile> ReadSettingsFileWithin(platform::Environment& environment,
+                                                            std::chrono::milliseconds limit) {
+  const std::string path = platform::profileFilePath(environment, kSettingsFileName);
+  platform::ChildWait wait;
+  wait.limit = limit;
+  std::optional<platform::OwnText> read =
+      platform::readOwnTextWithin(path, platform::Owner::UserOrRoot, wait);
+  if (!read) return std::nullopt;
+  return platform::ProfileFile(path, std::move(*read));
+}
+
 void ReadINIs(SettingsContext& context) {
-  platform::ProfileFile file = openSettings(context.platform);
+  std::optional<platform::ProfileFile> read =
+      ReadSettingsFileWithin(context.platform.environment, context.loadDeadline);
+  const bool answered = read.has_value();
+  if (!answered) {
+    const std::string note =
+        unansweredText(platform::profileFilePath(context.platform.environment, kSettingsFileName),
+                       context.loadDeadline);
+    // Values loaded before are the file's own (with the user's changes): they stay.
+    const bool keepHeld = context.firstLoadDone && !context.settings.fileUnanswered;
+    context.platform.boxes.messageBox("", note + (keepHeld ? kUnansweredKept : kUnansweredDefaults),
+                                      "Tarnwick95", platform::MB_OK | platform::MB_ICONWARNING);
+    if (keepHeld) return;
+    // Nothing known of the file: the defaults, and no save until a load succeeds.
+    context.settings.fileUnanswered = true;
+    read.emplace(std::string(), platform::OwnText{});
+  }
+  platform::ProfileFile& file = *read;
   if (file.status() == platform::ProfileFile::Refused) {
     // Someone else could have written it: not one value of it is used.
     context.platform.boxes.messageBox("", file.refusal() + kDefaultsFollow, "Tarnwick95",
@@ -166,21 +200,33 @@ void ReadINIs(SettingsContext& context) {
   for (const SettingKey& row : SettingsKeys()) {
     if (row.firstLoadOnly && context.firstLoadDone) continue;
     loadRow(row, file, context, defaults);
-    if (row.key == kRunOnStartUpKey)
+    // The autostart entry follows the user's choice, which an unanswered file does not tell.
+    if (row.key == kRunOnStartUpKey && answered)
       WriteToRegistry(context.platform, context.settings.runOnStartUp);
   }
   // The group check boxes also stand for the groups' own Checked flags.
   for (std::size_t i = 1; i < context.settings.groupChecked.size(); ++i)
     context.settings.cleanGroups[i - 1].Checked = context.settings.groupChecked[i];
+  if (answered) context.settings.fileUnanswered = false;
   context.firstLoadDone = true;
 }
 
 bool WriteINIs(SettingsContext& context) {
+  if (context.settings.fileUnanswered) {
+    // The values held are defaults, not the user's: writing them would replace the file.
+    context.platform.boxes.messageBox(
+        "",
+        std::string("Nastavení se neuložilo: soubor ") + kSettingsFileName +
+            " se nepodařilo načíst a výchozí hodnoty by přepsaly to, co je v něm uloženo.",
+        "Tarnwick95", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+  }
   PendingValues pending;
   for (const SettingKey& row : SettingsKeys()) saveRow(row, pending, context);
   platform::Environment& environment = context.platform.environment;
   const std::optional<bool> saved =
       platform::RunInChildWithDeadline(context.saveDeadline, [&environment, &pending] {
+        platform::createPrivateFolder(environment.systemDirectory());
         platform::ProfileFile file(platform::profileFilePath(environment, kSettingsFileName));
         // A file the load could not use is not thrown away: the first save keeps it beside.
         // (A file of another user, or behind another user's link, is refused by the save.)

@@ -13,11 +13,13 @@
 //  - core/IniValues.h     the number, boolean and string conversions.
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "core/DriveInfo.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
+#include "platform/ProfileFile.h"
 
 namespace core {
 
@@ -26,6 +28,8 @@ constexpr const char* kSettingsFileName = "Quarl95v42.ini";
 // How long a save may take before it counts as failed (a settings folder on a mount that
 // no longer answers): the program's end never waits longer than this on the file.
 constexpr std::chrono::milliseconds kSaveDeadline{2000};
+// How long a read of the file may take before it counts as not answered.
+constexpr std::chrono::milliseconds kLoadDeadline{2000};
 
 // Everything a load or save touches. The references outlive the context (usually the
 // members of the windows' shared AppContext).
@@ -36,6 +40,7 @@ struct SettingsContext {
   bool& firstLoadDone;     // FirstLoadDone: false until the end of the first load
   std::string programDir;  // ProgramDir, "X:\dir\" with its trailing "\"
   std::chrono::milliseconds saveDeadline = kSaveDeadline;  // WriteINIs' limit
+  std::chrono::milliseconds loadDeadline = kLoadDeadline;  // the limit of every read
 };
 
 // Loads the file into `settings` and the inventory's watcher limits. Never fails: a missing
@@ -50,6 +55,12 @@ struct SettingsContext {
 // "Using Font" and "Using Font Size" default to the values held when the load starts: the
 // UI puts its own font there before the first load. "Default move dir" defaults to
 // DefaultMoveDir().
+// The file is read by a child process (platform/OwnFiles.h, readOwnTextWithin). When it has
+// not answered within `loadDeadline` (a settings folder on a mount that no longer answers),
+// a box says so (caption "Tarnwick95", MB_OK | MB_ICONWARNING, no owner): the first load
+// then gives every default, leaves the autostart entry alone and sets
+// Settings::fileUnanswered, which withholds every save until a later load succeeds; a later
+// load keeps the values held.
 void ReadINIs(SettingsContext& context);
 
 // The default of "Default move dir": the user's own folder "FileMove" in the home folder, as
@@ -68,7 +79,14 @@ std::string DefaultMoveDir(platform::Platform& platform);
 // WriteToRegistry with "Run Quarl On StartUp" and returns true.
 // The file is read and written by a child process (platform/Deadline.h), so a settings
 // folder on a mount that no longer answers never holds the program up: a save that has not
-// ended within `saveDeadline` fails as above, and the child goes on alone.
+// ended within `saveDeadline` fails as above, and the child goes on alone. A missing
+// settings folder is made (mode 0700, missing parents likewise).
+// While Settings::fileUnanswered holds, nothing is written: a box says that the settings are
+// not saved (caption "Tarnwick95", MB_OK | MB_ICONWARNING, no owner) and false comes back.
 bool WriteINIs(SettingsContext& context);
+
+// The file as a child process read it within `loadDeadline`; nothing when it did not answer.
+std::optional<platform::ProfileFile> ReadSettingsFileWithin(platform::Environment& environment,
+                                                            std::chrono::milliseconds limit);
 
 }  // namespace core

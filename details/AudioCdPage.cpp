@@ -1,6 +1,8 @@
 #include "details/AudioCdPage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "core/IniValues.h"
 #include "platform/AudioCd.h"
@@ -10,6 +12,8 @@ namespace details {
 
 namespace {
 
+constexpr std::chrono::milliseconds kCatalogueDeadline{1000};
+
 // The catalogue section of a disc: its serial number in hexadecimal, without the blank the
 // identifier ends with.
 std::string sectionOf(const core::DriveInfo& record) {
@@ -18,8 +22,15 @@ std::string sectionOf(const core::DriveInfo& record) {
   return section;
 }
 
+// Read by a child process under a deadline: the settings folder may lie on a mount that no
+// longer answers, and a catalogue that does not answer reads as empty.
 platform::ProfileFile openCatalogue(platform::Environment& environment) {
-  return platform::ProfileFile(platform::profileFilePath(environment, kCatalogueFileName));
+  const std::string path = platform::profileFilePath(environment, kCatalogueFileName);
+  platform::ChildWait wait;
+  wait.limit = kCatalogueDeadline;
+  std::optional<platform::OwnText> read =
+      platform::readOwnTextWithin(path, platform::Owner::UserOrRoot, wait);
+  return platform::ProfileFile(path, read ? std::move(*read) : platform::OwnText{});
 }
 
 bool isAudioCd(const core::DriveInfo& record) {

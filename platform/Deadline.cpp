@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,73 +14,147 @@
 namespace platform {
 namespace {
 
-// Children that missed their deadline, reaped once they have ended.
-std::mutex lateMutex;
-std::vector<pid_t> lateChildren;
+constexpr std::chrono::milliseconds kPumpInterval{50};
+constexpr char kAnswerMark = 'A';  // first byte of every answer: a child that died wrote none
+
+// Children still running: those being waited for and those that missed their deadline
+// (late), which are reaped once they have ended.
+struct Running {
+  pid_t pid;
+  std::string name;
+  bool late = false;
+};
+std::mutex runningMutex;
+std::vector<Running> running;
 
 void reapLateChildren() {
-  std::lock_guard<std::mutex> lock(lateMutex);
-  lateChildren.erase(std::remove_if(lateChildren.begin(), lateChildren.end(),
-                                    [](pid_t child) {
-                                      const pid_t done = waitpid(child, nullptr, WNOHANG);
-                                      return done == child || (done < 0 && errno == ECHILD);
-                                    }),
-                     lateChildren.end());
+  running.erase(std::remove_if(running.begin(), running.end(),
+                               [](const Running& child) {
+                                 if (!child.late) return false;
+                                 const pid_t done = waitpid(child.pid, nullptr, WNOHANG);
+                                 return done == child.pid || (done < 0 && errno == ECHILD);
+                               }),
+                running.end());
+}
+
+bool nameBusy(const std::string& name) {
+  return !name.empty() && std::any_of(running.begin(), running.end(),
+                                      [&](const Running& child) { return child.name == name; });
+}
+
+void forget(pid_t child, bool late) {
+  std::lock_guard<std::mutex> lock(runningMutex);
+  for (auto it = running.begin(); it != running.end(); ++it) {
+    if (it->pid != child) continue;
+    if (late)
+      it->late = true;
+    else
+      running.erase(it);
+    return;
+  }
+}
+
+// In the child: writes the whole answer, marked, and ends.
+[[noreturn]] void answerAndEnd(int channel, const std::string& answer) {
+  std::string message(1, kAnswerMark);
+  message += answer;
+  std::size_t sent = 0;
+  while (sent < message.size()) {
+    const ssize_t n = write(channel, message.data() + sent, message.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(1);
+    sent += static_cast<std::size_t>(n);
+  }
+  _exit(0);
 }
 
 }  // namespace
 
-std::optional<bool> RunInChildWithDeadline(std::chrono::milliseconds limit,
-                                           const std::function<bool()>& work) {
-  reapLateChildren();
+std::optional<std::string> RunInChild(const ChildWait& wait,
+                                      const std::function<std::string()>& work) {
   int channel[2];
-  if (pipe2(channel, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child < 0) {
-    close(channel[0]);
-    close(channel[1]);
-    return std::nullopt;
-  }
-  if (child == 0) {
-    close(channel[0]);
-    char answer = 0;
-    try {
-      answer = work() ? 1 : 0;
-    } catch (...) {
-      answer = 0;
+  pid_t child = -1;
+  {
+    std::lock_guard<std::mutex> lock(runningMutex);
+    reapLateChildren();
+    if (nameBusy(wait.name)) return std::nullopt;
+    if (pipe2(channel, O_CLOEXEC) != 0) return std::nullopt;
+    child = fork();
+    if (child < 0) {
+      close(channel[0]);
+      close(channel[1]);
+      return std::nullopt;
     }
-    const ssize_t written = write(channel[1], &answer, 1);
-    _exit(written == 1 ? 0 : 1);
+    if (child == 0) {
+      close(channel[0]);
+      // Its own process group, so that whatever it starts is ended with it.
+      if (wait.endLate) setpgid(0, 0);
+      std::string answer;
+      try {
+        answer = work();
+      } catch (...) {
+        _exit(1);
+      }
+      answerAndEnd(channel[1], answer);
+    }
+    running.push_back(Running{child, wait.name});
   }
   close(channel[1]);
-  const auto end = std::chrono::steady_clock::now() + limit;
-  char answer = 0;
-  ssize_t got = -1;
+
+  const auto end = std::chrono::steady_clock::now() + wait.limit;
+  auto nextPump = std::chrono::steady_clock::now() + kPumpInterval;
+  std::string got;
+  bool ended = false;  // the child closed its end: it has answered or died
+  char buffer[65536];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    pollfd ready{channel[0], POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(0, left.count())));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled > 0) {
-      do {
-        got = read(channel[0], &answer, 1);
-      } while (got < 0 && errno == EINTR);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) break;
+    if (wait.whileWaiting && now >= nextPump) {
+      wait.whileWaiting();
+      nextPump = std::chrono::steady_clock::now() + kPumpInterval;
+      continue;
     }
+    const auto step =
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), kPumpInterval);
+    pollfd ready{channel[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(1, step.count())));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) break;
+    if (polled == 0) continue;
+    const ssize_t n = read(channel[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) {
+      got.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    ended = true;
     break;
   }
   close(channel[0]);
-  if (got < 0) {
-    // Late: the child goes on alone.
-    std::lock_guard<std::mutex> lock(lateMutex);
-    lateChildren.push_back(child);
+  if (!ended) {
+    if (wait.endLate) {
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+    }
+    forget(child, true);
     return std::nullopt;
   }
-  // It has answered (or died without an answer): it ends at once.
+  // It has closed its end by ending: it is gone at once.
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (got != 1) return std::nullopt;
-  return answer != 0;
+  forget(child, false);
+  if (got.empty() || got[0] != kAnswerMark) return std::nullopt;
+  return got.substr(1);
+}
+
+std::optional<bool> RunInChildWithDeadline(std::chrono::milliseconds limit,
+                                           const std::function<bool()>& work) {
+  ChildWait wait;
+  wait.limit = limit;
+  const std::optional<std::string> answer =
+      RunInChild(wait, [&work] { return std::string(work() ? "1" : "0"); });
+  if (!answer) return std::nullopt;
+  return *answer == "1";
 }
 
 }  // namespace platform

@@ -263,6 +263,30 @@ bool applyTextLimits(std::string& text) {
   return cut;
 }
 
+std::optional<OwnText> readOwnTextWithin(const std::string& path, Owner owner, ChildWait wait) {
+  if (wait.name.empty()) wait.name = "read " + path;
+  // The way back: status, the over-limit flag, the refusal's length, a line break, the
+  // refusal and the text.
+  const std::optional<std::string> answer = RunInChild(wait, [&path, owner] {
+    const OwnText read = readOwnText(path, owner);
+    return std::to_string(static_cast<int>(read.status)) + (read.overLimit ? "1" : "0") +
+           std::to_string(read.refusal.size()) + "\n" + read.refusal + read.text;
+  });
+  if (!answer || answer->size() < 3) return std::nullopt;
+  const std::size_t lineEnd = answer->find('\n');
+  if (lineEnd == std::string::npos) return std::nullopt;
+  OwnText read;
+  const int status = (*answer)[0] - '0';
+  if (status < OwnText::Missing || status > OwnText::Refused) return std::nullopt;
+  read.status = static_cast<OwnText::Status>(status);
+  read.overLimit = (*answer)[1] == '1';
+  const std::size_t refusalLength = std::strtoull(answer->c_str() + 2, nullptr, 10);
+  if (refusalLength > answer->size() - lineEnd - 1) return std::nullopt;
+  read.refusal = answer->substr(lineEnd + 1, refusalLength);
+  read.text = answer->substr(lineEnd + 1 + refusalLength);
+  return read;
+}
+
 OwnText readOwnText(const std::string& path, Owner owner) {
   OwnText result;
   std::string folder, name;

@@ -20,7 +20,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/Deadline.h"
 
 namespace platform {
 
@@ -44,6 +47,12 @@ struct OwnText {
 // folder or file does not exist; Refused (with a text naming the path and the reason) when
 // either is not trusted, is not what it should be, or cannot be read.
 OwnText readOwnText(const std::string& path, Owner owner = Owner::UserOrRoot);
+
+// readOwnText done by a child process under `wait` (platform/Deadline.h; with no name of its
+// own the path names the child), so a folder on a mount that no longer answers never holds
+// the caller up: nothing when the read has not ended in time, or an earlier read of the same
+// file has not ended yet.
+std::optional<OwnText> readOwnTextWithin(const std::string& path, Owner owner, ChildWait wait);
 
 // Cuts lines longer than kMaxLineBytes (the line break stays) and the text after
 // kMaxFileBytes; true when anything was cut. Linear in the text's length.

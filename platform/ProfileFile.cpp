@@ -45,8 +45,9 @@ std::string keyIndex(std::size_t sectionLine, const std::string& lowerKey) {
 
 }  // namespace
 
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  OwnText file = readOwnText(path_);
+ProfileFile::ProfileFile(std::string path) : ProfileFile(path, readOwnText(path)) {}
+
+ProfileFile::ProfileFile(std::string path, OwnText file) : path_(std::move(path)) {
   if (file.status == OwnText::Refused) {
     status_ = Refused;
     refusal_ = std::move(file.refusal);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Environment.h"
+#include "platform/OwnFiles.h"
 
 namespace platform {
 
@@ -25,6 +26,9 @@ class ProfileFile {
 
   // Reads the file at `path` (native). A missing, unreadable or refused file reads as empty.
   explicit ProfileFile(std::string path);
+  // The file at `path` as `read` found it (readOwnTextWithin: read elsewhere, under a
+  // deadline).
+  ProfileFile(std::string path, OwnText read);
 
   const std::string& path() const { return path_; }
   Status status() const { return status_; }

@@ -2,6 +2,7 @@
 // channel, then the program entry (ui/MainFormEntry.h) and the message loop.
 
 #include <QApplication>
+#include <QClipboard>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,20 @@
 #include "ui/QtMessagePump.h"
 #include "ui/SessionEnd.h"
 #include "ui/TMainForm.h"
+
+namespace {
+
+// At its end Qt hands every X selection the program owns to the desktop's clipboard manager
+// and waits for the manager to take it, which keeps the process for a second or more after
+// its window has gone. Text that is merely selected in a field is not worth that wait (what
+// the user copied, the clipboard itself, is still handed over).
+void DropSelectionBeforeTheEnd() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard && clipboard->supportsSelection() && clipboard->ownsSelection())
+    clipboard->clear(QClipboard::Selection);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   SessionEnd::catchSignals();
@@ -68,8 +83,11 @@ int main(int argc, char** argv) {
   TMainForm* mainForm = entry.app().mainForm;
   if (sessionEnd.ended()) {
     mainForm->close();
+    DropSelectionBeforeTheEnd();
     return 0;
   }
   instances.listen([mainForm] { mainForm->Zobrazit1Click(); }, [mainForm] { mainForm->close(); });
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  DropSelectionBeforeTheEnd();
+  return result;
 }

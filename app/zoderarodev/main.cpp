@@ -103,9 +103,13 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
 std::string RefusedControlFile(platform::Environment& environment,
                                platform::native::LinuxDrives& drives) {
   if (!drives.mapRefusals().empty()) return drives.mapRefusals().front();
-  const auto settings =
-      platform::readOwnText(environment.systemDirectory() + "/" + core::kSettingsFileName);
-  return settings.status == platform::OwnText::Refused ? settings.refusal : std::string();
+  // A file that does not answer (a home folder on a hung mount) may hold a keep list.
+  const std::optional<platform::ProfileFile> settings =
+      core::ReadSettingsFileWithin(environment, core::kLoadDeadline);
+  if (!settings)
+    return "Soubor " + environment.systemDirectory() + "/" + core::kSettingsFileName +
+           " neodpověděl včas (jeho disk neodpovídá).";
+  return settings->status() == platform::ProfileFile::Refused ? settings->refusal() : std::string();
 }
 
 }  // namespace

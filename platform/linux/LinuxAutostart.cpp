@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/Deadline.h"
 #include "platform/OwnFiles.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -67,6 +68,10 @@ std::string desktopEntryText(const std::string& commandLine) {
 }
 
 bool LinuxAutostart::write(const std::string& commandLine) {
+  return RunInChildWithDeadline(deadline_, [&] { return writeNow(commandLine); }).value_or(false);
+}
+
+bool LinuxAutostart::writeNow(const std::string& commandLine) {
   const std::string text = desktopEntryText(commandLine);
   // An entry that already says exactly this needs no write.
   const OwnText current = readOwnText(path_);
@@ -77,11 +82,22 @@ bool LinuxAutostart::write(const std::string& commandLine) {
   return writeOwnFile(path_, text, 0644, refusal);
 }
 
-bool LinuxAutostart::remove() { return removeOwnFile(path_) && !exists(); }
+bool LinuxAutostart::remove() {
+  return RunInChildWithDeadline(deadline_,
+                                [this] {
+                                  struct stat info {};
+                                  return removeOwnFile(path_) && ::lstat(path_.c_str(), &info) != 0;
+                                })
+      .value_or(false);
+}
 
 bool LinuxAutostart::exists() {
-  struct stat info {};
-  return ::lstat(path_.c_str(), &info) == 0;
+  return RunInChildWithDeadline(deadline_,
+                                [this] {
+                                  struct stat info {};
+                                  return ::lstat(path_.c_str(), &info) == 0;
+                                })
+      .value_or(false);
 }
 
 }  // namespace platform::native

@@ -2,6 +2,7 @@
 // platform::Autostart for Linux: the user's own XDG autostart desktop entry
 // "tarnwick95.desktop". Each user's program writes and removes only that user's entry.
 
+#include <chrono>
 #include <string>
 
 #include "platform/Autostart.h"
@@ -19,6 +20,11 @@ class LinuxAutostart : public Autostart {
 
   const std::string& entryPath() const { return path_; }
 
+  // Each write, removal and look runs in a child process (platform/Deadline.h) and fails
+  // when it has not ended within this time, so an autostart folder on a mount that no
+  // longer answers never holds the program up (1 s unless set).
+  void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+
   // Writes the entry with the command line as its Exec line, through
   // platform::writeOwnFile (a fresh temporary file renamed into place; a file or link of
   // another user in the way, or a folder that is not the user's, makes it fail). An entry
@@ -31,8 +37,11 @@ class LinuxAutostart : public Autostart {
   bool exists() override;
 
  private:
+  bool writeNow(const std::string& commandLine);
+
   std::string path_;
   bool createFolder_ = false;
+  std::chrono::milliseconds deadline_{1000};
 };
 
 // The Exec value for a Windows-style command line (exposed for tests).

@@ -44,6 +44,8 @@ bool isUnmountedOptical(const MappedDrive& drive) {
 
 // How long a table of contents read from a drive stays the answer.
 constexpr std::chrono::seconds kDiscMemory(2);
+// How long a drive may take to tell what disc it holds.
+constexpr std::chrono::milliseconds kDiscDeadline(1500);
 
 // The kinds of query asked with a deadline (MountQueries).
 enum QueryKind { kSizeQuery, kVolumeQuery, kLabelQuery };
@@ -100,6 +102,14 @@ LinuxDrives::~LinuxDrives() {
 }
 
 void LinuxDrives::refresh() {
+  // The map read lets the window answer its messages meanwhile; a refresh asked from there
+  // finds this one under way and keeps the map as it is.
+  if (refreshing_) return;
+  refreshing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{refreshing_};
   // Reopening the table also takes note of the change the kernel flagged on the old handle.
   if (watch_ >= 0) close(watch_);
   watch_ = open(sources_.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
@@ -113,7 +123,7 @@ void LinuxDrives::refresh() {
                                                        {&sources_.machineMapFile, Owner::Root}};
   for (const auto& [file, owner] : maps) {
     if (file->empty()) continue;
-    const OwnText map = readOwnText(*file, owner);
+    const OwnText map = readMapFile(*file, owner);
     if (map.status == OwnText::Refused)
       refusals_.push_back(map.refusal + " Přiřazení písmen z něj neplatí.");
     if (map.status != OwnText::Read) continue;
@@ -130,6 +140,25 @@ void LinuxDrives::refresh() {
     });
     addOpticalDrives(map_, listOpticalDevices(sysRoot));
   }
+}
+
+OwnText LinuxDrives::readMapFile(const std::string& file, Owner owner) {
+  // The machine's map lies in /etc; the user's in the settings folder, which may lie on a
+  // mount that no longer answers.
+  if (owner == Owner::Root) return readOwnText(file, owner);
+  ChildWait wait;
+  wait.limit = queries_.deadline();
+  wait.whileWaiting = whileWaiting_;
+  if (std::optional<OwnText> read = readOwnTextWithin(file, owner, wait)) {
+    lastUserMap_ = *read;
+    return *read;
+  }
+  // Not answered: the map read last time still counts, so no letter moves meanwhile.
+  if (lastUserMap_) return *lastUserMap_;
+  OwnText refused;
+  refused.status = OwnText::Refused;
+  refused.refusal = "Soubor " + file + " neodpověděl včas (jeho disk neodpovídá).";
+  return refused;
 }
 
 void LinuxDrives::refreshIfChanged() {
@@ -151,13 +180,16 @@ const MappedDrive* LinuxDrives::find(char letter) {
 
 bool LinuxDrives::audioCdIn(const MappedDrive& drive, AudioCdToc& toc) {
   if (!isUnmountedOptical(drive)) return false;
+  // The read lets the window answer its messages, which may refresh the map: `drive` is not
+  // used after it.
+  const std::string device = drive.source;
   const auto now = std::chrono::steady_clock::now();
-  auto known = discs_.find(drive.source);
+  auto known = discs_.find(device);
   if (known == discs_.end() || now - known->second.when > kDiscMemory) {
     KnownDisc disc;
     disc.when = now;
-    disc.audio = readAudioCdToc(drive.source, disc.toc);
-    known = discs_.insert_or_assign(drive.source, std::move(disc)).first;
+    disc.audio = readAudioCdToc(device, disc.toc, kDiscDeadline, whileWaiting_);
+    known = discs_.insert_or_assign(device, std::move(disc)).first;
   }
   if (known->second.audio) toc = known->second.toc;
   return known->second.audio;
@@ -176,17 +208,18 @@ unsigned LinuxDrives::driveType(char letter) {
 }
 
 bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& freeBytes) {
-  const MappedDrive* drive = find(letter);
-  if (!drive) return false;
+  const MappedDrive* found = find(letter);
+  if (!found) return false;
+  const MappedDrive drive = *found;  // a copy: the map may be read again while the CD is asked
   AudioCdToc toc;
-  if (audioCdIn(*drive, toc)) {
+  if (audioCdIn(drive, toc)) {
     totalBytes = AudioCdBytes(toc);
     freeBytes = 0;
     return true;
   }
-  if (isUnmountedOptical(*drive)) return false;  // no disc, or no audio CD
+  if (isUnmountedOptical(drive)) return false;  // no disc, or no audio CD
   const std::optional<SizeAnswer> answer =
-      queries_.ask<SizeAnswer>(upper(letter), kSizeQuery, [drive = *drive] {
+      queries_.ask<SizeAnswer>(upper(letter), kSizeQuery, [drive] {
         SizeAnswer size;
         struct statvfs info {};
         if (!measureReady(drive, info)) return size;
@@ -202,10 +235,11 @@ bool LinuxDrives::diskSize(char letter, long double& totalBytes, long double& fr
 }
 
 bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
-  const MappedDrive* drive = find(letter);
-  if (!drive) return false;
+  const MappedDrive* found = find(letter);
+  if (!found) return false;
+  const MappedDrive drive = *found;  // a copy: the map may be read again while the CD is asked
   AudioCdToc toc;
-  if (audioCdIn(*drive, toc)) {
+  if (audioCdIn(drive, toc)) {
     info = VolumeInfo{};
     info.label = kAudioCdLabel;
     info.serial = AudioCdSerial(toc);
@@ -213,9 +247,9 @@ bool LinuxDrives::volumeInformation(char letter, VolumeInfo& info) {
     info.maxComponentLength = 110;  // what the CD file system reports
     return true;
   }
-  if (isUnmountedOptical(*drive)) return false;
+  if (isUnmountedOptical(drive)) return false;
   const std::optional<VolumeAnswer> answer =
-      queries_.ask<VolumeAnswer>(upper(letter), kVolumeQuery, [drive = *drive] {
+      queries_.ask<VolumeAnswer>(upper(letter), kVolumeQuery, [drive] {
         VolumeAnswer volume;
         struct statvfs stats {};
         if (!measureReady(drive, stats)) return volume;
@@ -263,7 +297,11 @@ bool LinuxDrives::volumeLabelChangeable(char letter) {
 
 bool LinuxDrives::setVolumeLabel(char letter, const std::string& label) {
   LabelTarget target;
-  return labelTargetOf(letter, target) && relabelVolume(target, label);
+  if (!labelTargetOf(letter, target)) return false;
+  ChildWait wait;
+  wait.limit = kLabelToolDeadline;
+  wait.whileWaiting = whileWaiting_;
+  return relabelVolumeWithin(target, label, wait);
 }
 
 bool LinuxDrives::audioCdContents(char letter, AudioCdToc& toc) {

@@ -3,13 +3,16 @@
 // from statvfs and volume data from libblkid.
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Drives.h"
 #include "platform/Environment.h"
 #include "platform/MountQueries.h"
+#include "platform/OwnFiles.h"
 #include "platform/linux/DriveMap.h"
 #include "platform/linux/VolumeLabel.h"
 
@@ -58,8 +61,10 @@ class LinuxDrives : public Drives {
   // True when VolumeLabelTarget.h finds the drive's own file system at its folder.
   bool volumeLabelChangeable(char letter) override;
   // Runs the file system's own labelling tool on the file system volumeLabelChangeable
-  // found, and waits for it (VolumeLabel.h); false when there is none, the label does not
-  // fit, the tool is missing or fails, or the label read back differs.
+  // found, and waits for it (VolumeLabel.h, relabelVolumeWithin: in a child process, the
+  // window answering meanwhile); false when there is none, the label does not fit, the tool
+  // is missing or fails, has not ended within kLabelToolDeadline (it is then killed), or the
+  // label read back differs.
   bool setVolumeLabel(char letter, const std::string& label) override;
   // Empty for an optical drive with nothing mounted.
   std::string rootDirectory(char letter) override;
@@ -70,6 +75,7 @@ class LinuxDrives : public Drives {
   void setQueryDeadline(std::chrono::milliseconds deadline) { queries_.setDeadline(deadline); }
   // What runs while a query is waited for (MountQueries::setWhileWaiting).
   void setWhileWaiting(std::function<void()> whileWaiting) {
+    whileWaiting_ = whileWaiting;
     queries_.setWhileWaiting(std::move(whileWaiting));
   }
 
@@ -83,6 +89,9 @@ class LinuxDrives : public Drives {
  private:
   void refresh();
   void refreshIfChanged();
+  // The map file as read now; the user's own under the query deadline (a map that does not
+  // answer: the one read last time, or at first a refusal).
+  OwnText readMapFile(const std::string& file, Owner owner);
   const MappedDrive* find(char letter);
   bool isReady(const MappedDrive& drive);
   bool labelTargetOf(char letter, LabelTarget& target);
@@ -102,6 +111,9 @@ class LinuxDrives : public Drives {
   std::map<std::string, KnownDisc> discs_;  // by device
   int watch_ = -1;  // open mount table; the kernel flags POLLPRI on it after a change
   MountQueries queries_;
+  std::function<void()> whileWaiting_;
+  std::optional<OwnText> lastUserMap_;
+  bool refreshing_ = false;
 };
 
 }  // namespace platform::native

@@ -81,10 +81,9 @@ std::string machineDriveMapFile() {
 
 std::string LinuxEnvironment::systemDirectory() {
   if (systemDirectoryOverridden()) return fromVariable("TARNWICK95_SYSTEM_DIR", "");
-  const std::string directory = userConfigHome() + "/tarnwick95";
-  // Made private when first needed; an existing folder or link is vetted when it is used.
-  createPrivateFolder(directory);
-  return directory;
+  // Only named here: the folder may lie on a mount that no longer answers, and every use of
+  // it runs under a deadline. The settings save makes it (private) when it is missing.
+  return userConfigHome() + "/tarnwick95";
 }
 
 std::string LinuxEnvironment::tempDirectory() { return fromVariable("TMPDIR", "/tmp"); }

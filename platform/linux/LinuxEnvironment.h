@@ -13,8 +13,8 @@ class LinuxEnvironment : public Environment {
   // /proc/self/exe resolved.
   std::string programPath() override;
   // The user's own settings folder: $TARNWICK95_SYSTEM_DIR when set and not empty (the run
-  // script and the tests), else userConfigHome() + "/tarnwick95", which is created with
-  // mode 0700 (and its missing parents likewise) when it does not exist yet.
+  // script and the tests), else userConfigHome() + "/tarnwick95". Only the name: nothing on
+  // disk is touched (the settings save creates the folder, core/SettingsFile.h).
   std::string systemDirectory() override;
   // $TMPDIR when set and not empty, else /tmp.
   std::string tempDirectory() override;

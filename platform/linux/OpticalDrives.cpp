@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <climits>  // INT_MAX, which <linux/cdrom.h> uses
 #include <filesystem>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <thread>
+#include <sstream>
+
+#include "platform/Deadline.h"
 
 namespace platform::native {
 
@@ -61,23 +60,29 @@ bool readTocNow(const std::string& device, AudioCdToc& toc) {
   return audio;
 }
 
-struct PendingRead {
-  std::mutex lock;
-  std::condition_variable done;
-  bool finished = false;
-  bool audio = false;
-  AudioCdToc toc;
-};
-
-// Devices with a read under way. Never destroyed: a read that outlives its caller may end
-// while the program is exiting.
-std::mutex& busyLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
+// The table as text for the way from the child: "audio" and the minutes, seconds and frames
+// of every track start and of the lead-out; empty for no audio CD.
+std::string tocText(const AudioCdToc& toc) {
+  std::ostringstream text;
+  text << "audio " << toc.tracks.size();
+  for (const CdAddress& at : toc.tracks)
+    text << ' ' << at.minutes << ' ' << at.seconds << ' ' << at.frames;
+  text << ' ' << toc.leadOut.minutes << ' ' << toc.leadOut.seconds << ' ' << toc.leadOut.frames;
+  return text.str();
 }
-std::set<std::string>& busyDevices() {
-  static auto* devices = new std::set<std::string>;
-  return *devices;
+
+bool tocFromText(const std::string& text, AudioCdToc& toc) {
+  std::istringstream in(text);
+  std::string word;
+  std::size_t count = 0;
+  if (!(in >> word >> count) || word != "audio" || count > kMaxCdTracks) return false;
+  AudioCdToc read;
+  read.tracks.resize(count);
+  for (CdAddress& at : read.tracks)
+    if (!(in >> at.minutes >> at.seconds >> at.frames)) return false;
+  if (!(in >> read.leadOut.minutes >> read.leadOut.seconds >> read.leadOut.frames)) return false;
+  toc = std::move(read);
+  return true;
 }
 
 }  // namespace
@@ -97,31 +102,17 @@ std::vector<std::string> listOpticalDevices(const std::string& sysRoot) {
   return devices;
 }
 
-bool readAudioCdToc(const std::string& device, AudioCdToc& toc, std::chrono::milliseconds limit) {
-  {
-    std::lock_guard<std::mutex> guard(busyLock());
-    if (!busyDevices().insert(device).second) return false;
-  }
-  auto pending = std::make_shared<PendingRead>();
-  std::thread([pending, device] {
+bool readAudioCdToc(const std::string& device, AudioCdToc& toc, std::chrono::milliseconds limit,
+                    const std::function<void()>& whileWaiting) {
+  ChildWait wait;
+  wait.limit = limit;
+  wait.whileWaiting = whileWaiting;
+  wait.name = "audio CD " + device;
+  const std::optional<std::string> answer = RunInChild(wait, [&device] {
     AudioCdToc read;
-    const bool audio = readTocNow(device, read);
-    {
-      std::lock_guard<std::mutex> guard(busyLock());
-      busyDevices().erase(device);
-    }
-    std::lock_guard<std::mutex> guard(pending->lock);
-    pending->audio = audio;
-    pending->toc = std::move(read);
-    pending->finished = true;
-    pending->done.notify_all();
-  }).detach();
-
-  std::unique_lock<std::mutex> wait(pending->lock);
-  if (!pending->done.wait_for(wait, limit, [&] { return pending->finished; })) return false;
-  if (!pending->audio) return false;
-  toc = pending->toc;
-  return true;
+    return readTocNow(device, read) ? tocText(read) : std::string();
+  });
+  return answer && tocFromText(*answer, toc);
 }
 
 }  // namespace platform::native

@@ -4,6 +4,7 @@
 // drive a letter of its own and asks the drive itself what it holds.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ std::vector<std::string> listOpticalDevices(const std::string& sysRoot);
 
 // Reads the table of contents of the disc in `device` with the CD-ROM ioctls, the device
 // opened read-only and non-blocking (an empty tray or a closing door is no wait). True only
-// for a disc whose tracks are all audio tracks. A drive that has not answered within
-// `limit` counts as holding no audio CD; its late answer is dropped, and no second read of
-// the same device starts until the first has ended.
+// for a disc whose tracks are all audio tracks. The read runs in a child process
+// (platform/Deadline.h), so no thread of this process ever waits in the drive: a drive that
+// has not answered within `limit` counts as holding no audio CD, and no second read of the
+// same device starts until that child has ended. `whileWaiting` runs about every 50 ms
+// while the caller waits (a window's message pump).
 bool readAudioCdToc(const std::string& device, AudioCdToc& toc,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(1500),
+                    const std::function<void()>& whileWaiting = {});
 
 }  // namespace platform::native

@@ -109,4 +109,13 @@ bool relabelVolume(const LabelTarget& target, const std::string& label,
          sameLabel(target.fileSystem, label, identity.label);
 }
 
+bool relabelVolumeWithin(const LabelTarget& target, const std::string& label, ChildWait wait,
+                         const std::vector<std::string>& toolFolders) {
+  wait.name = "label " + target.device;
+  wait.endLate = true;
+  const std::optional<std::string> answer = RunInChild(
+      wait, [&] { return std::string(relabelVolume(target, label, toolFolders) ? "1" : "0"); });
+  return answer && *answer == "1";
+}
+
 }  // namespace platform::native

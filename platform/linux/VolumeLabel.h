@@ -10,8 +10,11 @@
 // A FUSE mount of a block device ("fuseblk") names no type; VolumeLabelTarget.h reads the
 // real one from the device first.
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "platform/Deadline.h"
 
 namespace platform::native {
 
@@ -41,5 +44,16 @@ std::vector<std::string> labelCommand(const LabelTarget& target, const std::stri
 // read back differs.
 bool relabelVolume(const LabelTarget& target, const std::string& label,
                    const std::vector<std::string>& toolFolders = {"/usr/sbin", "/sbin"});
+
+// How long a labelling tool may run before it counts as hung.
+constexpr std::chrono::seconds kLabelToolDeadline{20};
+
+// relabelVolume done by a child process under `wait` (platform/Deadline.h), so the caller
+// never waits in the tool or the device: `wait.whileWaiting` keeps a window answering, and
+// a tool that has not ended within `wait.limit` is killed with the child (its process
+// group) and the rename counts as failed. One rename of a device at a time: a second one
+// fails at once while the first still runs.
+bool relabelVolumeWithin(const LabelTarget& target, const std::string& label, ChildWait wait,
+                         const std::vector<std::string>& toolFolders = {"/usr/sbin", "/sbin"});
 
 }  // namespace platform::native

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/HangFsMount.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -48,9 +50,9 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
 
 // The program started with `system` as its system directory, its standard error into
 // `errors`; its process id once it catches `signal`, or -1.
-pid_t StartProgram(const testsupport::TempTree& system, const std::string& errors, int signal) {
+pid_t StartProgram(const std::string& system, const std::string& errors, int signal) {
   // The environment is made before fork(): the child only calls open, dup2 and exec.
-  std::vector<std::string> environment = {"TARNWICK95_SYSTEM_DIR=" + system.root().string(),
+  std::vector<std::string> environment = {"TARNWICK95_SYSTEM_DIR=" + system,
                                           "QT_QPA_PLATFORM=offscreen"};
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -73,6 +75,10 @@ pid_t StartProgram(const testsupport::TempTree& system, const std::string& error
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
+}
+
+pid_t StartProgram(const testsupport::TempTree& system, const std::string& errors, int signal) {
+  return StartProgram(system.root().string(), errors, signal);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -140,6 +146,99 @@ TEST(SessionEnd, SettingsPathsThatCannotBeUsedNeverStopTheEnd) {
     EXPECT_NE(ReadAll(errors).find("Unable to write to Quarl95v42.ini"), std::string::npos)
         << c.name << ": " << ReadAll(errors);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The program ends as soon as its window has closed, even with a drive whose mount has
+// stopped answering and an optical drive whose read waits in that mount: no thread of it
+// waits in a mount or a drive. The hang lasts until the program has ended.
+TEST(SessionEnd, TheEndDoesNotWaitForAHungDriveOrAHungCdRead) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  testsupport::TempTree system;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  // The optical drive's device, in a folder of /dev/shm private to the test's namespace,
+  // leads to a file of the hung mount; D: is the mount's root (a name looked up in it would
+  // hold the file's lookup back in the kernel, and the drive's read would never be asked).
+  const std::string device = "/dev/shm/tw-hung-cd";
+  std::ofstream(system.path("drives.map"))
+      << "C: /\nD: " << mount << " remote\nE: " << device << " cdrom\n";
+
+  constexpr int kEnded = 0, kNotEnded = 1, kNotStarted = 2, kNoCdHang = 3, kNoDevice = 4;
+  const std::string blocked = control + ".blocked";
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        if (::mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=0755") != 0 ||
+            symlink((mount + "/a.txt").c_str(), device.c_str()) != 0)
+          return kNoDevice;
+        std::ofstream(control) << "on";
+        const pid_t pid = StartProgram(system, system.path("errors").string(), SIGTERM);
+        if (pid <= 0) return kNotStarted;
+        // Until the drive's read has met the hang.
+        for (int i = 0; i < 3000 && ReadAll(blocked).find("/a.txt\n") == std::string::npos; ++i)
+          std::this_thread::sleep_for(10ms);
+        if (ReadAll(blocked).find("/a.txt\n") == std::string::npos) {
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+          return kNoCdHang;
+        }
+        kill(pid, SIGTERM);  // closes the main window
+        const int status = WaitFor(pid, 30s);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kEnded : kNotEnded;
+      },
+      std::chrono::seconds(90));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  if (result == kNoDevice) GTEST_SKIP() << "no private /dev/shm for the drive's device";
+  ASSERT_NE(result, kNotStarted);
+  ASSERT_NE(result, kNoCdHang) << "the optical drive's read never met the hang";
+  EXPECT_EQ(result, kEnded) << "the program waited for the hung mount after its window closed: "
+                            << ReadAll(system.path("errors").string());
+}
+
+}  // namespace
+
+namespace {
+
+// The settings folder on a mount that has stopped answering: the program still starts (the
+// settings file, the drive map and the autostart entry are not waited for), says that the
+// file did not answer, and at its end withholds the save instead of replacing the user's
+// file with defaults. The hang lasts until the program has ended.
+TEST(SessionEnd, ASettingsFolderOnAHungMountNeitherStopsTheProgramNorIsOverwritten) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  const std::string errors = side.path("errors").string();
+
+  constexpr int kEnded = 0, kNotEnded = 1, kNotStarted = 2;
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        std::ofstream(control) << "on";
+        const pid_t pid = StartProgram(mount + "/sub", errors, SIGTERM);
+        if (pid <= 0) return kNotStarted;
+        kill(pid, SIGTERM);
+        const int status = WaitFor(pid, 30s);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kEnded : kNotEnded;
+      },
+      std::chrono::seconds(60));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  ASSERT_NE(result, kNotStarted);
+  const std::string said = ReadAll(errors);
+  EXPECT_EQ(result, kEnded) << "the program waited for its hung settings folder: " << said;
+  EXPECT_NE(said.find("neodpověděl"), std::string::npos) << said;
+  EXPECT_NE(said.find("Nastavení se neuložilo"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unable to write"), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the start never met the hang";
 }
 
 }  // namespace

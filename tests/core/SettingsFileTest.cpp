@@ -398,7 +398,9 @@ TEST_F(SettingsFile, SaveKeepsUnknownContent) {
 }
 
 TEST_F(SettingsFile, UnwritableSystemDirectoryShowsTheErrorBox) {
-  fake.environment.systemDir += "/missing";
+  // A folder that cannot be made: its parent is a plain file.
+  std::ofstream(fake.environment.systemDir + "/plain") << "x";
+  fake.environment.systemDir += "/plain/missing";
   settings.runOnStartUp = true;
   EXPECT_FALSE(core::WriteINIs(context));
   ASSERT_EQ(fake.boxes.shown.size(), 1u);
@@ -407,6 +409,19 @@ TEST_F(SettingsFile, UnwritableSystemDirectoryShowsTheErrorBox) {
   EXPECT_EQ(fake.boxes.shown[0].caption, "Tarnwick95");
   EXPECT_EQ(fake.boxes.shown[0].style, platform::MB_OK | platform::MB_ICONSTOP);
   EXPECT_EQ(fake.autostart.writes, 0);  // nothing after the failing key
+}
+
+// The settings folder is made by the first save, private, with its missing parents.
+TEST_F(SettingsFile, TheFirstSaveMakesAPrivateSettingsFolder) {
+  const std::string parent = fake.environment.systemDir + "/config";
+  fake.environment.systemDir = parent + "/tarnwick95";
+  ASSERT_TRUE(core::WriteINIs(context));
+  EXPECT_TRUE(std::ifstream(iniPath()).good());
+  for (const std::string& folder : {parent, fake.environment.systemDir}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
 }
 
 TEST_F(SettingsFile, RunOnStartUpKeepsTheAutostartEntryInStep) {
@@ -572,6 +587,65 @@ TEST_F(SettingsFile, SaveIntoAHungMountFailsAndLeavesTheProcessFreeToEnd) {
   if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
   EXPECT_EQ(result, kFailedInTime) << "the save into the hung mount held its process up";
   EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the save never met the hang";
+}
+
+}  // namespace
+
+namespace {
+
+// The settings folder on a mount that stops answering at the start: the load gives up at its
+// deadline with a note and the defaults, leaves the autostart entry alone, and no save
+// replaces the user's file with those defaults until a load has succeeded.
+TEST_F(SettingsFile, AnUnansweredLoadGivesDefaultsAndWithholdsEverySave) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  // Where the user's real file is once the folder answers again.
+  const std::string real = side.folder("real").string();
+  const std::string ownFile = "[Config]\nUnit=B\n[Panel]\nAuto Refresh=0\n";
+  std::ofstream(real + "/Quarl95v42.ini") << ownFile;
+  const std::string report = side.path("report").string();
+
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        std::ofstream(control) << "on";
+        std::ofstream out(report);
+        auto check = [&out](bool holds, const char* what) {
+          if (!holds) out << what << "\n";
+        };
+        fake.environment.systemDir = mount + "/sub";
+        context.loadDeadline = std::chrono::milliseconds(200);
+        settings.autoRefreshEnabled = true;
+        core::ReadINIs(context);
+        check(fake.boxes.shown.size() == 1 &&
+                  fake.boxes.shown[0].text.find("neodpověděl") != std::string::npos,
+              "no note that the file did not answer");
+        check(settings.fileUnanswered && firstLoadDone, "the load did not end unanswered");
+        check(fake.autostart.writes == 0 && fake.autostart.removes == 0,
+              "the autostart entry followed defaults");
+        // The folder answers again (here: the real one), but the values are still defaults.
+        fake.environment.systemDir = real;
+        check(!core::WriteINIs(context), "a save of the defaults was reported done");
+        check(fake.boxes.shown.size() == 2 &&
+                  fake.boxes.shown[1].text.find("neuložilo") != std::string::npos,
+              "the withheld save was not told");
+        check(readBytes(real + "/Quarl95v42.ini") == ownFile, "the user's file was replaced");
+        // A later load that is answered gives the file's values, and saves work again.
+        core::ReadINIs(context);
+        check(!settings.fileUnanswered, "a load that was answered still withholds saves");
+        check(!settings.autoRefreshEnabled, "the answered load gave no values of the file");
+        check(core::WriteINIs(context), "the save after an answered load failed");
+        return 0;
+      },
+      std::chrono::seconds(30));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  ASSERT_EQ(result, 0) << "the load from the hung mount held its process up";
+  EXPECT_EQ(readBytes(report), "");
+  EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the load never met the hang";
 }
 
 }  // namespace

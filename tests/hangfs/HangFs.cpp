@@ -4,8 +4,10 @@
 //   hangfs CONTROL MOUNTPOINT [FUSE options, e.g. -f]
 //
 // It holds a folder "sub" and a file "a.txt" (three bytes). While the file CONTROL exists,
-// every statfs, getattr and readdir blocks until it is removed; the first call that blocks
-// creates CONTROL.blocked, so a test can tell that its program really met the hang.
+// every statfs, getattr and readdir blocks until it is removed (only readdir when CONTROL
+// says "readdir": the drive answers, its listing hangs); each call that blocks adds
+// the path it asked for as a line to CONTROL.blocked, so a test can tell that its program
+// really met the hang, and where.
 
 #define FUSE_USE_VERSION 31
 #include <fcntl.h>
@@ -22,13 +24,30 @@ namespace {
 
 std::string control;
 
-// Waits while the control file exists.
-void holdWhileHung() {
+// Whether the control file asks for listings alone to hang.
+bool onlyListingsHang() {
+  char text[16] = {};
+  const int fd = open(control.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  return got >= 7 && std::strncmp(text, "readdir", 7) == 0;
+}
+
+// Waits while the control file exists (for a call other than a listing: unless only
+// listings hang).
+void holdWhileHung(const char* path, bool listing = false) {
+  if (!listing && onlyListingsHang()) return;
   bool marked = false;
   while (access(control.c_str(), F_OK) == 0) {
     if (!marked) {
-      const int fd = open((control + ".blocked").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      if (fd >= 0) close(fd);
+      const int fd =
+          open((control + ".blocked").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        const std::string line = std::string(path) + "\n";
+        [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+        close(fd);
+      }
       marked = true;
     }
     usleep(10000);
@@ -40,7 +59,7 @@ constexpr const char* kFolder = "sub";
 constexpr const char* kContent = "abc";
 
 int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
-  holdWhileHung();
+  holdWhileHung(path);
   std::memset(info, 0, sizeof *info);
   if (std::strcmp(path, "/") == 0 || std::strcmp(path + 1, kFolder) == 0) {
     info->st_mode = S_IFDIR | 0755;
@@ -57,7 +76,7 @@ int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
 
 int readFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
                fuse_readdir_flags) {
-  holdWhileHung();
+  holdWhileHung(path, true);
   fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
   fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
   if (std::strcmp(path, "/") == 0) {
@@ -81,8 +100,8 @@ int readFile(const char*, char* buffer, size_t size, off_t offset, fuse_file_inf
   return static_cast<int>(size);
 }
 
-int fileSystemStats(const char*, struct statvfs* stats) {
-  holdWhileHung();
+int fileSystemStats(const char* path, struct statvfs* stats) {
+  holdWhileHung(path);
   std::memset(stats, 0, sizeof *stats);
   stats->f_bsize = stats->f_frsize = 4096;
   stats->f_blocks = 1000;

@@ -64,7 +64,8 @@ TEST(LinuxEnvironment, DirectoriesComeFromTheEnvironmentWithoutTrailingSlash) {
 }
 
 // Without TARNWICK95_SYSTEM_DIR each user has a private settings folder below the user's
-// configuration folder, made with mode 0700 (missing parents likewise) when first asked for.
+// configuration folder. Asking for it only names it: the folder may lie on a mount that no
+// longer answers (the settings save makes it).
 TEST(LinuxEnvironment, SettingsFolderIsTheUsersOwnConfigFolder) {
   testsupport::TempTree tree;
   LinuxEnvironment environment;
@@ -76,10 +77,7 @@ TEST(LinuxEnvironment, SettingsFolderIsTheUsersOwnConfigFolder) {
     EXPECT_EQ(machineDriveMapFile(), "/etc/tarnwick95/drives.map");
   }
   struct stat info {};
-  ASSERT_EQ(::stat(tree.path("cfg/tarnwick95").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-  ASSERT_EQ(::stat(tree.path("cfg").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_NE(::stat(tree.path("cfg").c_str(), &info), 0) << "nothing is touched by the name";
   {
     // A relative XDG_CONFIG_HOME does not count; ~/.config is used.
     ScopedVariable config("XDG_CONFIG_HOME", "relative");

@@ -1,16 +1,21 @@
 // Renaming a volume through the file system's own tool, on a real ext4 image file: what the
 // label may hold, the tool's command line, and every way the rename can fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/linux/ProcessStart.h"
 #include "platform/linux/VolumeLabel.h"
+#include "support/ChildRun.h"
 #include "support/TempTree.h"
 
 using namespace platform::native;
@@ -148,3 +153,51 @@ TEST_F(Ext4Image, ReadOnlyImageFails) {
   EXPECT_FALSE(runUnprivileged([&] { return relabelVolume({"ext4", target, ""}, "NOVY"); }));
   EXPECT_EQ(blkidLabel(image), "STARY");
 }
+
+namespace {
+
+// A labelling tool that never ends: the rename gives up at its deadline and kills the tool,
+// and the caller answers its messages meanwhile. The stand-in holds a FIFO open for as long
+// as it lives, so its end shows as the FIFO's end.
+TEST(VolumeLabel, AToolThatHangsIsEndedAtTheDeadline) {
+  EXPECT_CHILD_PASSES([] {
+    testsupport::TempTree tree;
+    const std::string alive = tree.path("alive").string();
+    CHILD_CHECK(mkfifo(alive.c_str(), 0600) == 0, "no FIFO");
+    const std::string tool = tree.folder("bin").string() + "/e2label";
+    std::ofstream(tool) << "#!/bin/sh\nexec 3>\"" << alive
+                        << "\"\necho started >&3\nexec sleep 600\n";
+    CHILD_CHECK(chmod(tool.c_str(), 0755) == 0, "no stand-in tool");
+    setenv("PATH", (tree.path("bin").string() + ":/usr/bin:/bin").c_str(), 1);
+    const int reader = open(alive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    CHILD_CHECK(reader >= 0, "FIFO not opened");
+
+    std::string heard;
+    int answered = 0;
+    platform::ChildWait wait;
+    wait.limit = std::chrono::milliseconds(1000);
+    wait.whileWaiting = [&] {
+      ++answered;
+      char buffer[64];
+      const ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+    };
+    const LabelTarget target{"ext4", tree.file("volume.img", 4096).string(), ""};
+    CHILD_CHECK(!relabelVolumeWithin(target, "NOVY", wait, {}), "a hung tool counted as done");
+    CHILD_CHECK(answered > 0, "the caller did not answer while the tool ran");
+    // Killed: its end of the FIFO closes (the child's watchdog fails a tool left running).
+    for (;;) {
+      pollfd end{reader, POLLIN, 0};
+      poll(&end, 1, 100);
+      char buffer[64];
+      const ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+      if (n == 0 && !heard.empty()) break;
+    }
+    CHILD_CHECK(heard == "started\n", "the stand-in tool never ran");
+    close(reader);
+    return std::string();
+  });
+}
+
+}  // namespace
