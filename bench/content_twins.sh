@@ -94,7 +94,7 @@ command_of() {
     jdupes) echo "jdupes -r -q $TREE" ;;
     rdfind) echo "rdfind -dryrun true -outputname $WORK/rdfind.txt $TREE" ;;
     fdupes) echo "fdupes -r -q $TREE" ;;
-    rmlint) echo "rmlint -T df -o summary:/dev/null -o sh:/dev/null -o json:/dev/null $TREE" ;;
+    rmlint) echo "rmlint -T df -o summary:$WORK/rmlint.txt -o sh:$WORK/rmlint.sh -o json:$WORK/rmlint.json $TREE" ;;
   esac
 }
 
