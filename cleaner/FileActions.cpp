@@ -437,7 +437,12 @@ FileActionResult TrashRow(TreeReach& reach, const FoundFileTable& table, const F
   int parentFd = -1;
   std::string leaf;
   struct stat st {};
-  FileActionResult result = reachActionableRow(reach, table, row, options, parentFd, leaf, st);
+  FileActionResult result = reachRowFile(reach, table, row, parentFd, leaf, st);
+  if (!result.ok()) return result;
+  // A read-only file goes to the trash as it is, to come back as it was.
+  struct stat judged = st;
+  if (S_ISREG(judged.st_mode)) judged.st_mode |= S_IWUSR;
+  result = checkActionable(judged);
   if (!result.ok()) return result;
   int error = 0;
   const TrashPlace* trash = trashes.forFolder(parentFd, error);

@@ -113,7 +113,8 @@ FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, cons
 class TrashFolders;  // TrashMove.h
 
 // Moves the row's file to the trash of its file system (TrashMove.h, one of `trashes`), never
-// across file systems: where there is no usable trash, NoTrash and nothing changes. A dry run
+// across file systems: where there is no usable trash, NoTrash and nothing changes. A read-only
+// file goes as it is (it is not refused, and its mode is kept for its restore). A dry run
 // checks the file and that its trash is usable or could be made, and writes nothing.
 FileActionResult TrashRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
                           TrashFolders& trashes, const RowActionOptions& options = {});

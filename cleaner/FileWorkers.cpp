@@ -172,7 +172,8 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
       // Only a file the user has not declined loses its read-only protection; a dry run
       // changes nothing and judges the file as if it had.
       actionOptions.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
-      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared) {
+      // A move to the trash keeps the file as it is, read-only bit included.
+      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared && !trashes) {
         if (const std::optional<mode_t> before = ClearRowReadOnly(reach, runList, file)) {
           cleared = true;
           modeBefore = *before;

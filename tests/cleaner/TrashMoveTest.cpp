@@ -117,7 +117,7 @@ TEST_F(HomeTrash, TrashedFileIsListedAndRestoredByteIdenticalByTheTrashTools) {
   const fs::path file = tree.path("work/50% off \xc4\x8d.bak");
   const std::string content("binary\0\xff\n tail", 14);
   writeAll(file, content);
-  ::chmod(file.c_str(), 0640);
+  ::chmod(file.c_str(), 0440);  // read-only: it goes as it is and comes back so
 
   const FileActionResult result = trash(rowOf(file), trashes);
   ASSERT_TRUE(result.ok()) << FailureReason(result, true);
@@ -137,7 +137,7 @@ TEST_F(HomeTrash, TrashedFileIsListedAndRestoredByteIdenticalByTheTrashTools) {
       << trashcli::List(home, data);
   const std::string restored = trashcli::Restore(home, data, file.string());
   EXPECT_EQ(readAll(file), content) << restored;
-  EXPECT_EQ(modeOf(file), 0640u);
+  EXPECT_EQ(modeOf(file), 0440u);
   EXPECT_TRUE(namesIn(bin / "files").empty());
   EXPECT_TRUE(namesIn(bin / "info").empty());
 }
