@@ -177,6 +177,29 @@ TEST_F(HomeTrash, FailedRenameLeavesNoInfoFile) {
   EXPECT_TRUE(namesIn(bin / "files").empty());
 }
 
+// In a folder anyone may write, a file swapped in for the listed one after its check is never
+// trashed: the name goes through the private folder, is found to be another file and comes
+// back; no info file is left.
+TEST_F(HomeTrash, FileSwappedInAfterTheCheckIsNeverTrashed) {
+  const fs::path box = tree.folder("box");
+  ::chmod(box.c_str(), 0777);
+  const fs::path listed = box / "x.bak", other = box / "y.keep";
+  writeAll(listed, "listed");
+  writeAll(other, "never listed");
+  const FoundFileTable one = rowOf(listed);
+  const std::function<void()> swap = [&] {
+    ::renameat2(AT_FDCWD, listed.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  };
+  RowActionOptions options;
+  options.afterCheck = &swap;
+  const FileActionResult result = trash(one, trashes, options);
+  EXPECT_EQ(result.error, FileActionError::Changed);
+  EXPECT_EQ(readAll(listed), "never listed");
+  EXPECT_EQ(readAll(other), "listed");
+  EXPECT_TRUE(namesIn(bin / "files").empty());
+  EXPECT_TRUE(namesIn(bin / "info").empty());
+}
+
 TEST_F(HomeTrash, DryRunMakesNothing) {
   const fs::path file = tree.path("work/x.bak");
   writeAll(file, "x");
