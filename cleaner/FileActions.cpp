@@ -12,6 +12,7 @@
 #include <random>
 #include <string_view>
 
+#include "cleaner/TrashMove.h"
 #include "cleaner/UniqueFd.h"
 
 namespace cleaner {
@@ -428,6 +429,32 @@ FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, cons
           return failure(FileActionError::Changed);
         }
         return FileActionResult{};
+      });
+}
+
+FileActionResult TrashRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                          TrashFolders& trashes, const RowActionOptions& options) {
+  int parentFd = -1;
+  std::string leaf;
+  struct stat st {};
+  FileActionResult result = reachRowFile(reach, table, row, parentFd, leaf, st);
+  if (!result.ok()) return result;
+  // A read-only file goes to the trash as it is, to come back as it was.
+  struct stat judged = st;
+  if (S_ISREG(judged.st_mode)) judged.st_mode |= S_IWUSR;
+  result = checkActionable(judged);
+  if (!result.ok()) return result;
+  int error = 0;
+  const TrashPlace* trash = trashes.forFolder(parentFd, error);
+  if (!trash) return failure(FileActionError::NoTrash, error);
+  if (options.dryRun) return {};
+  if (options.afterCheck && *options.afterCheck) (*options.afterCheck)();
+  const DirList& tree = *TreeOf(table, row);
+  const std::string folderPath = tree.realPath(row.dir);
+  const std::string original = folderPath + (folderPath == "/" ? "" : "/") + leaf;
+  return actSafely(
+      tree, row, options, parentFd, leaf, st, [&](int folderFd, const std::string& name) {
+        return PutIntoTrash(*trash, folderFd, name, st, leaf, original, options.beforeTrashRename);
       });
 }
 

@@ -47,6 +47,7 @@ enum class FileActionError {
   Changed,        // the file, or a folder on its way, is no longer the one the search found
   NoIdentity,     // the row keeps no identity, so nothing may be done to its file
   NoSafePlace,    // its folder is open to others and no private folder could be had
+  NoTrash,        // its file system has no trash that may be used (TrashMove.h)
   System,         // any other failure; `systemError` holds the errno
 };
 
@@ -95,6 +96,8 @@ struct RowActionOptions {
   const std::function<void()>* whileParked = nullptr;
   // The private folders of the run (PrivateFolder.h); null: the call uses its own.
   PrivateFolders* privateFolders = nullptr;
+  // A move to the trash: called once the info file is written, before the file is renamed.
+  const std::function<void()>* beforeTrashRename = nullptr;
 };
 
 FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
@@ -106,5 +109,14 @@ FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const 
 FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
                              int targetFd, const std::string& newName,
                              const RowActionOptions& options = {});
+
+class TrashFolders;  // TrashMove.h
+
+// Moves the row's file to the trash of its file system (TrashMove.h, one of `trashes`), never
+// across file systems: where there is no usable trash, NoTrash and nothing changes. A read-only
+// file goes as it is (it is not refused, and its mode is kept for its restore). A dry run
+// checks the file and that its trash is usable or could be made, and writes nothing.
+FileActionResult TrashRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
+                          TrashFolders& trashes, const RowActionOptions& options = {});
 
 }  // namespace cleaner

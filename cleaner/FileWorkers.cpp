@@ -9,8 +9,10 @@
 #include "cleaner/PrivateFolder.h"
 #include "cleaner/ProgressView.h"
 #include "cleaner/ResultSelection.h"
+#include "cleaner/TrashMove.h"
 #include "cleaner/TreeReach.h"
 #include "platform/DrivePaths.h"
+#include "platform/RecycleBins.h"
 
 namespace cleaner {
 
@@ -49,6 +51,15 @@ const ActionTexts kMoveTexts{
     "Chyba při mazání souboru",
     "Některé soubory nešly přesunout. Přejete si zobrazit jejich seznam ?",
     "Mazání souborů...",
+};
+
+const ActionTexts kTrashTexts{
+    "Přesouvá se do koše soubor",
+    "Přesunout do koše soubor",
+    "nelze přesunout do koše",
+    "Chyba při přesunu do koše",
+    "Některé soubory nešly přesunout do koše. Přejete si zobrazit jejich seznam ?",
+    "Přesun do koše...",
 };
 
 const char* const kNoSelection = "Nejsou vybrané žádné položky...";
@@ -98,10 +109,12 @@ void reportLeftovers(FileRunContext& context, const RunOutcome& outcome) {
   context.platform.boxes.messageBox(kWorkerOwner, text, "Informace", MB_OK | MB_ICONINFORMATION);
 }
 
-// The one algorithm of both workers. For a move, `targetFd` is the checked target folder
-// (-1 only in a dry run whose folder is not made yet).
+// The one algorithm of the workers. For a move, `targetFd` is the checked target folder
+// (-1 only in a dry run whose folder is not made yet); for a move to the trash, `trashes` the
+// run's trash folders.
 RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
-                    const ActionTexts& texts, bool moving, int targetFd) {
+                    const ActionTexts& texts, bool moving, int targetFd,
+                    TrashFolders* trashes = nullptr) {
   const core::Settings& settings = context.settings;
   MessageBoxes& boxes = context.platform.boxes;
   ProgressView& progress = context.progress;
@@ -159,7 +172,8 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
       // Only a file the user has not declined loses its read-only protection; a dry run
       // changes nothing and judges the file as if it had.
       actionOptions.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
-      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared) {
+      // A move to the trash keeps the file as it is, read-only bit included.
+      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared && !trashes) {
         if (const std::optional<mode_t> before = ClearRowReadOnly(reach, runList, file)) {
           cleared = true;
           modeBefore = *before;
@@ -169,9 +183,12 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
       bool succeeded = false;
       if (goAhead) {
         // A moved file keeps its name as on disk, not the lower-cased column text.
-        result = moving ? MoveRowInto(reach, runList, file, targetFd,
-                                      std::string(LeafOf(runList, file)), actionOptions)
-                        : DeleteRow(reach, runList, file, actionOptions);
+        if (trashes)
+          result = TrashRow(reach, runList, file, *trashes, actionOptions);
+        else
+          result = moving ? MoveRowInto(reach, runList, file, targetFd,
+                                        std::string(LeafOf(runList, file)), actionOptions)
+                          : DeleteRow(reach, runList, file, actionOptions);
         succeeded = result.ok();
         if (succeeded && context.acted) context.acted(runList, file);
       }
@@ -273,16 +290,27 @@ RunOutcome MoveUp(FileRunContext& context, const FoundFileTable& runList,
   return runFiles(context, runList, kMoveTexts, true, target.fd.get());
 }
 
-ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
+RunOutcome TrashUp(FileRunContext& context, const FoundFileTable& runList) {
+  TrashFolders trashes(platform::HomeRecycleBin(context.platform.environment.homeDirectory()),
+                       !context.dryRun);
+  return runFiles(context, runList, kTrashTexts, true, -1, &trashes);
+}
+
+namespace {
+
+// Delete and move to the trash of the selected rows: one question, the same steps.
+ResultAction removeSelected(FileRunContext& context, FoundFileTable& table,
                             std::vector<bool>& selected,
-                            const std::vector<SubDirToRemove>& subDirsToRemove) {
+                            const std::vector<SubDirToRemove>& subDirsToRemove, bool toTrash) {
   ResultAction action;
   int count = 0;
   if (!anySelected(context, table, selected, count)) return action;
-  if (context.platform.boxes.messageBox(
-          kResultOwner,
-          "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?",
-          "Potvrzení", MB_YESNO | MB_ICONQUESTION) != IDYES)
+  const std::string question =
+      toTrash
+          ? "Opravdu si přejete přesunout " + std::to_string(count) + " vybraných souborů do koše ?"
+          : "Opravdu si přejete smazat " + std::to_string(count) + " vybraných souborů ?";
+  if (context.platform.boxes.messageBox(kResultOwner, question, "Potvrzení",
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
     return action;
   // Twin rows: deleting every copy of a file is asked about once more. Moving keeps them.
   if (SelectionHoldsWholeGroup(table, selected) &&
@@ -294,11 +322,25 @@ ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
   context.windows.hideResultList();
   const FoundFileTable runList = TakeSelectedRows(table, selected);
   action.ran = true;
-  action.run = CleanUp(context, runList);
+  action.run = toTrash ? TrashUp(context, runList) : CleanUp(context, runList);
   RemoveEmptySubDirs(subDirsToRemove);
   context.progress.hideBox();
   action.rowsRemain = !table.rows.empty();
   return action;
+}
+
+}  // namespace
+
+ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
+                            std::vector<bool>& selected,
+                            const std::vector<SubDirToRemove>& subDirsToRemove) {
+  return removeSelected(context, table, selected, subDirsToRemove, context.settings.deleteToTrash);
+}
+
+ResultAction TrashSelected(FileRunContext& context, FoundFileTable& table,
+                           std::vector<bool>& selected,
+                           const std::vector<SubDirToRemove>& subDirsToRemove) {
+  return removeSelected(context, table, selected, subDirsToRemove, true);
 }
 
 ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,

@@ -96,6 +96,10 @@ struct RunOutcome {
 RunOutcome CleanUp(FileRunContext& context, const FoundFileTable& runList);
 RunOutcome MoveUp(FileRunContext& context, const FoundFileTable& runList,
                   const std::string& targetFolder);
+// Moves the run list to the desktop's trash (TrashMove.h): the home trash is the one under
+// the environment's home folder (platform::HomeRecycleBin). A file whose file system has no
+// usable trash is a failure like any other; nothing is ever copied.
+RunOutcome TrashUp(FileRunContext& context, const FoundFileTable& runList);
 
 struct ResultAction {
   bool ran = false;         // false: no selection, declined, or no usable target; rows unchanged
@@ -114,6 +118,15 @@ struct ResultAction {
 ResultAction DeleteSelected(FileRunContext& context, FoundFileTable& table,
                             std::vector<bool>& selected,
                             const std::vector<SubDirToRemove>& subDirsToRemove);
+
+// With the setting "Mazat do koše" (Settings::deleteToTrash), DeleteSelected is TrashSelected.
+//
+// Move to the trash of the selected rows (command "Přesunout do koše"): as DeleteSelected,
+// with the question "Opravdu si přejete přesunout N vybraných souborů do koše ?" and TrashUp
+// in place of CleanUp.
+ResultAction TrashSelected(FileRunContext& context, FoundFileTable& table,
+                           std::vector<bool>& selected,
+                           const std::vector<SubDirToRemove>& subDirsToRemove);
 
 // Move of the selected rows to `targetFolder` ("Default move dir" or a chosen folder; "\" is
 // appended when missing). As DeleteSelected, with the question naming the folder. An empty

@@ -211,6 +211,18 @@ bool renameWithoutReplacing(int fromFd, const std::string& from, int toFd, const
 
 }  // namespace
 
+std::optional<std::uint64_t> MountIdOf(int fd) {
+  const std::optional<FolderFacts> facts = factsOf(fd);
+  if (!facts) return std::nullopt;
+  return facts->mountId;
+}
+
+UniqueFd MountRootOf(int folderFd) {
+  const std::optional<FolderFacts> facts = factsOf(folderFd);
+  if (!facts) return {};
+  return basesAbove(folderFd, facts->mountId).mountRoot;
+}
+
 bool OthersMayChangeEntries(const struct stat& folder, uid_t me) {
   if (folder.st_uid != me && folder.st_uid != 0) return true;
   return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0;

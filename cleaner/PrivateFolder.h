@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ namespace cleaner {
 // status `folder`: it belongs to someone else, or it has its group or other write bit set and
 // is not sticky.
 bool OthersMayChangeEntries(const struct stat& folder, uid_t me);
+
+// The id of the mount that holds the open file `fd` (a number made from the device where the
+// kernel gives no mount id); nothing when it cannot be read.
+std::optional<std::uint64_t> MountIdOf(int fd);
+
+// The top folder of the mount that holds the folder open as `folderFd`, found by walking ".."
+// without leaving the mount (an O_PATH handle); empty when it cannot be found.
+UniqueFd MountRootOf(int folderFd);
 
 // Where a parked entry came from.
 struct ParkedPlace {

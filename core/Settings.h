@@ -138,6 +138,9 @@ struct Settings {
   // "Minimum Age Hours": the standard clean leaves out files changed more recently than this
   // many hours ago (the later of modification and status change); 0 lists every age.
   int minimumAgeHours = 0;  // 0..99999
+  // "Delete To Trash": the result window's delete command moves the files to the desktop's
+  // trash instead of deleting them.
+  bool deleteToTrash = false;
 
   // No key: true while these values are the defaults because the file did not answer in
   // time at the first load (its folder on a mount that no longer answers). Saves are

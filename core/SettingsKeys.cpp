@@ -256,6 +256,8 @@ std::vector<SettingKey> buildTable() {
   rows.push_back(integer(
       safety, "Minimum Age Hours", [](Settings& s, int) -> int& { return s.minimumAgeHours; }, 0,
       99999));
+  rows.push_back(boolean(safety, "Delete To Trash",
+                         [](Settings& s, int) -> bool& { return s.deleteToTrash; }));
 
   rows.push_back(
       integer(config, "Show Quarl in", [](Settings& s, int) -> int& { return s.showQuarlIn; }));

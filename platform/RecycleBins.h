@@ -1,8 +1,8 @@
 #pragma once
 // Where the desktop keeps a user's deleted files: the places the standard clean empties as
-// "the recycle bins". Linux desktops keep one bin per user at the top of each file system
-// the user deleted from, under one of two names, and one in the user's home folder for the
-// file system that holds it.
+// "the recycle bins" and the places a move to the trash puts files (cleaner/TrashMove.h).
+// Linux desktops keep one bin per user at the top of each file system the user deleted from,
+// under one of two names, and one in the user's data folder for the file system that holds it.
 
 #include <string>
 #include <vector>
@@ -14,8 +14,18 @@ namespace platform {
 // ".Trash/<uid>" (the shared ".Trash" folder holds one folder per user).
 std::vector<std::string> DriveRecycleBins(unsigned uid);
 
-// The bin in the home folder `home` (a native absolute path): "<home>/.local/share/Trash".
-// Empty when `home` is empty.
+// The names a move to the trash uses at a mount's top folder: the shared folder of all users
+// (".Trash", used only when it is root's, sticky and no link) and, inside it, the user's own
+// folder; else the user's own folder beside it (".Trash-<uid>").
+inline constexpr const char* kSharedTrashName = ".Trash";
+std::string SharedTrashUserFolder(unsigned uid);  // "<uid>"
+std::string OwnTrashFolder(unsigned uid);         // ".Trash-<uid>"
+
+// The bin in the user's data folder: "$XDG_DATA_HOME/Trash" when XDG_DATA_HOME is an absolute
+// path, else "<home>/.local/share/Trash" (`home` a native absolute path). Empty when neither
+// is known.
 std::string HomeRecycleBin(const std::string& home);
+// The same with the value of XDG_DATA_HOME given (null: not set).
+std::string HomeRecycleBin(const std::string& home, const char* dataHome);
 
 }  // namespace platform

@@ -173,6 +173,8 @@ void TCleanResult::buildPopupMenu() {
   PopupMenu1 = new QMenu(this);
   addEntry(PopupMenu1, "&Smazat vybrané soubory", this, &TCleanResult::Button3Click,
            QKeySequence(Qt::Key_Delete));
+  addEntry(PopupMenu1, "Přesunout do &koše", this, &TCleanResult::TrashClick,
+           QKeySequence(Qt::CTRL | Qt::Key_K));
   addEntry(PopupMenu1, "&Otevřít soubor asociovaným programem", this, &TCleanResult::OpenShell,
            QKeySequence(Qt::CTRL | Qt::Key_O));
   addEntry(PopupMenu1, "Otevřít jako &text", this, &TCleanResult::OpenTextClick,

@@ -104,7 +104,8 @@ class TCleanResult : public QDialog {
   void OpenShell();
   void OpenTextClick();
   void OpenDirClick();
-  void Button3Click();  // delete the selected files
+  void Button3Click();  // delete the selected files (to the trash with "Mazat do koše")
+  void TrashClick();    // move the selected files to the desktop's trash
   void Button2Click();  // move them to "Default move dir"
   void Button5Click();  // move them to a folder chosen now
   void CloseClick();

@@ -134,6 +134,15 @@ void TCleanResult::Button3Click() {
   });
 }
 
+void TCleanResult::TrashClick() {
+  static const std::vector<cleaner::SubDirToRemove> none;
+  const std::vector<cleaner::SubDirToRemove>& subDirs =
+      DiskCleanOf(app_) ? DiskCleanOf(app_)->subDirsToRemove() : none;
+  runFileAction([&](cleaner::FileRunContext& context, std::vector<bool>& selected) {
+    return cleaner::TrashSelected(context, table_, selected, subDirs);
+  });
+}
+
 void TCleanResult::Button2Click() {
   const std::string target = app_.settings.defaultMoveDir;
   // No default folder (the home folder lies on no drive): the user chooses one.

@@ -139,6 +139,7 @@ class TConfig : public QDialog {
   QPushButton* KeepFileButton = nullptr;    // add a file
   QPushButton* KeepRemoveButton = nullptr;  // remove the selected entries
   QCheckBox* FilesInUseBox = nullptr;       // leave out files running programs hold open
+  QCheckBox* DeleteToTrashBox = nullptr;    // "Mazat do koše": delete moves to the trash
   NumberEdit* MinimumAgeEdit = nullptr;     // minimum age, 0..99999 hours
 
  public slots:

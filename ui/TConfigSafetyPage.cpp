@@ -1,6 +1,6 @@
 // The configuration dialog's page "Bezpečnost": the keep list (files and folders no search
-// ever lists), leaving out files running programs hold open, and the minimum age of the files
-// the standard clean lists.
+// ever lists), leaving out files running programs hold open, the minimum age of the files
+// the standard clean lists, and whether the result window's delete goes to the trash.
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -55,15 +55,19 @@ QWidget* TConfig::buildSafetyPage() {
   keepLayout->addWidget(KeepListBox);
   keepLayout->addLayout(keepButtons);
 
-  // The guards of cleaning; a further choice of how files are deleted belongs in this frame.
+  // The guards of cleaning and how files are deleted.
   QGroupBox* guards = new QGroupBox(QStringLiteral("Čištění a mazání"), page);
   FilesInUseBox = new QCheckBox(
       QStringLiteral("&Vynechat soubory, které mají otevřené běžící programy"), guards);
   MinimumAgeEdit = new NumberEdit(0, 99999, 5, guards);
   auto* ageLabel = new QLabel(QStringLiteral("Vynechat soubory změněné před méně než:"), guards);
   ageLabel->setBuddy(MinimumAgeEdit);
+  DeleteToTrashBox = new QCheckBox(QStringLiteral("Mazat do &koše"), guards);
+  DeleteToTrashBox->setToolTip(
+      QStringLiteral("Příkaz Smazat přesouvá soubory do koše, odkud je lze obnovit"));
   auto* guardsLayout = new QGridLayout(guards);
   guardsLayout->addWidget(FilesInUseBox, 0, 0, 1, 4);
+  guardsLayout->addWidget(DeleteToTrashBox, 2, 0, 1, 4);
   guardsLayout->addWidget(ageLabel, 1, 0);
   guardsLayout->addWidget(MinimumAgeEdit, 1, 1);
   guardsLayout->addWidget(new QLabel(QStringLiteral("hodinami (0 = žádné omezení)"), guards), 1, 2);
@@ -87,6 +91,7 @@ QWidget* TConfig::buildSafetyPage() {
     }
   });
   bindCheck(FilesInUseBox, [](AppContext& a) -> bool& { return a.settings.skipFilesInUse; });
+  bindCheck(DeleteToTrashBox, [](AppContext& a) -> bool& { return a.settings.deleteToTrash; });
   bindNumber(MinimumAgeEdit, [](AppContext& a) -> int& { return a.settings.minimumAgeHours; });
   connect(KeepFolderButton, &QPushButton::clicked, this,
           [this] { addKeptEntry(chooseKeptFolder()); });

@@ -89,8 +89,11 @@ std::string UsageText() {
          "  --delete         delete every row found\n"
          "  --move DIR       move every row found into DIR (created when missing; never a\n"
          "                   drive's root, the searched folder, or another user's folder)\n"
-         "  --dry-run        with --delete or --move: make every check, only say what would\n"
-         "                   be done; nothing is changed\n"
+         "  --trash          move every row found to the desktop's trash, on the row's own\n"
+         "                   file system (never a copy); a file whose file system has no\n"
+         "                   usable trash fails and stays where it is\n"
+         "  --dry-run        with --delete, --move or --trash: make every check, only say\n"
+         "                   what would be done; nothing is changed\n"
          "  --quiet, -q      no progress line (it is shown on standard error only while\n"
          "                   that is a terminal)\n"
          "  --threads N      read the folders on N threads (1 to 64); default: the\n"
@@ -127,14 +130,15 @@ std::string UsageText() {
          "  --json           print one JSON array; each row has its \"group\"\n"
          "  --csv            print CSV with a sixth column \"group\"\n"
          "With none of the six choices given, those of the settings file hold; with any given,\n"
-         "exactly the given ones are on. twins only lists: --delete and --move are refused,\n"
-         "because a run over every row would remove every copy of a file.\n"
+         "exactly the given ones are on. twins only lists: --delete, --move and --trash are\n"
+         "refused, because a run over every row would remove every copy of a file.\n"
          "\n"
          "clean refuses (exit status 2) to empty a protected folder: /, a drive's root, the\n"
          "home folder, ~/.config, ~/.local, ~/.ssh, /etc, /usr, /var, /boot, /home or a folder\n"
          "above one of them, in \"Other Dirs\" or as the temporary folder.\n"
          "\n"
-         "Exit status: 0 done, 1 some files could not be deleted or moved, 2 bad usage or a\n"
+         "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), 2 bad "
+         "usage or a\n"
          "protected folder to empty, 3 nothing found. The settings file is only read, never\n"
          "written.\n";
 }
@@ -163,8 +167,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
   }
 
   const bool twins = options.command == Command::Twins;
-  bool sawDelete = false;
-  bool sawMove = false;
+  int actions = 0;  // --delete, --move and --trash given
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     // Options that take a value read the next word; a missing value is a usage error.
@@ -205,7 +208,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       if (taken == OptionTaken::Error) return result;
       if (taken == OptionTaken::Yes) continue;
     }
-    if (twins && (word == "--delete" || word == "--move")) {
+    if (twins && (word == "--delete" || word == "--move" || word == "--trash")) {
       result.error = word + " is refused for twins: it would remove every copy of a file";
       return result;
     }
@@ -249,12 +252,15 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
     } else if (word == "--csv") {
       options.csv = true;
     } else if (word == "--delete") {
-      sawDelete = true;
+      actions += options.action != Action::Delete;
       options.action = Action::Delete;
     } else if (word == "--move") {
       if (!folderValue(options.moveTarget)) return result;
-      sawMove = true;
+      actions += options.action != Action::Move;
       options.action = Action::Move;
+    } else if (word == "--trash") {
+      actions += options.action != Action::Trash;
+      options.action = Action::Trash;
     } else if (word == "--dry-run") {
       options.dryRun = true;
     } else if (word == "--quiet" || word == "-q") {
@@ -283,8 +289,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       return result;
     }
   }
-  if (sawDelete && sawMove) {
-    result.error = "--delete and --move exclude each other";
+  if (actions > 1) {
+    result.error = "--delete, --move and --trash exclude each other";
     return result;
   }
   if (options.json && options.csv) {
@@ -296,7 +302,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
     return result;
   }
   if (options.dryRun && options.action == Action::List) {
-    result.error = "--dry-run goes with --delete or --move";
+    result.error = "--dry-run goes with --delete, --move or --trash";
     return result;
   }
   if (options.command == Command::Big) {

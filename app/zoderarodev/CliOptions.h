@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Action { List, Delete, Move };
+enum class Action { List, Delete, Move, Trash };
 enum class Command { Clean, Big, Twins };
 
 // The twin search's choices given on the command line.
@@ -62,8 +62,8 @@ struct ParseResult {
 };
 
 // Parses argv[1..]. The first word must be "clean", "big" or "twins" (or --help / -h
-// alone). The twin search only lists: --delete and --move are refused for it, as they would
-// remove every copy of a file.
+// alone). The twin search only lists: --delete, --move and --trash are refused for it, as they
+// would remove every copy of a file.
 ParseResult ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, ending in a line break.

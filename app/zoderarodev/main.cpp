@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
       const std::string path = cleaner::NativePath(table, row);
       if (options.action == cli::Action::Delete)
         std::cerr << "would delete: " << cli::TerminalText(path) << '\n';
+      else if (options.action == cli::Action::Trash)
+        std::cerr << "would trash: " << cli::TerminalText(path) << '\n';
       else
         std::cerr << "would move: " << cli::TerminalText(path) << " -> "
                   << cli::TerminalText(options.moveTarget) << '\n';
@@ -268,6 +270,9 @@ int main(int argc, char** argv) {
   cleaner::RunOutcome outcome;
   if (options.action == cli::Action::Delete) {
     outcome = cleaner::CleanUp(run, result.table);
+    if (!options.dryRun) cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
+  } else if (options.action == cli::Action::Trash) {
+    outcome = cleaner::TrashUp(run, result.table);
     if (!options.dryRun) cleaner::RemoveEmptySubDirs(result.SubDirsToRemove);
   } else {
     outcome = cleaner::MoveUp(run, result.table, moveTarget);

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "StandardCleanFixture.h"
 #include "cleaner/MaskList.h"
 
@@ -226,6 +228,23 @@ TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {
   EXPECT_TRUE(progress.saw("caption:ZodeRarodev (vlastní adresář)..."));
   settings.cleanUpRecycled = false;
   EXPECT_EQ(shown(run()), Rows{"c:\\own\\x.bak"});
+}
+
+TEST_F(StandardCleanTest, HomeRecycleBinFollowsTheDataFolder) {
+  // The desktop keeps the home trash in $XDG_DATA_HOME when that is set.
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  ::setenv("XDG_DATA_HOME", folder(c, "data/u").c_str(), 1);
+  request.homeDirectory = folder(c, "home/u");
+  file(c, "data/u/Trash/files/d.txt");
+  file(c, "home/u/.local/share/Trash/files/old.txt");
+  settings.cleanUpRecycled = true;
+  const Rows found = shown(run());
+  if (before)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(found, Rows{"c:\\data\\u\\trash\\files\\d.txt"});
 }
 
 TEST_F(StandardCleanTest, RecycleBinPlantedAsALinkIsNotEmptied) {

@@ -40,6 +40,7 @@ class CliTest : public ::testing::Test {
   testsupport::TempTree drive;
   testsupport::TempTree side;  // system directory, temporary directory, move targets, output
   std::string systemDir;       // TARNWICK95_SYSTEM_DIR; side's "system" unless a test sets it
+  std::vector<std::string> moreVariables;  // further "NAME=value" entries of the environment
 
   void SetUp() override {
     side.folder("system");
@@ -61,6 +62,7 @@ class CliTest : public ::testing::Test {
     const std::string system = systemDir.empty() ? side.path("system").string() : systemDir;
     std::vector<std::string> variables{"TARNWICK95_SYSTEM_DIR=" + system,
                                        "TMPDIR=" + side.path("tmp").string(), "LC_ALL=C"};
+    variables.insert(variables.end(), moreVariables.begin(), moreVariables.end());
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -36,11 +36,24 @@ TEST(CliOptions, RefusedValuesAreNamedInTheError) {
       {{"clean", "--groups"}, "--groups needs a value"},
       {{"big", "--threads", "65"}, "--threads takes a number from 1 to 64: 65"},
       {{"twins", "--threads", ""}, "--threads takes a number from 1 to 64: "},
+      {{"twins", "--trash"}, "--trash is refused for twins: it would remove every copy of a file"},
+      {{"clean", "--trash", "--delete"}, "--delete, --move and --trash exclude each other"},
+      {{"clean", "--move", "/keep", "--trash"}, "--delete, --move and --trash exclude each other"},
+      {{"clean", "--dry-run"}, "--dry-run goes with --delete, --move or --trash"},
   };
   for (const auto& c : cases) {
     const cli::ParseResult result = cli::ParseArguments(c.arguments);
     EXPECT_FALSE(result.options.has_value()) << c.error;
     EXPECT_EQ(result.error, c.error);
+  }
+}
+
+TEST(CliOptions, TrashGoesWithDryRunAndBigToo) {
+  for (const char* command : {"clean", "big"}) {
+    const cli::ParseResult result = cli::ParseArguments({command, "--trash", "--dry-run"});
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_EQ(result.options->action, cli::Action::Trash);
+    EXPECT_TRUE(result.options->dryRun);
   }
 }
 

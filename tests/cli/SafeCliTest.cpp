@@ -59,11 +59,15 @@ TEST_F(CliTest, ListingAndDryRunLeaveTheTreeExactlyAsItWas) {
   ASSERT_EQ(before.size(), 9u);
 
   const std::string target = side.path("not-made/yet").string();
+  // The trash a real run would use, in a data folder outside the drive.
+  moreVariables = {"HOME=" + side.folder("home").string(),
+                   "XDG_DATA_HOME=" + side.folder("data").string()};
   const std::vector<std::vector<std::string>> runs = {
       {"clean", "C:"},
       {"clean", "C:", "--delete", "--dry-run"},
       {"clean", "C:", "--move", target, "--dry-run"},
       {"clean", "--dir", drive.path("junk").string(), "--delete", "--dry-run"},
+      {"clean", "C:", "--trash", "--dry-run"},
   };
   for (const auto& arguments : runs) {
     SCOPED_TRACE(arguments.back());
@@ -71,6 +75,7 @@ TEST_F(CliTest, ListingAndDryRunLeaveTheTreeExactlyAsItWas) {
     EXPECT_LE(outcome.status, 1) << outcome.err;
     EXPECT_EQ(snapshot(drive.root()), before);
     EXPECT_FALSE(fs::exists(side.path("not-made")));
+    EXPECT_FALSE(fs::exists(side.path("data/Trash")));
   }
 
   // The dry run says what the real run would do, read-only file and emptied folder included.
@@ -81,6 +86,9 @@ TEST_F(CliTest, ListingAndDryRunLeaveTheTreeExactlyAsItWas) {
   EXPECT_NE(moved.err.find("would move: " + drive.path("a/X.BAK").string() + " -> " + target),
             std::string::npos)
       << moved.err;
+  const Outcome trashed = run({"clean", "C:", "--trash", "--dry-run"});
+  EXPECT_NE(trashed.err.find("would trash: " + drive.path("a/X.BAK").string()), std::string::npos)
+      << trashed.err;
 }
 
 TEST_F(CliTest, RefusedMoveFolderEndsWithStatusTwoBeforeAnythingMoves) {

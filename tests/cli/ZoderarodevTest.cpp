@@ -287,6 +287,7 @@ TEST_F(CliTest, TwinsRefuseDeleteAndMove) {
       {"twins", "C:", "--groups", "1"}, {"twins", "C:", "--dry-run"},
       {"clean", "C:", "--size"},        {"twins", "Q:"},
       {"twins", "C:", "--any-name"},    {"clean", "C:", "--content"},
+      {"twins", "C:", "--trash"},
   };
   for (const auto& arguments : cases) {
     Outcome cli = run(arguments);
@@ -296,5 +297,5 @@ TEST_F(CliTest, TwinsRefuseDeleteAndMove) {
   EXPECT_TRUE(fs::exists(drive.path("a/x.txt")));
   EXPECT_TRUE(fs::exists(drive.path("b/x.txt")));
   const std::string help = run({"--help"}).out;
-  EXPECT_NE(help.find("--delete and --move are refused"), std::string::npos);
+  EXPECT_NE(help.find("--delete, --move and --trash are\nrefused"), std::string::npos);
 }
