@@ -27,7 +27,7 @@ bool isListedFile(int dirFd, const char* name, unsigned char type) {
   if (type == DT_REG) return true;
   if (type != DT_LNK) return false;
   struct stat target;
-  return !(fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
+  return !(WalkStat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
 }
 
 // Keeps one record per file the walk meets. Between directories the walk pumps messages;
