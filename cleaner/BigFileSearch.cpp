@@ -160,8 +160,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
   BigFileCollector collector(request, tree);
-  WalkOptions walk =
-      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
+  WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk);
   if (abortRequested) return aborted();

@@ -47,6 +47,13 @@ class CallSlot {
     const std::int64_t since = since_.load(std::memory_order_relaxed);
     return since > 0 && Now() - since > deadline.count();
   }
+  // Abandons the slot when its current call has missed `deadline`; true then. Otherwise it
+  // leaves the slot as it is.
+  bool abandonIfMissed(std::chrono::nanoseconds deadline) {
+    std::int64_t since = since_.load(std::memory_order_relaxed);
+    if (since <= 0 || Now() - since <= deadline.count()) return false;
+    return since_.compare_exchange_strong(since, kAbandoned, std::memory_order_acq_rel);
+  }
   // Abandons the slot. True when the thread was inside a call then: it is left behind and
   // must not be waited for. False when it was between calls: it will fail its next begin()
   // and can be waited for.

@@ -216,6 +216,11 @@ void CollectDirectories(const std::string& drivePath, const std::string& realRoo
   WalkOptions walk = options;
   walk.hung = hung;
   WalkInParallel(root, ChooseWalkThreads(options, {job->resolved}), list, walk);
+  // The root's paths too, so that what a search does after its walks leaves them alone.
+  if (hung->device(root.identity.device)) {
+    hung->markRoot(realRoot);
+    hung->markRoot(job->resolved);
+  }
 }
 
 }  // namespace cleaner

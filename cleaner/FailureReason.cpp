@@ -66,6 +66,8 @@ std::string FailureReason(const FileActionResult& result, bool moving) {
       return "hledání o souboru nezjistilo potřebné údaje";
     case FileActionError::NoSafePlace:
       return moving ? "nelze bezpečně přesunout" : "nelze bezpečně smazat";
+    case FileActionError::NoAnswer:
+      return "jednotka se souborem neodpovídá";
     case FileActionError::System:
       return systemReason(result.systemError);
   }

@@ -47,6 +47,7 @@ enum class FileActionError {
   Changed,        // the file, or a folder on its way, is no longer the one the search found
   NoIdentity,     // the row keeps no identity, so nothing may be done to its file
   NoSafePlace,    // its folder is open to others and no private folder could be had
+  NoAnswer,       // its drive did not answer in time (a mount that stopped answering)
   System,         // any other failure; `systemError` holds the errno
 };
 

@@ -275,8 +275,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   DirList& dirs = *tree;
   TwinFiles files;
   TwinCollector collector(files, platform.pump, pumpAtPolls);
-  WalkOptions walk =
-      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
+  WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });
