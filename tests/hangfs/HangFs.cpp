@@ -4,7 +4,8 @@
 //   hangfs CONTROL MOUNTPOINT [FUSE options, e.g. -f]
 //
 // It holds a folder "sub" and a file "a.txt" (three bytes). While the file CONTROL exists,
-// every statfs, getattr and readdir blocks until it is removed; the first call that blocks
+// every statfs, getattr, readdir and unlink blocks until it is removed (an unlink is then
+// refused: the file stays); the first call that blocks
 // creates CONTROL.blocked, so a test can tell that its program really met the hang.
 
 #define FUSE_USE_VERSION 31
@@ -81,6 +82,11 @@ int readFile(const char*, char* buffer, size_t size, off_t offset, fuse_file_inf
   return static_cast<int>(size);
 }
 
+int removeFile(const char*) {
+  holdWhileHung();
+  return -EACCES;
+}
+
 int fileSystemStats(const char*, struct statvfs* stats) {
   holdWhileHung();
   std::memset(stats, 0, sizeof *stats);
@@ -107,6 +113,7 @@ int main(int argc, char** argv) {
   operations.open = openFile;
   operations.read = readFile;
   operations.statfs = fileSystemStats;
+  operations.unlink = removeFile;
   // FUSE sees the program name and what follows CONTROL.
   argv[1] = argv[0];
   return fuse_main(argc - 1, argv + 1, &operations, nullptr);

@@ -1,0 +1,170 @@
+// The walk on a mount that stops answering, over a seam: a visitor whose call (made as the
+// walk's own calls are, under the reader's deadline) blocks until the test lets it go. The
+// walk must end while the call is still blocked, count the folder as unreadable, leave the
+// mount alone for the rest of the search, and end at once on a stop; a slow call that
+// answers in time is waited for. Each case runs in a child with a watchdog, and lets the
+// blocked call go before it ends, so no reader outlives the test.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "cleaner/DirectoryWalk.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/ChildRun.h"
+#include "support/ProcessThreads.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::TempTree;
+
+// A visitor whose call for every file named "block" blocks until `released`, and whose call
+// for every other file takes `slow`.
+struct BlockingVisitor : cleaner::WalkVisitor {
+  mutable std::atomic<bool> blocked{false};
+  std::atomic<bool> released{false};
+  std::chrono::milliseconds slow{0};
+  std::atomic<int> files{0};
+  bool examine(int, const char* name, unsigned char, cleaner::EntryFacts&) const override {
+    return cleaner::WatchedCall(
+               [&] {
+                 if (std::string(name) == "block") {
+                   blocked = true;
+                   for (int i = 0; !released && i < 30000; ++i) std::this_thread::sleep_for(1ms);
+                 } else if (slow.count() > 0) {
+                   std::this_thread::sleep_for(slow);
+                 }
+                 return 0;
+               },
+               -1) == 0;
+  }
+  void file(std::uint32_t, const char*, unsigned char, const cleaner::EntryFacts&) override {
+    ++files;
+  }
+};
+
+// Records what the walk tells of the folder it waits for.
+struct WaitRecorder : cleaner::WalkProgress {
+  std::vector<std::string> named;
+  void waitingFor(const std::string& drivePath, const std::string&) override {
+    named.push_back(drivePath);
+  }
+};
+
+bool Listed(const cleaner::DirList& dirs, const std::string& path) {
+  for (const auto& d : dirs)
+    if (d.path == path) return true;
+  return false;
+}
+
+// Waits (bounded) until the threads of this process are back to `count`.
+std::string ThreadsBackTo(int count) {
+  for (int i = 0; i < 100 && testsupport::ThreadsAfterJoin(getpid(), count) != count; ++i) {
+  }
+  return testsupport::ThreadsOf(getpid()) == count ? "" : "a reader outlived the test";
+}
+
+TEST(HungWalk, AMissedCallCountsItsFolderUnreadableAndTheMountStaysHung) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_CHILD_PASSES([threads]() -> std::string {
+      TempTree tree = TempTree::inMemory();
+      tree.file("a/f1");
+      tree.file("b/block");
+      tree.file("b/c/f2");
+      const int before = testsupport::ThreadsOf(getpid());
+      BlockingVisitor visitor;
+      WaitRecorder progress;
+      std::uint64_t unreadable = 0;
+      cleaner::WalkOptions options;
+      options.threads = threads;
+      options.visitor = &visitor;
+      options.progress = &progress;
+      options.unreadableFolders = &unreadable;
+      options.callDeadline = 200ms;
+      options.nameWaitAfter = 0ms;
+      options.hung = std::make_shared<cleaner::HungMounts>();
+      cleaner::DirList dirs;
+      cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+
+      CHILD_CHECK(visitor.blocked, "the walk never met the blocking call");
+      CHILD_CHECK(!visitor.released, "the walk waited for the blocked call");
+      CHILD_CHECK(unreadable >= 1, "the hung folder was not counted");
+      CHILD_CHECK(!Listed(dirs, "C:\\b\\"), "the hung folder was added");
+      CHILD_CHECK(!Listed(dirs, "C:\\b\\c\\"), "a folder below the hung one was read");
+      CHILD_CHECK(!progress.named.empty() && !progress.named.front().empty(),
+                  "the folder waited for was not named");
+      CHILD_CHECK(progress.named.back().empty(), "the name stayed after the wait");
+
+      // The same mount again in this search: nothing is asked, the root counts.
+      const std::uint64_t counted = unreadable;
+      const int filesBefore = visitor.files;
+      cleaner::DirList again;
+      cleaner::CollectDirectories("C:\\", tree.root().string(), again, options);
+      CHILD_CHECK(again.empty() && unreadable == counted + 1, "the hung mount was read again");
+      CHILD_CHECK(visitor.files == filesBefore, "the hung mount was read again");
+
+      visitor.released = true;
+      return ThreadsBackTo(before);
+    });
+  }
+}
+
+TEST(HungWalk, AStopEndsTheWalkWhileAReaderIsBlocked) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_CHILD_PASSES([threads]() -> std::string {
+      TempTree tree = TempTree::inMemory();
+      tree.file("b/block");
+      for (int i = 0; i < 20; ++i) tree.file("d" + std::to_string(i) + "/f");
+      const int before = testsupport::ThreadsOf(getpid());
+      BlockingVisitor visitor;
+      bool stop = false;
+      platform::fake::CountingPump pump;
+      for (int call = 1; call < 1000; ++call)
+        pump.actions.push_back({call, [&] { stop = stop || visitor.blocked; }});
+      std::uint64_t unreadable = 0;
+      cleaner::WalkOptions options;
+      options.threads = threads;
+      options.visitor = &visitor;
+      options.pump = &pump;
+      options.stopRequested = &stop;
+      options.unreadableFolders = &unreadable;  // the deadline (10 s) is never reached
+      cleaner::DirList dirs;
+      cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+      CHILD_CHECK(stop && !visitor.released, "the walk did not end on the stop");
+      CHILD_CHECK(unreadable == 0, "a stop is no unreadable folder");
+      visitor.released = true;
+      return ThreadsBackTo(before);
+    });
+  }
+}
+
+TEST(HungWalk, ASlowMountThatAnswersEveryCallInTimeIsReadToItsEnd) {
+  EXPECT_CHILD_PASSES([]() -> std::string {
+    // Each call takes a quarter of the deadline; the folder as a whole takes several times it.
+    TempTree tree = TempTree::inMemory();
+    for (int i = 0; i < 16; ++i) tree.file("slow/f" + std::to_string(i));
+    BlockingVisitor visitor;
+    visitor.slow = 50ms;
+    std::uint64_t unreadable = 0;
+    cleaner::WalkOptions options;
+    options.threads = 1;
+    options.visitor = &visitor;
+    options.unreadableFolders = &unreadable;
+    options.callDeadline = 200ms;
+    cleaner::DirList dirs;
+    cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
+    CHILD_CHECK(visitor.files == 16 && unreadable == 0 && dirs.size() == 2u,
+                "the slow folder was not read to its end");
+    return "";
+  });
+}
+
+}  // namespace
