@@ -5,8 +5,9 @@
 //
 // It holds a folder "sub" and a file "a.txt" (three bytes). While the file CONTROL exists,
 // every statfs, getattr, readdir and unlink blocks until it is removed (an unlink is then
-// refused: the file stays); the first call that blocks
-// creates CONTROL.blocked, so a test can tell that its program really met the hang.
+// refused: the file stays); when CONTROL holds a path ("/sub"), only the calls on that path
+// and below it block. The first call that blocks creates CONTROL.blocked, so a test can tell
+// that its program really met the hang.
 
 #define FUSE_USE_VERSION 31
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -23,10 +25,25 @@ namespace {
 
 std::string control;
 
-// Waits while the control file exists.
-void holdWhileHung() {
+// Whether the hang holds `path` now: the control file exists and names no path, or one that
+// `path` is or lies below.
+bool hangs(const char* path) {
+  std::FILE* file = std::fopen(control.c_str(), "re");
+  if (!file) return false;
+  char only[256] = {};
+  const std::size_t got = std::fread(only, 1, sizeof only - 1, file);
+  std::fclose(file);
+  if (got == 0 || only[0] != '/') return true;
+  only[std::strcspn(only, "\n")] = 0;
+  const std::size_t length = std::strlen(only);
+  return path && std::strncmp(path, only, length) == 0 &&
+         (path[length] == 0 || path[length] == '/');
+}
+
+// Waits while the hang holds `path` (null: the file system as a whole).
+void holdWhileHung(const char* path = nullptr) {
   bool marked = false;
-  while (access(control.c_str(), F_OK) == 0) {
+  while (hangs(path)) {
     if (!marked) {
       const int fd = open((control + ".blocked").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
       if (fd >= 0) close(fd);
@@ -41,7 +58,7 @@ constexpr const char* kFolder = "sub";
 constexpr const char* kContent = "abc";
 
 int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
-  holdWhileHung();
+  holdWhileHung(path);
   std::memset(info, 0, sizeof *info);
   if (std::strcmp(path, "/") == 0 || std::strcmp(path + 1, kFolder) == 0) {
     info->st_mode = S_IFDIR | 0755;
@@ -58,7 +75,7 @@ int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
 
 int readFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
                fuse_readdir_flags) {
-  holdWhileHung();
+  holdWhileHung(path);
   fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
   fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
   if (std::strcmp(path, "/") == 0) {
@@ -82,8 +99,8 @@ int readFile(const char*, char* buffer, size_t size, off_t offset, fuse_file_inf
   return static_cast<int>(size);
 }
 
-int removeFile(const char*) {
-  holdWhileHung();
+int removeFile(const char* path) {
+  holdWhileHung(path);
   return -EACCES;
 }
 
