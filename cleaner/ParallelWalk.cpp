@@ -238,8 +238,10 @@ class Walk {
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next == top.node->children.size()) {
-        // Every directory below has been handed on: the subtree is no longer needed.
-        top.node->children.clear();
+        // Every directory below has been handed on: the subtree is no longer needed. (On a
+        // hung mount a worker may still be reading in it: then it goes with the walk, once
+        // every worker has ended or been left behind.)
+        if (!mountHung_) top.node->children.clear();
         stack.pop_back();
         continue;
       }
