@@ -26,8 +26,10 @@ constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // never fewer than the least (DirectoryChain's own least).
 constexpr std::size_t kChainPerReader = 4;
 constexpr std::size_t kLeastChain = 2;
-// How long the caller's thread waits for a directory before it pumps messages again.
+// How long the caller's thread waits for a directory before it pumps messages again, and
+// before it looks again whether the directory is read.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+constexpr auto kCallerSlice = std::chrono::milliseconds(1);
 
 // Skipped: left out by a rule, or gone meanwhile; Unreadable: a folder that could not be
 // opened (counted for the user). Abandoned is never published: the reader was left behind
@@ -284,6 +286,7 @@ class Walk {
   template <class Paths>
   Wait waitFor(Node* node, const Paths& paths) {
     const auto start = std::chrono::steady_clock::now();
+    auto lastPump = start;
     bool named = false;
     Wait result = Wait::Ready;
     for (;;) {
@@ -297,10 +300,13 @@ class Walk {
         callerWaitsFor_ = node;
         // A worker held back by the read-ahead still takes the folder waited for.
         if (!node->taken) workCv_.notify_all();
-        doneCv_.wait_for(lock, kPumpInterval, [&] { return node->state != State::Pending; });
+        doneCv_.wait_for(lock, kCallerSlice, [&] { return node->state != State::Pending; });
         callerWaitsFor_ = nullptr;
         if (node->state != State::Pending) break;
       }
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastPump < kPumpInterval) continue;
+      lastPump = now;
       if (options_.pump) options_.pump->processMessages();
       if (stopRequested()) {
         result = Wait::Stopped;
@@ -349,7 +355,10 @@ class Walk {
         tasks_.push_back(it->get());
       readAhead_.fetch_add(node.readAhead(), std::memory_order_relaxed);
       node.state = state;
-      wakeCaller = callerWaitsFor_ == &node;
+      // The caller's thread looks again every kCallerSlice anyway; it is woken at once only
+      // when nothing else is left to read meanwhile, so a fast walk does not pay a wake-up
+      // for every folder.
+      wakeCaller = callerWaitsFor_ == &node && (tasks_.empty() || heldBack_.load());
       wakeWorkers = std::min(idle_, node.children.size());
     }
     if (wakeCaller) doneCv_.notify_one();
