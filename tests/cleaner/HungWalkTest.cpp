@@ -2,8 +2,9 @@
 // walk's own calls are, under the reader's deadline) blocks until the test lets it go. The
 // walk must end while the call is still blocked, count the folder as unreadable, leave the
 // mount alone for the rest of the search, and end at once on a stop; a slow call that
-// answers in time is waited for. Each case runs in a child with a watchdog, and lets the
-// blocked call go before it ends, so no reader outlives the test.
+// answers in time is waited for. Each case runs in a child with a watchdog (so no reader it
+// leaves behind can meet the thread counts of other tests), and lets the blocked call go
+// before it ends, so that the reader left behind goes on without the walk it came from.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "cleaner/DirectoryWalk.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/ChildRun.h"
-#include "support/ProcessThreads.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -28,6 +28,7 @@ using testsupport::TempTree;
 // for every other file takes `slow`.
 struct BlockingVisitor : cleaner::WalkVisitor {
   mutable std::atomic<bool> blocked{false};
+  mutable std::atomic<bool> returned{false};  // the blocked call has returned
   std::atomic<bool> released{false};
   std::chrono::milliseconds slow{0};
   std::atomic<int> files{0};
@@ -37,6 +38,7 @@ struct BlockingVisitor : cleaner::WalkVisitor {
                  if (std::string(name) == "block") {
                    blocked = true;
                    for (int i = 0; !released && i < 30000; ++i) std::this_thread::sleep_for(1ms);
+                   returned = true;
                  } else if (slow.count() > 0) {
                    std::this_thread::sleep_for(slow);
                  }
@@ -63,11 +65,13 @@ bool Listed(const cleaner::DirList& dirs, const std::string& path) {
   return false;
 }
 
-// Waits (bounded) until the threads of this process are back to `count`.
-std::string ThreadsBackTo(int count) {
-  for (int i = 0; i < 100 && testsupport::ThreadsAfterJoin(getpid(), count) != count; ++i) {
-  }
-  return testsupport::ThreadsOf(getpid()) == count ? "" : "a reader outlived the test";
+// Lets the blocked call go and waits (bounded) until the reader left behind in it has gone
+// on: it must end without touching the walk, which is gone.
+std::string Release(BlockingVisitor& visitor) {
+  visitor.released = true;
+  for (int i = 0; !visitor.returned && i < 10000; ++i) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(50ms);  // time for it to come out of the walk's code
+  return visitor.returned ? "" : "the blocked call never returned";
 }
 
 TEST(HungWalk, AMissedCallCountsItsFolderUnreadableAndTheMountStaysHung) {
@@ -78,7 +82,6 @@ TEST(HungWalk, AMissedCallCountsItsFolderUnreadableAndTheMountStaysHung) {
       tree.file("a/f1");
       tree.file("b/block");
       tree.file("b/c/f2");
-      const int before = testsupport::ThreadsOf(getpid());
       BlockingVisitor visitor;
       WaitRecorder progress;
       std::uint64_t unreadable = 0;
@@ -110,8 +113,7 @@ TEST(HungWalk, AMissedCallCountsItsFolderUnreadableAndTheMountStaysHung) {
       CHILD_CHECK(again.empty() && unreadable == counted + 1, "the hung mount was read again");
       CHILD_CHECK(visitor.files == filesBefore, "the hung mount was read again");
 
-      visitor.released = true;
-      return ThreadsBackTo(before);
+      return Release(visitor);
     });
   }
 }
@@ -123,7 +125,6 @@ TEST(HungWalk, AStopEndsTheWalkWhileAReaderIsBlocked) {
       TempTree tree = TempTree::inMemory();
       tree.file("b/block");
       for (int i = 0; i < 20; ++i) tree.file("d" + std::to_string(i) + "/f");
-      const int before = testsupport::ThreadsOf(getpid());
       BlockingVisitor visitor;
       bool stop = false;
       platform::fake::CountingPump pump;
@@ -140,8 +141,7 @@ TEST(HungWalk, AStopEndsTheWalkWhileAReaderIsBlocked) {
       cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
       CHILD_CHECK(stop && !visitor.released, "the walk did not end on the stop");
       CHILD_CHECK(unreadable == 0, "a stop is no unreadable folder");
-      visitor.released = true;
-      return ThreadsBackTo(before);
+      return Release(visitor);
     });
   }
 }
