@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "StandardCleanFixture.h"
 #include "cleaner/DirectoryWalk.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/ChildRun.h"
@@ -51,12 +52,15 @@ struct BlockingVisitor : cleaner::WalkVisitor {
   }
 };
 
-// Records what the walk tells of the folder it waits for.
-struct WaitRecorder : cleaner::WalkProgress {
-  std::vector<std::string> named;
-  void waitingFor(const std::string& drivePath, const std::string&) override {
+// The progress box as the window has it: records the second line and whether it shows.
+struct WaitRecorder : testsupport::RecordingProgress {
+  std::vector<std::string> named;  // what the walk told of the folder it waits for
+  bool label2Visible = false;
+  void waitingFor(const std::string& drivePath, const std::string& realPath) override {
     named.push_back(drivePath);
+    RecordingProgress::waitingFor(drivePath, realPath);
   }
+  void setLabel2Visible(bool visible) override { label2Visible = visible; }
 };
 
 bool Listed(const cleaner::DirList& dirs, const std::string& path) {
@@ -104,6 +108,9 @@ TEST(HungWalk, AMissedCallCountsItsFolderUnreadableAndTheMountStaysHung) {
       CHILD_CHECK(!progress.named.empty() && !progress.named.front().empty(),
                   "the folder waited for was not named");
       CHILD_CHECK(progress.named.back().empty(), "the name stayed after the wait");
+      CHILD_CHECK(progress.saw("label2:Čekám na složku: C:\\b\\"),
+                  "the box did not name the folder");
+      CHILD_CHECK(!progress.label2Visible, "the box kept the name after the wait");
 
       // The same mount again in this search: nothing is asked, the root counts.
       const std::uint64_t counted = unreadable;
