@@ -101,11 +101,11 @@ bool ReadBigFileEntry(int dirFd, const char* name, unsigned char type, EntryFact
   // asked what it is.
   if (type != DT_REG && type != DT_LNK) return false;
   struct stat st;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (WalkStat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno != ENOENT;  // gone since it was listed, or unreadable: 0 bytes
   if (S_ISLNK(st.st_mode)) {
     struct stat target;  // a link to a directory counts as a directory
-    if (fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
+    if (WalkStat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
   } else if (!S_ISREG(st.st_mode)) {
     return false;  // replaced by a directory or a special file since it was listed
   }
@@ -160,8 +160,7 @@ BigFileResult SearchBigFiles(platform::Platform& platform, const core::Settings&
   auto tree = std::make_shared<DirList>();
   DirList& dirs = *tree;
   BigFileCollector collector(request, tree);
-  WalkOptions walk =
-      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
+  WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk);
   if (abortRequested) return aborted();

@@ -34,11 +34,12 @@ int openPiece(int base, const std::string& path) {
     struct open_how how {};
     how.flags = kDirFlags;
     how.resolve = RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, base, path.c_str(), &how, sizeof how);
+    const long fd = WatchedCall(
+        [&] { return ::syscall(SYS_openat2, base, path.c_str(), &how, sizeof how); }, -1L);
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     noOpenat2.store(true, std::memory_order_relaxed);
   }
-  return ::openat(base, path.c_str(), kDirFlags);
+  return WatchedCall([&] { return ::openat(base, path.c_str(), kDirFlags); }, -1);
 }
 
 FileIdentity identityOf(const struct stat& st) {
@@ -49,8 +50,12 @@ FileIdentity identityOf(const struct stat& st) {
 
 bool ReadFolderStatus(int fd, FolderStatus& status) {
   struct statx stx {};
-  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
-              STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx) == 0) {
+  if (WatchedCall(
+          [&] {
+            return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                           STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx);
+          },
+          -1) == 0) {
     status.identity = {static_cast<std::uint64_t>(makedev(stx.stx_dev_major, stx.stx_dev_minor)),
                        static_cast<std::uint64_t>(stx.stx_ino)};
     status.owner = stx.stx_uid;
@@ -61,7 +66,7 @@ bool ReadFolderStatus(int fd, FolderStatus& status) {
   }
   if (errno != ENOSYS) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
+  if (WatchedCall([&] { return ::fstat(fd, &st); }, -1) != 0) return false;
   status = {identityOf(st), st.st_uid, 0, false};
   return true;
 }
@@ -74,7 +79,7 @@ bool InAnotherMount(const FolderStatus& root, const FolderStatus& folder) {
 bool StillAFolder(int parentFd, const char* name, int error, FolderStatus& status) {
   if (error == ENOENT || error == ENOTDIR || error == ELOOP) return false;
   struct stat st;
-  if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (WalkStat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     status = {};
     status.owner = static_cast<uid_t>(-1);
     return errno != ENOENT && errno != ENOTDIR;
@@ -85,7 +90,7 @@ bool StillAFolder(int parentFd, const char* name, int error, FolderStatus& statu
 
 FileIdentity IdentityOf(int fd) {
   struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) return {};
+  if (fd < 0 || WatchedCall([&] { return fstat(fd, &st); }, -1) != 0) return {};
   return identityOf(st);
 }
 
@@ -129,7 +134,7 @@ DirectoryChain::Entry* DirectoryChain::reach(const std::string& path,
     std::size_t pos =
         stack_.empty() || stack_.back().path == "/" ? 1 : stack_.back().path.size() + 1;
     if (path == "/") {
-      int fd = ::open("/", kDirFlags);
+      int fd = WatchedCall([&] { return ::open("/", kDirFlags); }, -1);
       if (fd < 0) return nullptr;
       push("/", fd);
     }
@@ -183,7 +188,7 @@ int DirectoryChain::openChild(const std::string& parentPath, const FileIdentity&
   if (unreadable) *unreadable = false;
   Entry* parentEntry = reach(parentPath, &parent);
   if (!parentEntry) return -1;
-  int fd = openat(parentEntry->fd, name.c_str(), kDirFlags);
+  int fd = WatchedCall([&] { return openat(parentEntry->fd, name.c_str(), kDirFlags); }, -1);
   if (fd < 0) {
     if (unreadable) *unreadable = StillAFolder(parentEntry->fd, name.c_str(), errno, status);
     return -1;

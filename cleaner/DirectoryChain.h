@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "cleaner/CallWatch.h"
+
 namespace cleaner {
 
 // Device and inode of a directory, to notice that a path now names something else.
@@ -104,13 +106,15 @@ bool ListingFillsBuffer(int fd);
 // `fillsBuffer` (ListingFillsBuffer for this directory's file system) a listing that left
 // room for the longest entry is taken as the end, which spares the usual last, empty read.
 // False when reading the directory failed (the entries before the failure were visited).
+// Each read keeps the calling thread's deadline (CallWatch.h).
 template <class Visit>
 bool ForEachEntry(int fd, Visit&& visit, bool fillsBuffer = false) {
   alignas(8) char buffer[32768];
   // The longest entry: the record's header and a name of 255 bytes with its end, aligned.
   constexpr ssize_t kLongestEntry = 280;
   for (;;) {
-    ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    const ssize_t n =
+        WatchedCall([&] { return getdents64(fd, buffer, sizeof buffer); }, ssize_t{-1});
     if (n <= 0) return n == 0;
     for (ssize_t offset = 0; offset < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);

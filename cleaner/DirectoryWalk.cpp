@@ -4,54 +4,24 @@
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/ParallelWalk.h"
 #include "cleaner/TrustedPath.h"
-#include "cleaner/WalkEntries.h"
+#include "cleaner/UniqueFd.h"
 
 namespace cleaner {
-namespace {
-
-// Reads the directory open as `fd` (entry `index` of the list) once: returns its
-// subdirectory names in listing order and shows its files to the listing and the visitor.
-std::vector<std::string> readDirectory(int fd, std::uint32_t index, const WalkOptions& options,
-                                       bool fillsBuffer, std::u32string& scratch) {
-  std::vector<std::string> names;
-  ListedFile file;
-  file.dir = index;
-  if (options.visitor) options.visitor->directory(index);
-  bool readFailed = false;
-  const std::uint64_t files = ReadWalkEntries(
-      fd, options, fillsBuffer, scratch, file, [&](const char* name) { names.emplace_back(name); },
-      [&](const ListedFile& found) { options.listed->push_back(found); },
-      [&](const char* name, unsigned char type, const EntryFacts& facts) {
-        options.visitor->file(index, name, type, facts);
-      },
-      readFailed);
-  if (readFailed && options.unreadableFolders) ++*options.unreadableFolders;
-  if (options.progress) {
-    WalkCounts& counts = options.progress->counts;
-    ++counts.foldersDone;
-    counts.foldersFound += names.size();
-    counts.filesFound += files;
-  }
-  return names;
-}
-
-struct Frame {
-  std::uint32_t entry;   // index into the list
-  std::string realPath;  // of that directory
-  FileIdentity identity;
-  std::vector<std::string> children;
-  std::size_t next = 0;
-};
-
-}  // namespace
 
 int WalkThreads(int requested) {
   if (requested >= 1 && requested <= 64) return requested;
@@ -112,74 +82,144 @@ int openRoot(const std::string& realRoot, const WalkOptions& options, DirectoryC
   return fd;
 }
 
+// The root of a walk as a thread of its own opens it, with everything it needs copied in, so
+// that a root on a hung mount can be left behind with it.
+struct OpenedRoot {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;  // guarded by mutex
+  // The whole opening is one watched call: its inner calls are not watched one by one.
+  CallSlot slot;
+  // The inputs: the root and the root's part of the options (see openRootAway).
+  std::string realRoot;
+  WalkOptions options;
+  std::optional<FileIdentity> rootIdentity;
+  // The outputs, valid once finished.
+  int fd = -1;  // owned here until taken
+  bool unreadable = false;
+  bool kept = false;  // the root lies in a kept folder
+  std::string resolved;
+  FolderStatus status;
+  bool fillsBuffer = false;
+
+  ~OpenedRoot() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void openRootHere(OpenedRoot& job) {
+  DirectoryChain chain(2);
+  const int fd = openRoot(job.realRoot, job.options, chain, job.resolved, job.unreadable);
+  if (fd < 0 || !ReadFolderStatus(fd, job.status)) return;
+  if (job.options.keep && job.options.keep->holdsFolderOrAbove(fd)) {
+    job.kept = true;
+    return;
+  }
+  job.fillsBuffer = ListingFillsBuffer(fd);
+  // The chain's descriptor goes with the chain: the walk gets one of its own, at the start.
+  job.fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (job.fd >= 0) lseek(job.fd, 0, SEEK_SET);
+}
+
+enum class RootWait { Opened, Missed, Stopped };
+
+// Opens the root on a thread of its own, which as a whole keeps the walk's deadline; the
+// caller pumps messages meanwhile and names the root to the progress once it has waited
+// long. Missed: the root did not answer in time; Stopped: a stop came first. In both the
+// thread may be left behind (it closes what it opened itself).
+RootWait openRootAway(const std::string& drivePath, const std::string& realRoot,
+                      const WalkOptions& options, std::shared_ptr<OpenedRoot>& job) {
+  job = std::make_shared<OpenedRoot>();
+  job->realRoot = realRoot;
+  job->options.trustedRoot = options.trustedRoot;
+  job->options.owner = options.owner;
+  job->options.ownedOnly = options.ownedOnly;
+  job->options.keep = options.keep;
+  if (options.rootIdentity) {
+    job->rootIdentity = *options.rootIdentity;
+    job->options.rootIdentity = &*job->rootIdentity;
+  }
+  std::thread opener([job] {
+    if (job->slot.begin()) {
+      openRootHere(*job);
+      job->slot.end();
+    }
+    std::lock_guard<std::mutex> lock(job->mutex);
+    job->finished = true;
+    job->done.notify_all();
+  });
+
+  const auto start = std::chrono::steady_clock::now();
+  bool named = false, stopped = false, missed = false;
+  std::unique_lock<std::mutex> lock(job->mutex);
+  while (!job->done.wait_for(lock, std::chrono::milliseconds(20), [&] { return job->finished; })) {
+    lock.unlock();
+    if (!stopped && !missed) {
+      if (options.pump) options.pump->processMessages();
+      stopped = options.stopRequested && *options.stopRequested;
+      missed = !stopped && job->slot.missed(options.callDeadline);
+      // Left behind inside its call; otherwise it has just ended (or not begun) and ends now.
+      if ((stopped || missed) && job->slot.abandon()) {
+        opener.detach();
+        break;
+      }
+      missed = false;
+      if (!named && options.progress &&
+          std::chrono::steady_clock::now() - start >= options.nameWaitAfter) {
+        named = true;
+        options.progress->waitingFor(drivePath, realRoot);
+      }
+    }
+    lock.lock();
+  }
+  if (lock.owns_lock()) lock.unlock();
+  if (opener.joinable()) opener.join();
+  if (named) options.progress->waitingFor({}, {});
+  return stopped ? RootWait::Stopped : missed ? RootWait::Missed : RootWait::Opened;
+}
+
 }  // namespace
 
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options) {
-  DirectoryChain chain(options.maxOpen);
-  std::string resolved;
-  bool unreadable = false;
-  const int rootFd = openRoot(realRoot, options, chain, resolved, unreadable);
-  WalkRoot root{0, resolved, rootFd, {}, 0, {}, false};
-  if (rootFd < 0 || !ReadFolderStatus(rootFd, root.status)) {
-    if (unreadable && options.unreadableFolders) ++*options.unreadableFolders;
+  auto countUnreadable = [&] {
+    if (options.unreadableFolders) ++*options.unreadableFolders;
+  };
+  const std::shared_ptr<HungMounts> hung =
+      options.hung ? options.hung : std::make_shared<HungMounts>();
+  if (hung->holds(realRoot)) return countUnreadable();
+  std::shared_ptr<OpenedRoot> job;
+  switch (openRootAway(drivePath, realRoot, options, job)) {
+    case RootWait::Stopped:
+      return;
+    case RootWait::Missed:
+      hung->markRoot(realRoot);
+      return countUnreadable();
+    case RootWait::Opened:
+      break;
+  }
+  if (job->fd < 0) {
+    if (job->unreadable && !job->kept) countUnreadable();
     return;
   }
-  root.identity = root.status.identity;
-  // A root in a kept folder (or kept itself) is not even read.
-  if (options.keep && options.keep->holdsFolderOrAbove(rootFd)) return;
-  root.device =
-      options.deviceOf ? options.deviceOf(resolved, root.identity.device) : root.identity.device;
-  // Everything the walk reads lies on the root's file system.
-  root.fillsBuffer = ListingFillsBuffer(rootFd);
+  const UniqueFd rootFd(std::exchange(job->fd, -1));
+  WalkRoot root{0, job->resolved, rootFd.get(),    job->status.identity,
+                0, job->status,   job->fillsBuffer};
+  if (hung->device(root.identity.device)) return countUnreadable();
+  root.device = options.deviceOf ? options.deviceOf(job->resolved, root.identity.device)
+                                 : root.identity.device;
 
-  std::u32string scratch;
-  auto stopped = [&] { return options.stopRequested && *options.stopRequested; };
   if (options.pump) options.pump->processMessages();
-  if (stopped()) return;
-  root.index = list.addRoot(drivePath, resolved, root.identity);
+  if (options.stopRequested && *options.stopRequested) return;
+  root.index = list.addRoot(drivePath, job->resolved, root.identity);
   if (options.progress) ++options.progress->counts.foldersFound;
-  if (const int threads = ChooseWalkThreads(options, {resolved}); threads > 1) {
-    WalkInParallel(root, threads, list, options);
-    return;
-  }
-  std::vector<Frame> stack;
-  stack.push_back({root.index, resolved, root.identity,
-                   readDirectory(rootFd, root.index, options, root.fillsBuffer, scratch)});
-  if (options.progress)
-    options.progress->folderWalked(options.progress->counts, stack.back().realPath);
-
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.children.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const std::string& name = top.children[top.next++];
-    if (options.skipBelowRoot && top.entry == root.index && options.skipBelowRoot(name)) {
-      if (options.progress) --options.progress->counts.foldersFound;  // never to be read
-      continue;
-    }
-    std::string childReal = JoinNative(top.realPath, name);
-    FolderStatus status;
-    bool failed = false;
-    const int fd = chain.openChild(top.realPath, top.identity, name, childReal, status, &failed);
-    if (fd < 0 || LeftOutByRule(options, root, childReal, status)) {
-      if (fd < 0 && failed && !LeftOutByRule(options, root, childReal, status) &&
-          options.unreadableFolders)
-        ++*options.unreadableFolders;
-      if (options.progress) --options.progress->counts.foldersFound;  // never to be read
-      continue;
-    }
-
-    if (options.pump) options.pump->processMessages();
-    if (stopped()) return;
-    std::uint32_t index = list.addChild(top.entry, name, status.identity);
-    std::vector<std::string> children =
-        readDirectory(fd, index, options, root.fillsBuffer, scratch);
-    stack.push_back({index, std::move(childReal), status.identity, std::move(children)});
-    if (options.progress)
-      options.progress->folderWalked(options.progress->counts, stack.back().realPath);
+  WalkOptions walk = options;
+  walk.hung = hung;
+  WalkInParallel(root, ChooseWalkThreads(options, {job->resolved}), list, walk);
+  // The root's paths too, so that what a search does after its walks leaves them alone.
+  if (hung->device(root.identity.device)) {
+    hung->markRoot(realRoot);
+    hung->markRoot(job->resolved);
   }
 }
 

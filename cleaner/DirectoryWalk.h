@@ -3,12 +3,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cleaner/CallWatch.h"
 #include "cleaner/DirList.h"
 #include "cleaner/DirectoryMask.h"
 #include "cleaner/EntryFacts.h"
@@ -17,6 +19,7 @@
 #include "cleaner/WalkProgress.h"
 #include "platform/DirectoryReaders.h"
 #include "platform/MessagePump.h"
+#include "platform/Platform.h"
 
 namespace cleaner {
 
@@ -41,8 +44,11 @@ class WalkVisitor {
   // to a directory, which a search leaves out), a device, socket or pipe. `type` is the
   // directory entry's type (DT_REG, DT_LNK, ...); DT_UNKNOWN only when the system gives no
   // type and the entry cannot be asked for one either. Names holding "\" never come. Ask
-  // relative to `fd` (fstatat with AT_SYMLINK_NOFOLLOW), never by opening the file; the
-  // descriptor belongs to the walk. The default wants every entry and reads nothing.
+  // relative to `fd` (WalkStat with AT_SYMLINK_NOFOLLOW, which keeps the walk's deadline),
+  // never by opening the file; the descriptor belongs to the walk. When a WalkStat fails,
+  // return without touching anything else: the walk may have left this thread behind on a
+  // hung mount, and the search's objects may be gone. The default wants every entry and
+  // reads nothing.
   virtual bool examine(int fd, const char* name, unsigned char type, EntryFacts& facts) const {
     (void)fd, (void)name, (void)type, (void)facts;
     return true;
@@ -70,10 +76,9 @@ struct WalkOptions {
   // Open descriptors the walk may hold (with several threads: in all, besides a few for each
   // reading thread; never more than a quarter of the process's limit of open files).
   std::size_t maxOpen = 48;
-  // Threads that read directories: 1 reads them on the caller's thread; 2 to 64 on the
-  // caller's thread and that many less one workers, the caller's thread pumping messages
-  // between directories; 0 (or anything outside 1..64) chooses automatically: what `readers`
-  // says for the root's storage, or without it as many as the machine gives this process
+  // Threads that read directories: 1 to 64 workers, while the caller's thread hands what they
+  // read on in order and pumps messages; 0 (or anything outside 1..64) chooses automatically: what
+  // `readers` says for the root's storage, or without it as many as the machine gives this process
   // cores, at most 4. The results are the same for every number. (A low limit of open files
   // may hold the readers fewer; see WalkInParallel.)
   int threads = 0;
@@ -124,6 +129,21 @@ struct WalkOptions {
   // user's in a walk of own folders, another file system or mount, the root's skipped
   // children, a root refused by the link rule), do not count. Grown on the caller's thread.
   std::uint64_t* unreadableFolders = nullptr;
+  // The deadline of each single call the walk makes (opening, listing or asking about a
+  // folder or entry, also in examine()), not of a whole listing: a slow mount that answers
+  // every call in time is read to its end. The first call that misses it marks its mount in
+  // `hung`, the folder counts as unreadable, and so does every folder of that mount the walk
+  // has found and not read yet, without a further call; the thread blocked in the call is
+  // left behind (the walk returns without it). A stop also ends the walk at once, leaving
+  // behind the readers that are inside a call.
+  std::chrono::milliseconds callDeadline = platform::kMountCallDeadline;
+  // The mounts found hung, shared by the walks of one search: a walk of a marked root, or of
+  // a root on a marked device, reads nothing and counts its root as unreadable. Null: the
+  // walk keeps its own.
+  std::shared_ptr<HungMounts> hung;
+  // After the walk has waited this long for one folder, it names that folder to `progress`
+  // (WalkProgress::waitingFor).
+  std::chrono::milliseconds nameWaitAfter{1000};
 };
 
 // Appends `root` and every directory below it to `list`, in depth-first pre-order (each
@@ -133,8 +153,10 @@ struct WalkOptions {
 // no symbolic link is followed, no other file system and no mount point is entered, and
 // names holding "\" are left out. Directories that cannot be read are skipped (and counted,
 // see `unreadableFolders`); a root that cannot be opened adds nothing. Iterative: the
-// depth of the tree costs memory, not stack. Every worker thread has ended when it returns,
-// also after a stop.
+// depth of the tree costs memory, not stack. Nothing is read on the caller's thread: the root
+// is opened, and the directories read, on threads whose every call keeps `callDeadline`.
+// Every thread has ended when it returns, also after a stop, but those left behind inside a
+// call (see `callDeadline`).
 void CollectDirectories(const std::string& drivePath, const std::string& realRoot, DirList& list,
                         const WalkOptions& options = {});
 

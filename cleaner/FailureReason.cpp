@@ -68,6 +68,8 @@ std::string FailureReason(const FileActionResult& result, bool moving) {
       return moving ? "nelze bezpečně přesunout" : "nelze bezpečně smazat";
     case FileActionError::NoTrash:
       return "na jeho disku není koš, který lze použít; soubor lze jen smazat";
+    case FileActionError::NoAnswer:
+      return "jednotka se souborem neodpovídá";
     case FileActionError::System:
       return systemReason(result.systemError);
   }

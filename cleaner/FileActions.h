@@ -48,6 +48,7 @@ enum class FileActionError {
   NoIdentity,     // the row keeps no identity, so nothing may be done to its file
   NoSafePlace,    // its folder is open to others and no private folder could be had
   NoTrash,        // its file system has no trash that may be used (TrashMove.h)
+  NoAnswer,       // its drive did not answer in time (a mount that stopped answering)
   System,         // any other failure; `systemError` holds the errno
 };
 

@@ -1,6 +1,10 @@
 #include "cleaner/FileWorkers.h"
 
+#include <fcntl.h>
+
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "cleaner/FailureReason.h"
 #include "cleaner/FileActions.h"
@@ -11,6 +15,8 @@
 #include "cleaner/ResultSelection.h"
 #include "cleaner/TrashMove.h"
 #include "cleaner/TreeReach.h"
+#include "cleaner/UniqueFd.h"
+#include "cleaner/WatchedThread.h"
 #include "platform/DrivePaths.h"
 #include "platform/RecycleBins.h"
 
@@ -109,21 +115,93 @@ void reportLeftovers(FileRunContext& context, const RunOutcome& outcome) {
   context.platform.boxes.messageBox(kWorkerOwner, text, "Informace", MB_OK | MB_ICONINFORMATION);
 }
 
+// What the file actions of a run share, held by the thread that acts (WatchedThread) as
+// much as by the run: an action left behind on a hung mount may go on after the run has
+// ended, and must then still find all of it.
+struct ActingState {
+  TreeReach reach;
+  PrivateFolders privateFolders;
+  std::shared_ptr<const FoundFileTable> table;
+  UniqueFd target;  // the run's target folder (a copy of its descriptor), or none
+  std::optional<TrashFolders> trashes;  // for a move to the trash: the trash folders
+  RowActionOptions options;
+};
+
+// One attempt at one file, as the acting thread makes it: the read-only bit cleared when
+// asked (once per file), the file's presence, the delete or move, the bit put back when that
+// failed.
+struct Attempt {
+  FoundFile row;
+  bool moving = false;
+  bool clear = false;  // clear the read-only bit first, unless `cleared` already
+  bool goAhead = false;
+  bool cleared = false;
+  mode_t modeBefore = 0;
+  bool succeeded = false;
+  FileActionResult result;
+};
+
+void attempt(ActingState& state, Attempt& a) {
+  const FoundFileTable& table = *state.table;
+  if (a.clear && !a.cleared) {
+    if (const std::optional<mode_t> before = ClearRowReadOnly(state.reach, table, a.row)) {
+      a.cleared = true;
+      a.modeBefore = *before;
+    }
+  }
+  if (RowFilePresence(state.reach, table, a.row) == RowPresence::Gone) a.goAhead = false;
+  if (a.goAhead) {
+    // A moved file keeps its name as on disk, not the lower-cased column text.
+    if (state.trashes)
+      a.result = TrashRow(state.reach, table, a.row, *state.trashes, state.options);
+    else
+      a.result = a.moving ? MoveRowInto(state.reach, table, a.row, state.target.get(),
+                                        std::string(LeafOf(table, a.row)), state.options)
+                          : DeleteRow(state.reach, table, a.row, state.options);
+    a.succeeded = a.result.ok();
+  }
+  if (!a.succeeded && a.cleared) {
+    RestoreRowMode(state.reach, table, a.row, a.modeBefore);
+    a.cleared = false;
+  }
+}
+
+// Where a move to the trash puts files: the home trash (platform::HomeRecycleBin), and whether
+// missing trash folders are made (not in a dry run).
+struct TrashRequest {
+  std::string homeTrash;
+  bool create = true;
+};
+
 // The one algorithm of the workers. For a move, `targetFd` is the checked target folder
-// (-1 only in a dry run whose folder is not made yet); for a move to the trash, `trashes` the
-// run's trash folders.
+// (-1 only in a dry run whose folder is not made yet); for a move to the trash, `trash` says
+// where the trash folders are. Each file's attempt runs on a thread
+// of its own under the deadline of the platform: one that misses it fails with NoAnswer, and
+// every later file on the same device fails so at once, without another call.
 RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
                     const ActionTexts& texts, bool moving, int targetFd,
-                    TrashFolders* trashes = nullptr) {
+                    const TrashRequest* trash = nullptr) {
   const core::Settings& settings = context.settings;
   MessageBoxes& boxes = context.platform.boxes;
   ProgressView& progress = context.progress;
-  TreeReach reach;
-  PrivateFolders privateFolders;
-  RowActionOptions actionOptions;
-  actionOptions.dryRun = context.dryRun;
-  actionOptions.privateFolders = &privateFolders;
-  actionOptions.afterCheck = context.afterCheck;
+  const auto table = std::make_shared<const FoundFileTable>(runList);
+  const auto newState = [&] {
+    auto state = std::make_shared<ActingState>();
+    state->table = table;
+    if (targetFd >= 0) state->target = UniqueFd(fcntl(targetFd, F_DUPFD_CLOEXEC, 0));
+    // Each state has trash folders of its own: one left behind on a hung mount may still use
+    // its own while the run goes on with the next.
+    if (trash) state->trashes.emplace(trash->homeTrash, trash->create);
+    state->options.dryRun = context.dryRun;
+    state->options.privateFolders = &state->privateFolders;
+    state->options.afterCheck = context.afterCheck;
+    return state;
+  };
+  std::shared_ptr<ActingState> state = newState();
+  WatchedThread acting(context.platform.mountCallDeadline);
+  std::set<std::uint64_t> hungDevices;
+  std::vector<std::string> earlierLeftovers;  // of the states left behind
+  auto pump = [&context] { context.platform.pump.processMessages(); };
 
   RunOutcome outcome;
   const int total = static_cast<int>(runList.rows.size());
@@ -171,32 +249,37 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
       progress.setLabel2(shown);
       // Only a file the user has not declined loses its read-only protection; a dry run
       // changes nothing and judges the file as if it had.
-      actionOptions.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
+      state->options.readOnlyCleared = goAhead && settings.destroyReadOnlyAttribute;
+      auto now = std::make_shared<Attempt>();
+      now->row = file;
+      now->moving = moving;
       // A move to the trash keeps the file as it is, read-only bit included.
-      if (goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !cleared && !trashes) {
-        if (const std::optional<mode_t> before = ClearRowReadOnly(reach, runList, file)) {
-          cleared = true;
-          modeBefore = *before;
-        }
-      }
-      if (RowFilePresence(reach, runList, file) == RowPresence::Gone) goAhead = false;
+      now->clear = goAhead && settings.destroyReadOnlyAttribute && !context.dryRun && !trash;
+      now->goAhead = goAhead;
+      now->cleared = cleared;
+      now->modeBefore = modeBefore;
+      bool answered = false;
+      if (!hungDevices.count(file.identity.device))
+        answered = acting.run([state, now] { attempt(*state, *now); }, pump);
       bool succeeded = false;
-      if (goAhead) {
-        // A moved file keeps its name as on disk, not the lower-cased column text.
-        if (trashes)
-          result = TrashRow(reach, runList, file, *trashes, actionOptions);
-        else
-          result = moving ? MoveRowInto(reach, runList, file, targetFd,
-                                        std::string(LeafOf(runList, file)), actionOptions)
-                          : DeleteRow(reach, runList, file, actionOptions);
-        succeeded = result.ok();
+      if (answered) {
+        goAhead = now->goAhead;
+        cleared = now->cleared;
+        modeBefore = now->modeBefore;
+        result = now->result;
+        succeeded = now->succeeded;
         if (succeeded && context.acted) context.acted(runList, file);
-      }
-      handled = succeeded || !goAhead;
-      if (!succeeded && cleared) {
-        RestoreRowMode(reach, runList, file, modeBefore);
+      } else {
+        // No answer in time: the file fails, and its drive is not asked again in this run.
+        // The attempt left behind keeps its state; the next file gets a new one.
+        result = FileActionResult{FileActionError::NoAnswer, 0, {}};
+        if (hungDevices.insert(file.identity.device).second) {
+          earlierLeftovers = outcome.leftovers;
+          state = newState();
+        }
         cleared = false;
       }
+      handled = succeeded || (answered && !goAhead);
 
       int answer = IDIGNORE;
       if (!handled && !settings.skipUndeletableFiles) {
@@ -215,7 +298,9 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
       outcome.failures.push_back(shown);
       outcome.failureReasons.push_back(FailureReason(result, moving));
     }
-    outcome.leftovers = privateFolders.leftovers();
+    outcome.leftovers = earlierLeftovers;
+    const auto& leftovers = state->privateFolders.leftovers();
+    outcome.leftovers.insert(outcome.leftovers.end(), leftovers.begin(), leftovers.end());
     if (abort) {
       endBrokenRun(context);
       reportLeftovers(context, outcome);
@@ -291,9 +376,9 @@ RunOutcome MoveUp(FileRunContext& context, const FoundFileTable& runList,
 }
 
 RunOutcome TrashUp(FileRunContext& context, const FoundFileTable& runList) {
-  TrashFolders trashes(platform::HomeRecycleBin(context.platform.environment.homeDirectory()),
-                       !context.dryRun);
-  return runFiles(context, runList, kTrashTexts, true, -1, &trashes);
+  const TrashRequest trash{platform::HomeRecycleBin(context.platform.environment.homeDirectory()),
+                           !context.dryRun};
+  return runFiles(context, runList, kTrashTexts, true, -1, &trash);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "cleaner/CallWatch.h"
+
 namespace cleaner {
 
 bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& masks,
@@ -19,7 +21,7 @@ bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& mas
 
   struct stat st;
   bool needStat = hits.include > 0 || options.ownedOnly || type == DT_UNKNOWN;
-  if (needStat && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (needStat && WalkStat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (needStat) {
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
     if (S_ISLNK(st.st_mode)) type = DT_LNK;
@@ -28,7 +30,7 @@ bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& mas
   if (type == DT_LNK) {
     // A link to a directory counts as a directory; a broken link is a file.
     struct stat target;
-    if (fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
+    if (WalkStat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
   }
   out.name = name;
   out.includeHits = hits.include;

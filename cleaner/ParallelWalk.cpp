@@ -26,12 +26,15 @@ constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // never fewer than the least (DirectoryChain's own least).
 constexpr std::size_t kChainPerReader = 4;
 constexpr std::size_t kLeastChain = 2;
-// How long the caller's thread waits for a directory before it pumps messages again.
+// How long the caller's thread waits for a directory before it pumps messages again, and
+// before it looks again whether the directory is read.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+constexpr auto kCallerSlice = std::chrono::milliseconds(1);
 
 // Skipped: left out by a rule, or gone meanwhile; Unreadable: a folder that could not be
-// opened (counted for the user).
-enum class State : unsigned char { Pending, Read, Skipped, Unreadable };
+// opened (counted for the user). Abandoned is never published: the reader was left behind
+// in a call that missed its deadline (or outlasted a stop) and touches the walk no more.
+enum class State : unsigned char { Pending, Read, Skipped, Unreadable, Abandoned };
 
 // One directory of the walk, from the moment its parent's reader found its name until the
 // caller's thread has handed it on (and its subtree).
@@ -137,11 +140,11 @@ DescriptorPlan planDescriptors(std::size_t maxOpen, int threads) {
   return plan;
 }
 
-// The caller's thread is one of the readers: it hands directories on in depth-first
-// pre-order and reads the next one itself whenever no worker has taken it yet, so with two
-// threads both cores read and neither waits for the other in the common case. Threads are
-// woken only when there is something for them: a worker when directories come while it is
-// idle, the caller's thread when the directory it waits for is read.
+// The caller's thread reads nothing itself, so that no call on a mount that stops answering
+// can hold it: it hands directories on in depth-first pre-order, pumps messages while it
+// waits and watches the readers' calls (CallWatch.h). Threads are woken only when there is
+// something for them: a worker when directories come while it is idle, the caller's thread
+// when the directory it waits for is read.
 class Walk {
  public:
   Walk(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options)
@@ -151,7 +154,7 @@ class Walk {
         list_(list),
         options_(options),
         budget_(plan_.held),
-        callerReader_(plan_.chain) {}
+        hung_(options.hung ? options.hung : std::make_shared<HungMounts>()) {}
 
   ~Walk() {
     stopWorkers();
@@ -161,7 +164,14 @@ class Walk {
   void run() {
     root_ = std::make_unique<Node>(std::string(), nullptr);
     root_->identity = rootInfo_.identity;
-    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    tasks_.push_back(root_.get());
+    for (int i = 0; i < threads_; ++i) {
+      auto slot = std::make_shared<CallSlot>();
+      slots_.push_back(slot);
+      // The slot is the thread's own as much as the walk's: a reader left behind in a call
+      // still ends its call with it after the walk has gone.
+      workers_.emplace_back([this, slot] { work(slot.get()); });
+    }
     handOn();
   }
 
@@ -175,33 +185,78 @@ class Walk {
 
   bool stopRequested() const { return options_.stopRequested && *options_.stopRequested; }
 
+  // Ends the workers: those between calls are waited for (they stop at their next call), a
+  // worker inside a call is left behind, so a blocked one never holds the walk up.
   void stopWorkers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_.store(true);
     }
     workCv_.notify_all();
-    for (auto& t : workers_) t.join();
+    for (std::size_t i = 0; i < workers_.size(); ++i) {
+      if (slots_[i]->abandon())
+        workers_[i].detach();
+      else
+        workers_[i].join();
+    }
     workers_.clear();
+  }
+
+  enum class Wait { Ready, Hung, Stopped };
+
+  // A call of a reader has missed its deadline: the mount counts as hung for the rest of the
+  // search, and nothing more is read here.
+  void watchCalls() {
+    if (mountHung_) return;
+    for (const auto& slot : slots_) {
+      if (!slot->missed(options_.callDeadline)) continue;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mountHung_ = true;
+        stop_.store(true);
+      }
+      workCv_.notify_all();
+      hung_->markDevice(rootInfo_.identity.device);
+      return;
+    }
   }
 
   // The caller's thread: the tree in depth-first pre-order, each directory as soon as it is
   // read, exactly as the one-thread walk adds and shows it.
   void handOn() {
-    if (!waitFor(root_.get())) return;
+    const std::string rootDrivePath = list_.path(rootInfo_.index);
+    switch (waitFor(root_.get(), [&] { return std::pair(rootDrivePath, rootInfo_.realPath); })) {
+      case Wait::Stopped:
+        return;
+      case Wait::Hung:
+        countHung();
+        return;
+      case Wait::Ready:
+        break;
+    }
     std::vector<Frame> stack;
     stack.push_back({root_.get(), rootInfo_.index, rootInfo_.realPath});
     show(*root_, rootInfo_.index, rootInfo_.realPath);
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next == top.node->children.size()) {
-        // Every directory below has been handed on: the subtree is no longer needed.
-        top.node->children.clear();
+        // Every directory below has been handed on: the subtree is no longer needed. (On a
+        // hung mount a worker may still be reading in it: then it goes with the walk, once
+        // every worker has ended or been left behind.)
+        if (!mountHung_) top.node->children.clear();
         stack.pop_back();
         continue;
       }
       Node* child = top.node->children[top.next++].get();
-      if (!waitFor(child)) return;
+      const Wait wait = waitFor(child, [&] {
+        return std::pair(list_.path(top.index) + child->name + '\\',
+                         JoinNative(top.realPath, child->name));
+      });
+      if (wait == Wait::Stopped) return;
+      if (wait == Wait::Hung) {
+        countHung();
+        continue;
+      }
       if (child->state == State::Unreadable && options_.unreadableFolders)
         ++*options_.unreadableFolders;
       if (child->state != State::Read) {
@@ -218,38 +273,55 @@ class Walk {
     }
   }
 
-  // Until `node` is read or skipped: reads it here when no worker has taken it, otherwise
-  // reads other waiting directories (within the read-ahead) or sleeps until it is read,
-  // pumping messages at least every kPumpInterval. False after a stop.
-  bool waitFor(Node* node) {
-    auto lastPump = std::chrono::steady_clock::now();
+  // A folder of the hung mount that will not be read: unreadable, and never to be read.
+  void countHung() {
+    if (options_.unreadableFolders) ++*options_.unreadableFolders;
+    if (options_.progress) --options_.progress->counts.foldersFound;
+  }
+
+  // Until `node` is read or skipped: sleeps until it is read, pumping messages every
+  // kPumpInterval and watching the readers' calls meanwhile; after nameWaitAfter it names
+  // the folder (`paths` gives its drive-letter and native paths) to the progress. Hung once
+  // the mount is hung and `node` is not read (it will not be), Stopped after a stop request.
+  template <class Paths>
+  Wait waitFor(Node* node, const Paths& paths) {
+    const auto start = std::chrono::steady_clock::now();
+    auto lastPump = start;
+    bool named = false;
+    Wait result = Wait::Ready;
     for (;;) {
-      Node* task = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (node->state != State::Pending) return true;
-        if (!node->taken) {
-          task = node;
-          untask(node);
-        } else if (readAhead_.load(std::memory_order_relaxed) < options_.readAheadLimit) {
-          task = takeTask();
+        if (node->state != State::Pending) break;
+        if (mountHung_) {
+          result = Wait::Hung;
+          break;
         }
-        if (task) {
-          task->taken = true;
-        } else {
-          callerWaitsFor_ = node;
-          doneCv_.wait_for(lock, kPumpInterval, [&] { return node->state != State::Pending; });
-          callerWaitsFor_ = nullptr;
-          if (node->state != State::Pending) return true;
-        }
+        callerWaitsFor_ = node;
+        // A worker held back by the read-ahead still takes the folder waited for.
+        if (!node->taken) workCv_.notify_all();
+        doneCv_.wait_for(lock, kCallerSlice, [&] { return node->state != State::Pending; });
+        callerWaitsFor_ = nullptr;
+        if (node->state != State::Pending) break;
       }
-      if (task) publish(*task, read(*task, callerReader_));
-      if (std::chrono::steady_clock::now() - lastPump >= kPumpInterval) {
-        if (options_.pump) options_.pump->processMessages();
-        if (stopRequested()) return false;
-        lastPump = std::chrono::steady_clock::now();
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastPump < kPumpInterval) continue;
+      lastPump = now;
+      if (options_.pump) options_.pump->processMessages();
+      if (stopRequested()) {
+        result = Wait::Stopped;
+        break;
+      }
+      watchCalls();
+      if (!named && options_.progress &&
+          std::chrono::steady_clock::now() - start >= options_.nameWaitAfter) {
+        named = true;
+        const auto [drivePath, realPath] = paths();
+        options_.progress->waitingFor(drivePath, realPath);
       }
     }
+    if (named) options_.progress->waitingFor({}, {});
+    return result;
   }
 
   // The newest directory nobody has taken yet, or null; under the lock.
@@ -260,8 +332,8 @@ class Walk {
     return node;
   }
 
-  // Takes `node` off the stack, where the caller's thread is about to read it itself; under
-  // the lock. It stands near the top: what lies above it was found after it.
+  // Takes `node` off the stack, where a worker is about to read it out of turn; under the
+  // lock. It stands near the top: what lies above it was found after it.
   void untask(Node* node) {
     for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) {
       if (*it == node) {
@@ -283,7 +355,10 @@ class Walk {
         tasks_.push_back(it->get());
       readAhead_.fetch_add(node.readAhead(), std::memory_order_relaxed);
       node.state = state;
-      wakeCaller = callerWaitsFor_ == &node;
+      // The caller's thread looks again every kCallerSlice anyway; it is woken at once only
+      // when nothing else is left to read meanwhile, so a fast walk does not pay a wake-up
+      // for every folder.
+      wakeCaller = callerWaitsFor_ == &node && (tasks_.empty() || heldBack_.load());
       wakeWorkers = std::min(idle_, node.children.size());
     }
     if (wakeCaller) doneCv_.notify_one();
@@ -331,8 +406,10 @@ class Walk {
     }
   }
 
-  // A worker: takes directories until the walk ends or stops.
-  void work() {
+  // A worker: takes directories until the walk ends or stops, or until it is left behind in
+  // a call; then it touches nothing of the walk any more.
+  void work(CallSlot* slot) {
+    ScopedCallSlot current(slot);
     Reader reader(plan_.chain);
     for (;;) {
       Node* task = nullptr;
@@ -340,6 +417,11 @@ class Walk {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
           if (stop_.load()) return;
+          if (callerWaitsFor_ && !callerWaitsFor_->taken) {
+            task = callerWaitsFor_;
+            untask(task);
+            break;
+          }
           if (readAhead_.load() < options_.readAheadLimit) {
             if ((task = takeTask())) break;
           } else {
@@ -352,7 +434,9 @@ class Walk {
         }
         task->taken = true;
       }
-      publish(*task, read(*task, reader));
+      const State state = read(*task, reader);
+      if (state == State::Abandoned) return;
+      publish(*task, state);
     }
   }
 
@@ -369,7 +453,11 @@ class Walk {
     if (!owned)
       return chain.openChild(parent.realPath, parent.identity, node.name, realPath, status,
                              &unreadable);
-    const int fd = openat(parent.fd, node.name.c_str(), kDirFlags);
+    const int fd = WatchedCall([&] { return openat(parent.fd, node.name.c_str(), kDirFlags); }, -1);
+    if (CallAbandoned()) {
+      if (fd >= 0) ::close(fd);
+      return -1;
+    }
     if (fd < 0) {
       unreadable = StillAFolder(parent.fd, node.name.c_str(), errno, status);
       return -1;
@@ -397,7 +485,8 @@ class Walk {
   // Reads `node`: Read; Unreadable when it is a folder that cannot be opened; or Skipped when
   // it is gone, lies on another device or in another mount, is one of the root's
   // subdirectories to leave out or (for a walk of own folders) belongs to someone else. The
-  // caller publishes the state.
+  // caller publishes the state. Abandoned when the reader was left behind in a call: then
+  // neither `node` nor anything else of the walk has been touched since.
   State read(Node& node, Reader& reader) {
     int fd = rootInfo_.fd;
     bool owned = false;
@@ -413,6 +502,10 @@ class Walk {
       FolderStatus status;
       bool unreadable = false;
       fd = open(node, reader.chain, realPath, status, owned, unreadable);
+      if (CallAbandoned()) {
+        if (fd >= 0 && owned) ::close(fd);
+        return State::Abandoned;
+      }
       opened(*node.parent);
       if (fd < 0)
         return unreadable && !LeftOutByRule(options_, rootInfo_, realPath, status)
@@ -428,7 +521,8 @@ class Walk {
 
     ListedFile file;
     reader.clear();
-    node.files = ReadWalkEntries(
+    bool readFailed = false;
+    const std::uint64_t files = ReadWalkEntries(
         fd, options_, rootInfo_.fillsBuffer, reader.folded, file,
         [&](const char* name) { reader.children.push_back(std::make_unique<Node>(name, &node)); },
         [&](const ListedFile& found) { reader.listed.push_back(found); },
@@ -436,7 +530,13 @@ class Walk {
           reader.examined.push_back({static_cast<std::uint32_t>(reader.names.size()), type, facts});
           reader.names.append(name).push_back('\0');
         },
-        node.readFailed, &stop_);
+        readFailed, &stop_);
+    if (CallAbandoned()) {
+      if (owned) ::close(fd);
+      return State::Abandoned;
+    }
+    node.files = files;
+    node.readFailed = readFailed;
     reader.moveInto(node);
 
     if (node.children.empty()) {
@@ -466,8 +566,6 @@ class Walk {
   const WalkOptions& options_;
   const std::size_t budget_;
 
-  Reader callerReader_;  // for the directories the caller's thread reads itself
-
   std::unique_ptr<Node> root_;
   std::mutex mutex_;
   std::condition_variable workCv_;  // directories came, the read-ahead shrank, or stop
@@ -480,6 +578,9 @@ class Walk {
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> held_{0};  // kept descriptors of directories
   std::vector<std::thread> workers_;
+  std::vector<std::shared_ptr<CallSlot>> slots_;  // one for each worker, in the same order
+  const std::shared_ptr<HungMounts> hung_;
+  bool mountHung_ = false;  // a call missed its deadline; guarded by mutex_
 };
 
 }  // namespace

@@ -32,6 +32,21 @@ class ProgressView : public WalkProgress {
   virtual void setAnimationVisible(bool visible) = 0;  // the find-file animation
   virtual void showBox() = 0;
   virtual void hideBox() = 0;
+
+  // The walk waits for a folder that does not answer (a mount that may have stopped): the
+  // second line names it, until the wait is over.
+  void waitingFor(const std::string& drivePath, const std::string& realPath) override {
+    (void)realPath;
+    if (drivePath.empty()) {
+      setLabel2Visible(false);
+      return;
+    }
+    setLabel2(WaitingForFolderText(drivePath));
+    setLabel2Visible(true);
+  }
+  static std::string WaitingForFolderText(const std::string& drivePath) {
+    return "Čekám na složku: " + drivePath;
+  }
 };
 
 // A count as a position or maximum of the bar, which counts in int: a larger count stays at

@@ -26,9 +26,18 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
   walk.progress = &progress;
   progress.counts = {};
   walk.unreadableFolders = &progress.counts.foldersUnreadable;
+  walk.hung = std::make_shared<HungMounts>();
   if (!settings.keepList.empty())
     walk.keep =
         std::make_shared<const KeepList>(OpenKeepList(SplitKeepListText(settings.keepList)));
+  return walk;
+}
+
+WalkOptions SearchWalkOptions(platform::Platform& platform, const core::Settings& settings,
+                              const bool& abortRequested, ProgressView& progress) {
+  WalkOptions walk =
+      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
+  walk.callDeadline = platform.mountCallDeadline;
   return walk;
 }
 

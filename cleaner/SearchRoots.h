@@ -13,6 +13,7 @@
 #include "cleaner/ProgressView.h"
 #include "core/Settings.h"
 #include "platform/MessagePump.h"
+#include "platform/Platform.h"
 
 namespace cleaner {
 
@@ -26,10 +27,15 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption);
 // `abortRequested` turns true, `progress` told of every folder read, and the keep list of the
 // settings opened now (KeepList.h), so that every search leaves its entries out. The counts of
 // `progress` start again at zero here, so they count this search alone (the folders that
-// could not be read among them). The caller adds what the walk hands its entries to.
+// could not be read among them). The caller adds what the walk hands its entries to. Every
+// walk made with a copy of these options shares one record of hung mounts, so a mount that
+// stopped answering is not asked again in this search.
 WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
                               const bool& abortRequested, ProgressView& progress,
                               const platform::DirectoryReaders* readers = nullptr);
+// The same with the platform's message pump, readers and deadline of each call.
+WalkOptions SearchWalkOptions(platform::Platform& platform, const core::Settings& settings,
+                              const bool& abortRequested, ProgressView& progress);
 
 // Walks into `dirs` with `walk`: the one folder ("X:\dir\"; the final "\" is added when
 // missing) when `folder` is not empty, otherwise the root of each drive of `letters` in

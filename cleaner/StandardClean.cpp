@@ -102,8 +102,10 @@ struct CleanRun {
   uid_t me = geteuid();
   bool pumpAtPolls = true;
   std::time_t now = 0;
-  // The keep list, opened once for all the walks of this search.
+  // The keep list, opened once for all the walks of this search, and the mounts they found
+  // hung.
   std::shared_ptr<const KeepList> keep;
+  std::shared_ptr<HungMounts> hung = std::make_shared<HungMounts>();
 
   // The searched drives or folder, and the files the masks found there.
   std::shared_ptr<DirList> dirsTree = std::make_shared<DirList>();
@@ -155,13 +157,14 @@ MaskSet checkedMasks(const core::Settings& settings, const DiskCleanRequest& req
 // every mask against the names while it has the directory open and keeps only the files
 // found, so the pass over the directories below does not read them again.
 void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
-  WalkOptions searchWalk = SearchWalkOptions(run.platform.pump, run.settings, run.abortRequested,
-                                             run.progress, run.platform.readers);
+  WalkOptions searchWalk =
+      SearchWalkOptions(run.platform, run.settings, run.abortRequested, run.progress);
   if (!masks.empty()) {
     searchWalk.listMasks = &masks;
     searchWalk.listed = &run.listed;
   }
   run.keep = searchWalk.keep;
+  run.hung = searchWalk.hung;
   WalkSearchRoots(run.map, run.request.customFolder, run.request.driveLetters, *run.dirsTree,
                   searchWalk);
 }
@@ -180,7 +183,8 @@ void addRecycleBins(CleanRun& run) {
   };
   for (char letter : run.request.driveLetters) {
     letter = platform::UpperAsciiLetter(letter);
-    if (run.map.root(letter).empty()) continue;
+    // A drive whose search found it hung is not asked again.
+    if (run.map.root(letter).empty() || run.hung->holds(run.map.root(letter))) continue;
     const std::string root = std::string(1, letter) + ":\\";
     const std::string realRoot = resolvedPath(run.map.root(letter));
     if (!realRoot.empty()) {
@@ -276,6 +280,8 @@ WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
   ownWalk.listed = &run.emptied;
   ownWalk.unreadableFolders = &run.progress.counts.foldersUnreadable;
   ownWalk.keep = run.keep;
+  ownWalk.hung = run.hung;
+  ownWalk.callDeadline = run.platform.mountCallDeadline;
   return ownWalk;
 }
 
@@ -312,11 +318,20 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   std::optional<ProtectedFolders> guarded;  // read once, when the first folder needs it
   std::vector<std::pair<std::size_t, std::size_t>> refused;
   const std::string& tempDir = run.request.tempDir;
-  const std::string tempReal = namesDirectory(tempDir)
+  // Folders on a mount found hung are not asked again, not even to resolve their paths.
+  const auto onHungMount = [&run](const std::string& drivePath) {
+    const auto native = run.map.toNative(drivePath);
+    return native && run.hung->holds(*native);
+  };
+  const std::string tempReal = namesDirectory(tempDir) && !onHungMount(tempDir)
                                    ? resolvedPath(run.map.toNative(tempDir).value_or(""))
                                    : std::string();
   for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
+    if (onHungMount(entry)) {
+      ++run.progress.counts.foldersUnreadable;
+      continue;
+    }
     WalkOptions entryWalk = ownWalk;
     for (const auto& [bin, identity] : run.binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;

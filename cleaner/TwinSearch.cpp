@@ -29,7 +29,7 @@ bool isListedFile(int dirFd, const char* name, unsigned char type) {
   if (type == DT_REG) return true;
   if (type != DT_LNK) return false;
   struct stat target;
-  return !(fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
+  return !(WalkStat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
 }
 
 // Keeps one record per file the walk meets. Between directories the walk pumps messages;
@@ -301,8 +301,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   DirList& dirs = *tree;
   TwinFiles files;
   TwinCollector collector(files, platform.pump, pumpAtPolls);
-  WalkOptions walk =
-      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
+  WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });

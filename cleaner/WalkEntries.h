@@ -25,13 +25,15 @@ namespace cleaner {
 // ListingFillsBuffer of the walk's file system. Returns the number of entries that are not
 // subdirectories. Once `stop` is
 // set the rest of a long directory is skipped. `readFailed` is set when the system failed
-// to read the directory to its end.
+// to read the directory to its end. Every call keeps the calling thread's deadline
+// (CallWatch.h); once the thread is abandoned, nothing of `options`, the callbacks' targets
+// or `readFailed` is touched any more (check CallAbandoned() after the call).
 // Whether the entry `name` of the directory open as `fd` is an entry of `keep` (read without
 // following it). The listing's inode number only says that it may be: a mount point's
 // number is that of the folder below the mount.
 inline bool IsKept(int fd, const char* name, const KeepList& keep) {
   struct stat st;
-  return fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return WalkStat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
          keep.holds({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
@@ -43,14 +45,20 @@ std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuff
   std::uint64_t files = 0;
   std::uint32_t seen = 0;
   bool abandoned = false;
+  const CallSlot* const slot = CurrentCallSlot();
+  // Whether the thread was left behind: after that, only its own stack may be touched.
+  const auto leftBehind = [slot, &abandoned] {
+    if (slot && slot->abandoned()) abandoned = true;
+    return abandoned;
+  };
   const bool listing = options.listMasks && options.listed;
   const ListOptions listOptions{options.ownedOnly, options.owner};
   const KeepList* keep = options.keep && !options.keep->empty() ? options.keep.get() : nullptr;
   const bool everyEntry = keep && !ListedInodesAreReal(fd);
-  readFailed = !ForEachEntry(
+  const bool readToEnd = ForEachEntry(
       fd,
       [&](const char* name, unsigned char type, std::uint64_t inode) {
-        if (abandoned) return;
+        if (leftBehind()) return;
         if (stop && (++seen & 63) == 0 && stop->load(std::memory_order_relaxed)) {
           abandoned = true;
           return;
@@ -60,21 +68,28 @@ std::uint64_t ReadWalkEntries(int fd, const WalkOptions& options, bool fillsBuff
         if (type == DT_UNKNOWN) {
           // Some file systems give no type in the listing: ask the entry itself.
           struct stat st;
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
+          if (WalkStat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = IFTODT(st.st_mode);
         }
+        if (leftBehind()) return;
         if (type == DT_DIR) {
           subdirectory(name);
           return;
         }
-        if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file))
+        if (listing && MatchEntry(fd, name, type, *options.listMasks, listOptions, scratch, file)) {
+          if (leftBehind()) return;
           listed(static_cast<const ListedFile&>(file));
+        }
+        if (leftBehind()) return;
         if (options.visitor) {
           EntryFacts facts;
-          if (options.visitor->examine(fd, name, type, facts)) examined(name, type, facts);
+          const bool wanted = options.visitor->examine(fd, name, type, facts);
+          if (leftBehind()) return;
+          if (wanted) examined(name, type, facts);
         }
         ++files;
       },
       fillsBuffer);
+  if (!leftBehind()) readFailed = !readToEnd;
   return files;
 }
 

@@ -29,6 +29,13 @@ class WalkProgress {
     (void)counts, (void)realPath;
   }
 
+  // Called when the walk has waited a while for one folder (WalkOptions::nameWaitAfter):
+  // its drive-letter path (ending in "\") and native path. Called again with empty texts
+  // once the wait is over.
+  virtual void waitingFor(const std::string& drivePath, const std::string& realPath) {
+    (void)drivePath, (void)realPath;
+  }
+
   WalkCounts counts;  // kept up to date by the walk
 };
 

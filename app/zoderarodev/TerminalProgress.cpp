@@ -111,6 +111,13 @@ void TerminalProgress::folderWalked(const cleaner::WalkCounts& counts,
   draw(head + realPath, head.size());
 }
 
+void TerminalProgress::waitingFor(const std::string&, const std::string& realPath) {
+  if (realPath.empty()) return;  // the next folder read draws over it
+  const std::string head = "waiting for: ";
+  drawn_ = false;  // said once per wait, so it is drawn whatever was drawn just before
+  draw(head + realPath, head.size());
+}
+
 void TerminalProgress::drawLabels() {
   if (!redrawDue()) return;
   std::string line = label1_;

@@ -43,6 +43,8 @@ class TerminalProgress : public cleaner::ProgressView {
   void showBox() override;
   void hideBox() override;
   void folderWalked(const cleaner::WalkCounts& counts, const std::string& realPath) override;
+  // "waiting for: PATH" while the walk waits for a folder that does not answer.
+  void waitingFor(const std::string& drivePath, const std::string& realPath) override;
 
  private:
   bool redrawDue() const;

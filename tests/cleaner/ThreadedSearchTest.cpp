@@ -191,8 +191,8 @@ TEST_F(ThreadedSearch, AutomaticThreadsTakeTheLargestCountOfTheSearchedDrives) {
   request.floorKB = 1;
   cleaner::SearchBigFiles(services, settings, request, progress, abort);
   ASSERT_FALSE(during.empty());
-  // Both drives are read on six threads (the caller's and five workers).
-  EXPECT_EQ(*std::max_element(during.begin(), during.end()), before + 5);
+  // Both drives are read on six workers, the caller's thread handing on what they read.
+  EXPECT_EQ(*std::max_element(during.begin(), during.end()), before + 6);
   const std::vector<std::string> asked = readers.asked();
   EXPECT_EQ(asked, (std::vector<std::string>{fp.drives.at('C').directory, d}));
 

@@ -207,7 +207,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
 
     // After the first few folders the workers are held until the stop, so they are surely
     // all there when it comes, and must let go of the folders they hold. The caller's
-    // thread, one of the readers, is never held: it takes the stop.
+    // thread, which only hands on what they read, takes the stop.
     std::atomic<int> opened{0};
     std::atomic<bool> released{false};
     const std::thread::id caller = std::this_thread::get_id();
@@ -232,7 +232,7 @@ TEST(ThreadedWalk, AStopEndsEveryWorkerAndAddsNothingMore) {
     DirList dirs;
     cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
 
-    EXPECT_EQ(threadsDuringWalk, before + threads - 1);
+    EXPECT_EQ(threadsDuringWalk, before + threads);
     EXPECT_EQ(testsupport::ThreadsAfterJoin(getpid(), before), before);  // none left behind
     EXPECT_LT(dirs.size(), 41u);
     EXPECT_EQ(pump.calls, 5);  // nothing pumped after the stop
@@ -329,7 +329,7 @@ TEST(ThreadedWalk, AutomaticThreadsFollowTheStorageOfTheRoots) {
   DirList dirs;
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
   EXPECT_EQ(dirs.size(), 31u);
-  EXPECT_EQ(during, before + 5);
+  EXPECT_EQ(during, before + 6);
   EXPECT_EQ(readers.asked().back(), root);
 }
 

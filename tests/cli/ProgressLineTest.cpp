@@ -90,6 +90,24 @@ TEST(TerminalProgress, RedrawsAtMostTenTimesASecondAndWipesTheLineAtTheEnd) {
       << "counts as the walk reported them";
 }
 
+// The folder the walk waits for is named at once, even right after another line was drawn.
+TEST(TerminalProgress, NamesTheFolderTheWalkWaitsFor) {
+  std::FILE* out = std::tmpfile();
+  const long long now = 0;
+  {
+    cli::TerminalProgress progress(
+        out, true, [&] { return now; }, [] { return 80; });
+    progress.showBox();
+    cleaner::WalkCounts counts;
+    progress.folderWalked(counts, "/srv/share/a");
+    progress.waitingFor("D:\\b\\", "/srv/share/b");
+    progress.waitingFor("", "");
+  }
+  const std::string text = Contents(out);
+  std::fclose(out);
+  EXPECT_NE(text.find("waiting for: /srv/share/b"), std::string::npos) << text;
+}
+
 // A search leaves out the directory labels the line would not show; the line must still
 // show one whenever it is due to redraw.
 TEST(TerminalProgress, AsksForADirectoryLabelOnlyWhenItWouldShowIt) {

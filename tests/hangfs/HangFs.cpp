@@ -4,10 +4,11 @@
 //   hangfs CONTROL MOUNTPOINT [FUSE options, e.g. -f]
 //
 // It holds a folder "sub" and a file "a.txt" (three bytes). While the file CONTROL exists,
-// every statfs, getattr and readdir blocks until it is removed (only readdir when CONTROL
-// says "readdir": the drive answers, its listing hangs); each call that blocks adds
-// the path it asked for as a line to CONTROL.blocked, so a test can tell that its program
-// really met the hang, and where.
+// every statfs, getattr, readdir and unlink blocks until it is removed (an unlink is then
+// refused: the file stays). When CONTROL says "readdir", only listings block (the drive
+// answers, its listing hangs); when it holds a path ("/sub"), only the calls on that path and
+// below it block. Each call that blocks adds the path it asked for as a line to
+// CONTROL.blocked, so a test can tell that its program really met the hang, and where.
 
 #define FUSE_USE_VERSION 31
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -24,27 +26,32 @@ namespace {
 
 std::string control;
 
-// Whether the control file asks for listings alone to hang.
-bool onlyListingsHang() {
-  char text[16] = {};
-  const int fd = open(control.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const ssize_t got = read(fd, text, sizeof text - 1);
-  close(fd);
-  return got >= 7 && std::strncmp(text, "readdir", 7) == 0;
+// Whether the hang holds a call on `path` now (a listing when `listing`): the control file
+// exists and says "readdir" for a listing, names no path, or names one that `path` is or lies
+// below.
+bool hangs(const char* path, bool listing) {
+  std::FILE* file = std::fopen(control.c_str(), "re");
+  if (!file) return false;
+  char only[256] = {};
+  const std::size_t got = std::fread(only, 1, sizeof only - 1, file);
+  std::fclose(file);
+  if (got >= 7 && std::strncmp(only, "readdir", 7) == 0) return listing;
+  if (got == 0 || only[0] != '/') return true;
+  only[std::strcspn(only, "\n")] = 0;
+  const std::size_t length = std::strlen(only);
+  return path && std::strncmp(path, only, length) == 0 &&
+         (path[length] == 0 || path[length] == '/');
 }
 
-// Waits while the control file exists (for a call other than a listing: unless only
-// listings hang).
-void holdWhileHung(const char* path, bool listing = false) {
-  if (!listing && onlyListingsHang()) return;
+// Waits while the hang holds `path` (null: the file system as a whole).
+void holdWhileHung(const char* path = nullptr, bool listing = false) {
   bool marked = false;
-  while (access(control.c_str(), F_OK) == 0) {
+  while (hangs(path, listing)) {
     if (!marked) {
       const int fd =
           open((control + ".blocked").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
       if (fd >= 0) {
-        const std::string line = std::string(path) + "\n";
+        const std::string line = std::string(path ? path : "/") + "\n";
         [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
         close(fd);
       }
@@ -100,8 +107,13 @@ int readFile(const char*, char* buffer, size_t size, off_t offset, fuse_file_inf
   return static_cast<int>(size);
 }
 
-int fileSystemStats(const char* path, struct statvfs* stats) {
+int removeFile(const char* path) {
   holdWhileHung(path);
+  return -EACCES;
+}
+
+int fileSystemStats(const char*, struct statvfs* stats) {
+  holdWhileHung();
   std::memset(stats, 0, sizeof *stats);
   stats->f_bsize = stats->f_frsize = 4096;
   stats->f_blocks = 1000;
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
   operations.open = openFile;
   operations.read = readFile;
   operations.statfs = fileSystemStats;
+  operations.unlink = removeFile;
   // FUSE sees the program name and what follows CONTROL.
   argv[1] = argv[0];
   return fuse_main(argc - 1, argv + 1, &operations, nullptr);

@@ -1,0 +1,97 @@
+// A search and a delete on a real mount that stops answering (tests/support/HangFsMount.h):
+// the search ends with the drive's folder counted as unreadable, the delete with the file's
+// failure, both while the mount still blocks; the hang is lifted only afterwards.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "StandardCleanFixture.h"
+#include "cleaner/FailureReason.h"
+#include "cleaner/FileWorkers.h"
+#include "support/HangFsMount.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HungMountSearch : public testsupport::StandardCleanTest {
+ protected:
+  void SetUp() override {
+    StandardCleanTest::SetUp();
+    unavailable = testsupport::HangFsUnavailable();
+    mount = fp.makeFolder("mnt");
+    control = fp.makeFolder("side") + "/hang";
+    // A share, as network and FUSE file systems are: no protected drive root of the clean.
+    platform::fake::FakeDrive share;
+    share.kind = platform::DRIVE_REMOTE;
+    share.directory = mount;
+    fp.drives.set('D', share);
+    request.driveLetters = {'D'};
+    request.extraIncludeMasks = "*.txt";
+    settings.cleanUpRecycled = true;  // the recycle bins of the hung drive are not asked either
+  }
+
+  cleaner::DiskCleanResult search() {
+    platform::Platform services = fp.services();
+    services.mountCallDeadline = 200ms;
+    request.tempDir = cleaner::ComputeTempDir(services);
+    return cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
+  }
+
+  void expectRan(int result) {
+    if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+    if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the hang was never met";
+  }
+
+  std::string unavailable, mount, control;
+};
+
+class NoWindows : public cleaner::FileRunWindows {
+ public:
+  void setDiskCleanEnabled(bool) override {}
+  void hideDiskClean() override {}
+  void setResultWindowEnabled(bool) override {}
+  void showFailureList(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void bringMainWindowToFront() override {}
+};
+
+TEST_F(HungMountSearch, ASearchOfTheHungDriveEndsWithItsFolderUnreadable) {
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  constexpr int kFound = 1, kNotCounted = 2;
+  const int result = testsupport::RunWithHangFs(mount, control, [&] {
+    std::ofstream(control) << "on";
+    const cleaner::DiskCleanResult found = search();
+    if (!found.table.rows.empty()) return kFound;
+    return found.unreadableFolders >= 1 && std::filesystem::exists(control) ? 0 : kNotCounted;
+  });
+  expectRan(result);
+}
+
+TEST_F(HungMountSearch, ADeleteOnTheHungDriveFailsForThatFile) {
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  constexpr int kNotFound = 1, kNotFailed = 2;
+  const int result = testsupport::RunWithHangFs(mount, control, [&] {
+    const cleaner::DiskCleanResult found = search();  // before the hang: finds a.txt
+    if (found.table.rows.size() != 1) return kNotFound;
+    std::ofstream(control) << "on";
+    platform::Platform services = fp.services();
+    services.mountCallDeadline = 200ms;
+    settings.skipUndeletableFiles = true;
+    NoWindows windows;
+    cleaner::FileRunContext run{services, settings, progress, windows};
+    const cleaner::RunOutcome outcome = cleaner::CleanUp(run, found.table);
+    const bool failed =
+        outcome.end == cleaner::RunEnd::Completed && outcome.failures.size() == 1 &&
+        outcome.failureReasons[0] ==
+            cleaner::FailureReason({cleaner::FileActionError::NoAnswer, 0, {}}, false) &&
+        std::filesystem::exists(control);
+    return failed ? 0 : kNotFailed;
+  });
+  expectRan(result);
+}
+
+}  // namespace
