@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace cleaner {
 namespace {
@@ -40,7 +41,55 @@ std::uint64_t prefixOf(std::string_view name) {
   return key;
 }
 
+// FNV-1a over the folded name, its two halves mixed into 32 bits.
+std::uint32_t foldedHash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : name) h = (h ^ fold(static_cast<unsigned char>(c))) * 0x100000001b3ull;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Sorts `keys` by their high 32 bits: two passes of 16 bits each, through `spare`.
+void radixSortHigh(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  spare.resize(keys.size());
+  std::vector<std::size_t> count(std::size_t{1} << 16);
+  for (const unsigned shift : {32u, 48u}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const std::uint64_t k : keys) ++count[(k >> shift) & 0xffff];
+    std::size_t at = 0;
+    for (std::size_t& c : count) at += std::exchange(c, at);
+    for (const std::uint64_t k : keys) spare[count[(k >> shift) & 0xffff]++] = k;
+    keys.swap(spare);
+  }
+}
+
 }  // namespace
+
+void KeepSharedNames(TwinFiles& files) {
+  const std::size_t n = files.size();
+  // The hash above, the record's index below.
+  std::vector<std::uint64_t> keys(n), spare;
+  for (std::size_t i = 0; i < n; ++i)
+    keys[i] = static_cast<std::uint64_t>(foldedHash(files.name(files.records[i]))) << 32 | i;
+  radixSortHigh(keys, spare);
+  std::vector<bool> shared(n, false);
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < n;) {
+    std::size_t e = b + 1;
+    while (e < n && (keys[e] >> 32) == (keys[b] >> 32)) ++e;
+    if (e - b >= 2) {
+      for (std::size_t k = b; k < e; ++k) shared[keys[k] & 0xffffffffu] = true;
+      count += e - b;
+    }
+    b = e;
+  }
+  std::vector<std::uint64_t>().swap(keys);
+  std::vector<std::uint64_t>().swap(spare);
+  MappedArray<TwinRecord> kept;
+  kept.reserve(count);
+  for (std::size_t i = 0; i < n; ++i)
+    if (shared[i]) kept.push_back(files.records[i]);
+  files.keepOnly(std::move(kept));
+}
 
 void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   TwinRecord r;

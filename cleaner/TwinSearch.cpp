@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileFacts.h"
 #include "cleaner/SearchRoots.h"
+#include "cleaner/TreeReach.h"
 #include "cleaner/TwinGroups.h"
 
 namespace cleaner {
@@ -118,68 +120,94 @@ std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles&
   return rank;
 }
 
-// Reads the facts of the candidates order[begin, end) (sorted by directory), relative to
-// their directory opened again as the walk saw it (a directory replaced since then gives no
-// facts, so its files drop out). `step(k)` is asked before each; false ends the part there.
+// DateTimeOf for one reader: files of one package, one copy or one download share their
+// date to the second, and the local time conversion takes a lock shared by every thread, so
+// the last few conversions are kept, by the exact second.
+class LocalDates {
+ public:
+  double of(std::time_t when) {
+    Slot& slot = slots_[static_cast<std::uint64_t>(when) % kSlots];
+    if (!slot.used || slot.when != when) slot = {when, DateTimeOf(when), true};
+    return slot.date;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct Slot {
+    std::time_t when = 0;
+    double date = 0;
+    bool used = false;
+  };
+  Slot slots_[kSlots];
+};
+
+// Reads the facts of the candidates order[begin, end) (the low 32 bits of each are the
+// record's index; sorted by directory), relative to their directory reached again from the
+// tree's root one folder at a time, as the walk saw it (a directory replaced since then
+// gives no facts, so its files drop out). `step(k)` is asked before each; false ends the
+// part there.
 template <class Step>
-void readFactsPart(const DirList& dirs, const TwinFiles& files,
-                   const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
+void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
+                   const std::vector<std::uint64_t>& order, std::size_t begin, std::size_t end,
                    TwinFacts& facts, Step&& step) {
-  DirectoryChain chain;
+  TreeReach reach;
+  LocalDates dates;
   std::uint32_t openDir = 0;
   int fd = -1;
-  std::string name;
+  char name[0x10000 + 1];
   for (std::size_t k = begin; k < end; ++k) {
     if (!step(k - begin)) return;
-    const TwinRecord& r = files.records[order[k]];
+    const std::uint32_t index = static_cast<std::uint32_t>(order[k]);
+    const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
       openDir = r.dir;
-      const FileIdentity identity = dirs.identity(r.dir);
-      fd = chain.open(dirs.realPath(r.dir), &identity);
+      const TreeReach::Result reached = reach.open(tree, r.dir);
+      fd = reached.outcome == TreeReach::Outcome::Reached ? reached.fd : -1;
     }
     if (fd < 0) continue;
-    name.assign(files.name(r));
+    const std::string_view leaf = files.name(r);
+    leaf.copy(name, leaf.size());
+    name[leaf.size()] = '\0';
     struct stat st;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const unsigned char type = S_ISREG(st.st_mode)   ? DT_REG
                                : S_ISLNK(st.st_mode) ? DT_LNK
                                                      : DT_UNKNOWN;
-    if (!isListedFile(fd, name.c_str(), type)) continue;
+    if (!isListedFile(fd, name, type)) continue;
     // The row of the twin table (its tree the table's first); a type, so present.
     const EntryFacts entry = FactsOf(st);
-    FoundFile& row = facts.rows[order[k]];
-    row = FoundRowFacts(0, r.dir, entry, DateTimeOf(entry.modified));
+    FoundFile& row = facts.rows[index];
+    row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
     row.nameRef = r.nameRef;
   }
 }
 
 // Size and date of every candidate, read once, directory by directory in walk order so each
-// part's chain reopens each directory once. The candidates are shared among `threads`
-// readers in parts of whole directories (where twins are many, these calls cost as much as
-// the walk); the caller's thread reads the first part and calls `tick` there, and when
-// `tick` says stop, the other readers stop too. Each reader fills only its own entries.
+// part reaches each directory once, mostly from its parent. The candidates are shared among
+// `threads` readers in parts of whole directories (where twins are many, these calls cost
+// as much as the walk); the caller's thread reads the first part and calls `tick` there,
+// and when `tick` says stop, the other readers stop too. Each reader fills only its own
+// entries.
 template <class Tick>
-TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vector<TwinRun>& runs,
-                    int threads, Tick&& tick) {
+TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
+                    const std::vector<TwinRun>& runs, int threads, Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
-  std::vector<std::uint32_t> order;
+  // The directory above, the record's index below: sorted, they come in directory order.
+  std::vector<std::uint64_t> order;
   order.reserve(files.size());
   for (const TwinRun& run : runs)
     for (std::size_t i = run.begin; i < run.end; ++i)
-      order.push_back(static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return files.records[a].dir < files.records[b].dir;
-  });
+      order.push_back(static_cast<std::uint64_t>(files.records[i].dir) << 32 | i);
+  std::sort(order.begin(), order.end());
+  const auto dirOf = [&](std::size_t k) { return static_cast<std::uint32_t>(order[k] >> 32); };
   // Part boundaries, each moved forward to the start of a directory.
   const std::size_t parts =
       order.size() < 4096 ? 1 : static_cast<std::size_t>(std::max(1, threads));
   std::vector<std::size_t> bounds{0};
   for (std::size_t p = 1; p < parts; ++p) {
     std::size_t at = std::max(bounds.back(), order.size() * p / parts);
-    while (at > 0 && at < order.size() &&
-           files.records[order[at]].dir == files.records[order[at - 1]].dir)
-      ++at;
+    while (at > 0 && at < order.size() && dirOf(at) == dirOf(at - 1)) ++at;
     bounds.push_back(at);
   }
   bounds.push_back(order.size());
@@ -188,10 +216,10 @@ TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vect
   std::vector<std::thread> readers;
   for (std::size_t p = 1; p + 1 < bounds.size(); ++p)
     readers.emplace_back([&, p] {
-      readFactsPart(dirs, files, order, bounds[p], bounds[p + 1], facts,
+      readFactsPart(tree, files, order, bounds[p], bounds[p + 1], facts,
                     [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
     });
-  readFactsPart(dirs, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
+  readFactsPart(tree, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
     if (tick(k * parts)) return true;
     stop = true;
     return false;
@@ -299,6 +327,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   const int lastEntry = ClampToBar(files.size() > 0 ? files.size() - 1 : 0);
   progress.setProgressMaximum(lastEntry);
   progress.setProgressPosition(0);
+  KeepSharedNames(files);
   SortTwins(files, rules.caseSensitive);
   progress.setProgressPosition(lastEntry);
   if (poll.now()) return aborted();
@@ -328,7 +357,7 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  TwinFacts facts = readFacts(dirs, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
+  TwinFacts facts = readFacts(tree, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
     progress.setProgressPosition(ClampToBar(k));
     return !poll.now();

@@ -1,7 +1,8 @@
 #pragma once
 // How zoderarodev prints the found rows: tab-separated lines or one JSON array. The writers
-// put every field into one output buffer that goes out in large pieces, and make the folder
-// texts of consecutive rows of one folder once, so printing a row allocates nothing.
+// put the fields of a block of rows into one buffer that goes out whole, and make the folder
+// texts of each folder once, so printing a row allocates nothing. Many rows are made on two
+// threads, block by block; the bytes are the same as from one.
 
 #include <ostream>
 #include <string>
