@@ -72,11 +72,91 @@ class Poll {
   const bool& abort_;
 };
 
+inline unsigned char foldByte(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a')
+                                : static_cast<unsigned char>(c);
+}
+
+// Compares the folded texts a + "\" and b + "\" (a folder's place in its parent's path). 0
+// when they are equal, or when the order cannot be told by them alone (a name holding "\").
+int compareFolderNames(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = foldByte(a[i]), y = foldByte(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  const unsigned char x = a.size() > n ? foldByte(a[n]) : '\\';
+  const unsigned char y = b.size() > n ? foldByte(b[n]) : '\\';
+  return x == y ? 0 : (x < y ? -1 : 1);
+}
+
+// The ranks of every directory in the order of their folded drive-letter paths, taken from
+// the tree without making the paths: a folder's path begins with its parent's and ends in
+// its own name and "\", so that order is the tree's pre-order with each folder's subfolders
+// sorted by folded name, and the roots by their folded drive paths. That holds unless two
+// subfolders of one folder fold to one name, or one root's folded path begins another's
+// (then paths of two subtrees interleave); false then, and `rank` is unusable.
+bool rankByTree(const DirList& dirs, std::vector<std::uint32_t>& rank) {
+  const std::size_t n = dirs.size();
+  // Each folder's subfolders, in index order, in one array.
+  std::vector<std::uint32_t> first(n + 1, 0), children(n), roots;
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!dirs.isRoot(i)) ++first[dirs.parent(i) + 1];
+  for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  {
+    std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (dirs.isRoot(i))
+        roots.push_back(i);
+      else
+        children[at[dirs.parent(i)]++] = i;
+    }
+  }
+  bool told = true;
+  for (std::size_t p = 0; p < n && told; ++p) {
+    const auto begin = children.begin() + first[p], end = children.begin() + first[p + 1];
+    if (end - begin < 2) continue;
+    std::sort(begin, end, [&](std::uint32_t a, std::uint32_t b) {
+      return compareFolderNames(dirs.name(a), dirs.name(b)) < 0;
+    });
+    for (auto it = begin + 1; it != end && told; ++it)
+      told = compareFolderNames(dirs.name(*(it - 1)), dirs.name(*it)) != 0;
+  }
+  if (!told) return false;
+  std::vector<std::string> rootPaths(n > 0 ? roots.size() : 0);
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    dirs.appendPath(roots[r], rootPaths[r]);
+    for (char& c : rootPaths[r]) c = static_cast<char>(foldByte(c));
+  }
+  std::vector<std::size_t> rootOrder(roots.size());
+  for (std::size_t r = 0; r < roots.size(); ++r) rootOrder[r] = r;
+  std::sort(rootOrder.begin(), rootOrder.end(),
+            [&](std::size_t a, std::size_t b) { return rootPaths[a] < rootPaths[b]; });
+  for (std::size_t k = 1; k < rootOrder.size(); ++k) {
+    const std::string& before = rootPaths[rootOrder[k - 1]];
+    if (rootPaths[rootOrder[k]].compare(0, before.size(), before) == 0) return false;
+  }
+  // Pre-order, without recursion: the tree may be thousands of levels deep.
+  rank.assign(n, 0);
+  std::uint32_t next = 0;
+  std::vector<std::uint32_t> stack;
+  for (auto it = rootOrder.rbegin(); it != rootOrder.rend(); ++it) stack.push_back(roots[*it]);
+  while (!stack.empty()) {
+    const std::uint32_t d = stack.back();
+    stack.pop_back();
+    rank[d] = next++;
+    for (std::uint32_t k = first[d + 1]; k > first[d]; --k) stack.push_back(children[k - 1]);
+  }
+  return true;
+}
+
 // Ranks of the directories that hold candidates, in the order of their folded drive-letter
-// paths, ties by real path. Other entries stay 0; nothing reads them. The folded paths lie
-// one after another in one buffer; real paths are made only for the rare ties.
+// paths, ties by real path: from the tree where it tells the order (above), otherwise from
+// the paths. Other entries may stay 0; nothing reads them. The folded paths lie one after
+// another in one buffer; real paths are made only for the rare ties.
 std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles& files,
                                            const std::vector<TwinRun>& runs) {
+  if (std::vector<std::uint32_t> rank; rankByTree(dirs, rank)) return rank;
   std::vector<std::uint32_t> used;
   for (const TwinRun& run : runs)
     for (std::size_t i = run.begin; i < run.end; ++i) used.push_back(files.records[i].dir);
