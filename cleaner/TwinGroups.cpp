@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 #include <utility>
 
 namespace cleaner {
@@ -41,6 +42,8 @@ std::uint64_t prefixOf(std::string_view name) {
   return key;
 }
 
+constexpr std::size_t kManyForTwoThreads = 1 << 15;
+
 // FNV-1a over the folded name, its two halves mixed into 32 bits.
 std::uint32_t foldedHash(std::string_view name) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -62,14 +65,29 @@ void radixSortHigh(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>&
   }
 }
 
+// Calls work(begin, end) over [0, n): for many items in two halves, the second on a thread
+// of its own, both done when it returns.
+template <class Work>
+void inHalves(std::size_t n, Work&& work) {
+  if (n < kManyForTwoThreads || std::thread::hardware_concurrency() < 2) {
+    work(std::size_t{0}, n);
+    return;
+  }
+  std::thread second([&] { work(n / 2, n); });
+  work(std::size_t{0}, n / 2);
+  second.join();
+}
+
 }  // namespace
 
 void KeepSharedNames(TwinFiles& files) {
   const std::size_t n = files.size();
   // The hash above, the record's index below.
   std::vector<std::uint64_t> keys(n), spare;
-  for (std::size_t i = 0; i < n; ++i)
-    keys[i] = static_cast<std::uint64_t>(foldedHash(files.name(files.records[i]))) << 32 | i;
+  inHalves(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      keys[i] = static_cast<std::uint64_t>(foldedHash(files.name(files.records[i]))) << 32 | i;
+  });
   radixSortHigh(keys, spare);
   std::vector<bool> shared(n, false);
   std::size_t count = 0;
@@ -141,7 +159,12 @@ void SortTwins(TwinFiles& files, bool caseSensitive) {
     if (a.dir != b.dir) return a.dir < b.dir;
     return compareBytes(na, nb) < 0;
   };
-  std::sort(files.records.begin(), files.records.end(), less);
+  // Many records: each half sorted on a thread of its own, then the halves merged.
+  const std::size_t n = files.records.size();
+  TwinRecord* const all = files.records.data();
+  inHalves(n, [&](std::size_t begin, std::size_t end) { std::sort(all + begin, all + end, less); });
+  if (n >= kManyForTwoThreads && std::thread::hardware_concurrency() >= 2)
+    std::inplace_merge(all, all + n / 2, all + n, less);
 }
 
 void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
