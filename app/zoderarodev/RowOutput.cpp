@@ -113,79 +113,53 @@ namespace {
 
 using Escape = void (*)(std::string_view, std::string&);
 
-// The folder texts of the rows, escaped for the output: the drive-letter folder column and
-// the native folder with its final "/". Rows of one folder seldom follow each other (twins
-// lie in different folders, big files are in size order), so the texts of every folder that
-// holds a row are made once, before the rows are written, shared out between two threads.
+// The folder texts of a row, escaped for the output: the drive-letter folder column and the
+// native folder with its final "/", put together from the row's tree for each row (rows of
+// one folder seldom follow each other: twins lie in different folders, big files are in
+// size order), so the output needs no memory for them beyond one row's.
 class FolderTexts {
  public:
-  FolderTexts(const cleaner::FoundFileTable& table, Escape escape, bool twoThreads)
-      : table_(table), escape_(escape), places_(table.texts->trees.size()) {
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> wanted;
-    for (const cleaner::FoundFile& row : table.rows) {
-      std::vector<Place>& places = places_[row.tree];
-      if (places.empty()) places.resize(table.texts->trees[row.tree]->size());
-      Place& place = places[row.dir];
-      if (place.shownLength != kUnmade) continue;
-      place.shownLength = 0;
-      wanted.emplace_back(row.tree, row.dir);
-    }
-    if (!twoThreads) {
-      make(wanted, 0, wanted.size(), 0);
+  FolderTexts(const cleaner::FoundFileTable& table, Escape escape)
+      : table_(table), escape_(escape) {}
+
+  void appendShown(const cleaner::FoundFile& row, std::string& out) {
+    if (escape_ == AppendTerminalText) {
+      const std::size_t from = out.size();
+      cleaner::AppendFolderText(table_, row.tree, row.dir, out);
+      escapeFrom(from, out);
       return;
     }
-    const std::size_t half = wanted.size() / 2;
-    std::thread helper([&] { make(wanted, half, wanted.size(), 1); });
-    make(wanted, 0, half, 0);
-    helper.join();
+    raw_.clear();
+    cleaner::AppendFolderText(table_, row.tree, row.dir, raw_);
+    escape_(raw_, out);
   }
 
-  std::string_view shown(const cleaner::FoundFile& row) const {
-    const Place& place = places_[row.tree][row.dir];
-    return std::string_view(kept_[place.part]).substr(place.offset, place.shownLength);
-  }
-  std::string_view native(const cleaner::FoundFile& row) const {
-    const Place& place = places_[row.tree][row.dir];
-    return std::string_view(kept_[place.part])
-        .substr(place.offset + place.shownLength, place.nativeLength);
+  void appendNative(const cleaner::FoundFile& row, std::string& out) {
+    const std::size_t from = out.size();
+    table_.texts->trees[row.tree]->appendRealPath(row.dir, out);
+    if (out.size() == from || out.back() != '/') out += '/';
+    escapeFrom(from, out);
   }
 
  private:
-  static constexpr std::uint32_t kUnmade = 0xffffffffu;
-  struct Place {
-    std::size_t offset = 0;  // in kept_[part]
-    std::uint32_t shownLength = kUnmade;
-    std::uint32_t nativeLength = 0;
-    std::uint8_t part = 0;
-  };
-
-  // Makes the texts of wanted[begin, end) into kept_[part].
-  void make(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& wanted, std::size_t begin,
-            std::size_t end, std::uint8_t part) {
-    std::string& kept = kept_[part];
-    std::string raw;
-    for (std::size_t k = begin; k < end; ++k) {
-      const auto [tree, dir] = wanted[k];
-      Place& place = places_[tree][dir];
-      place.part = part;
-      place.offset = kept.size();
-      raw.clear();
-      cleaner::AppendFolderText(table_, tree, dir, raw);
-      escape_(raw, kept);
-      place.shownLength = static_cast<std::uint32_t>(kept.size() - place.offset);
-      raw.clear();
-      table_.texts->trees[tree]->appendRealPath(dir, raw);
-      if (raw.empty() || raw.back() != '/') raw += '/';
-      escape_(raw, kept);
-      place.nativeLength =
-          static_cast<std::uint32_t>(kept.size() - place.offset - place.shownLength);
-    }
+  // Escapes out[from...] in place; text of printable ASCII alone (nearly every path) is
+  // left as it is, and so stays the same as when escaped for either output.
+  void escapeFrom(std::size_t from, std::string& out) {
+    const bool plain =
+        std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [&](char c) {
+          const auto b = static_cast<unsigned char>(c);
+          return b >= 0x20 && b < 0x7F &&
+                 (escape_ == AppendTerminalText || (b != '"' && b != '\\'));
+        });
+    if (plain) return;
+    raw_.assign(out, from, std::string::npos);
+    out.resize(from);
+    escape_(raw_, out);
   }
 
   const cleaner::FoundFileTable& table_;
   Escape escape_;
-  std::vector<std::vector<Place>> places_;  // per tree, per folder
-  std::string kept_[2];                     // the texts, one after another
+  std::string raw_;
 };
 
 template <typename Number>
@@ -213,81 +187,86 @@ void appendJsonString(std::string_view text, std::string& out) {
   out += '"';
 }
 
-// Writes the rows, each made by `row(index, row, scratch, text)` appended to a text buffer,
-// in order. Many rows are made in blocks, two blocks at a time on two threads, and each pair
-// goes out before the next is made, so the buffers stay a few blocks' worth.
-template <class MakeRow>
-void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, bool twoThreads,
-               MakeRow&& makeRow) {
-  constexpr std::size_t kBlock = 4096;
-  const std::size_t count = table.rows.size();
-  auto make = [&](std::size_t begin, std::size_t end, std::string& text, std::string& scratch) {
-    text.clear();
-    for (std::size_t i = begin; i < end; ++i) makeRow(i, table.rows[i], scratch, text);
-  };
-  auto send = [&](const std::string& text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  };
-  std::string text[2], scratch[2];
-  for (std::size_t begin = 0; begin < count; begin += 2 * kBlock) {
-    const std::size_t middle = std::min(count, begin + kBlock);
-    const std::size_t end = std::min(count, middle + kBlock);
-    if (twoThreads && middle < end) {
-      std::thread helper([&] { make(middle, end, text[1], scratch[1]); });
-      make(begin, middle, text[0], scratch[0]);
-      helper.join();
-    } else {
-      make(begin, middle, text[0], scratch[0]);
-      make(middle, end, text[1], scratch[1]);
-    }
-    send(text[0]);
-    send(text[1]);
-  }
-}
-
 // Two threads pay only where there are many rows, and only with two processors.
 bool useTwoThreads(const cleaner::FoundFileTable& table) {
   return table.rows.size() >= 16384 && std::thread::hardware_concurrency() >= 2;
 }
 
+// Writes the rows, each made by `makeRow(index, row, folders, scratch, text)` appended to a
+// text buffer, in order. Many rows are made in two blocks at a time, the second on a thread
+// of its own, and each pair goes out before the next is made; a block holds about
+// kBlockBytes of text (its number of rows follows the length of the rows so far), so the
+// buffers stay small however long the paths are.
+template <class MakeRow>
+void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape escape,
+               MakeRow&& makeRow) {
+  constexpr std::size_t kBlockBytes = 1 << 19;
+  const bool twoThreads = useTwoThreads(table);
+  const std::size_t count = table.rows.size();
+  FolderTexts folders[2] = {{table, escape}, {table, escape}};
+  std::string scratch[2];
+  auto make = [&](std::size_t begin, std::size_t end, std::string& text, int part) {
+    text.clear();
+    for (std::size_t i = begin; i < end; ++i)
+      makeRow(i, table.rows[i], folders[part], scratch[part], text);
+  };
+  auto send = [&](const std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  };
+  std::string text[2];
+  std::size_t rowsPerBlock = 256;
+  for (std::size_t begin = 0, end = 0; begin < count; begin = end) {
+    const std::size_t middle = std::min(count, begin + rowsPerBlock);
+    end = std::min(count, middle + rowsPerBlock);
+    if (twoThreads && middle < end) {
+      std::thread helper([&] { make(middle, end, text[1], 1); });
+      make(begin, middle, text[0], 0);
+      helper.join();
+    } else {
+      make(begin, middle, text[0], 0);
+      make(middle, end, text[1], 1);
+    }
+    send(text[0]);
+    send(text[1]);
+    const std::size_t bytesPerRow = (text[0].size() + text[1].size()) / (end - begin) + 1;
+    rowsPerBlock = std::clamp<std::size_t>(kBlockBytes / bytesPerRow, 64, 1 << 16);
+  }
+}
+
 }  // namespace
 
 void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table) {
-  const bool twoThreads = useTwoThreads(table);
-  const FolderTexts folders(table, AppendTerminalText, twoThreads);
-  writeRows(
-      out, table, twoThreads,
-      [&](std::size_t, const cleaner::FoundFile& row, std::string& scratch, std::string& text) {
-        appendNameField(table, row, AppendTerminalText, scratch, text);
-        text += '\t';
-        text += folders.shown(row);
-        text += '\t';
-        appendNumber(row.size, text);
-        text += '\t';
-        if (row.hasDate) AppendDateText(row.date, text);
-        text += '\t';
-        text += folders.native(row);
-        AppendTerminalText(cleaner::LeafOf(table, row), text);
-        if (row.group > 0) {
-          text += '\t';
-          appendNumber(row.group, text);
-        }
-        text += '\n';
-      });
+  writeRows(out, table, AppendTerminalText,
+            [&](std::size_t, const cleaner::FoundFile& row, FolderTexts& folders,
+                std::string& scratch, std::string& text) {
+              appendNameField(table, row, AppendTerminalText, scratch, text);
+              text += '\t';
+              folders.appendShown(row, text);
+              text += '\t';
+              appendNumber(row.size, text);
+              text += '\t';
+              if (row.hasDate) AppendDateText(row.date, text);
+              text += '\t';
+              folders.appendNative(row, text);
+              AppendTerminalText(cleaner::LeafOf(table, row), text);
+              if (row.group > 0) {
+                text += '\t';
+                appendNumber(row.group, text);
+              }
+              text += '\n';
+            });
 }
 
 void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
-  const bool twoThreads = useTwoThreads(table);
-  const FolderTexts folders(table, AppendJsonText, twoThreads);
   out << '[';
-  writeRows(out, table, twoThreads,
-            [&](std::size_t index, const cleaner::FoundFile& row, std::string& scratch,
-                std::string& text) {
+  writeRows(out, table, AppendJsonText,
+            [&](std::size_t index, const cleaner::FoundFile& row, FolderTexts& folders,
+                std::string& scratch, std::string& text) {
               text += index == 0 ? "\n  " : ",\n  ";
               text += "{\"name\": \"";
               appendNameField(table, row, AppendJsonText, scratch, text);
               text += "\", \"directory\": \"";
-              text += folders.shown(row);
+              folders.appendShown(row, text);
               text += "\", \"size\": ";
               appendNumber(row.size, text);
               text += ", \"date\": ";
@@ -299,7 +278,7 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
                 text += "null";
               }
               text += ", \"path\": \"";
-              text += folders.native(row);
+              folders.appendNative(row, text);
               AppendJsonText(cleaner::LeafOf(table, row), text);
               text += '"';
               if (row.group > 0) {
