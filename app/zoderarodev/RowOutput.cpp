@@ -114,52 +114,72 @@ namespace {
 using Escape = void (*)(std::string_view, std::string&);
 
 // The folder texts of a row, escaped for the output: the drive-letter folder column and the
-// native folder with its final "/", put together from the row's tree for each row (rows of
-// one folder seldom follow each other: twins lie in different folders, big files are in
-// size order), so the output needs no memory for them beyond one row's.
+// native folder with its final "/". Both are put together from the row's tree in one climb
+// from the folder to its root, for each row (rows of one folder seldom follow each other:
+// twins lie in different folders, big files are in size order), so the output needs no
+// memory for them beyond one row's.
 class FolderTexts {
  public:
   FolderTexts(const cleaner::FoundFileTable& table, Escape escape)
       : table_(table), escape_(escape) {}
 
-  void appendShown(const cleaner::FoundFile& row, std::string& out) {
-    if (escape_ == AppendTerminalText) {
-      const std::size_t from = out.size();
-      cleaner::AppendFolderText(table_, row.tree, row.dir, out);
-      escapeFrom(from, out);
-      return;
+  // Makes the texts of `row`'s folder (unless they are the last row's).
+  void moveTo(const cleaner::FoundFile& row) {
+    if (valid_ && row.tree == tree_ && row.dir == dir_) return;
+    valid_ = true;
+    tree_ = row.tree;
+    dir_ = row.dir;
+    const cleaner::DirList& tree = *table_.texts->trees[row.tree];
+    chain_.clear();
+    std::uint32_t root = row.dir;
+    for (; !tree.isRoot(root); root = tree.parent(root)) chain_.push_back(root);
+    shown_.clear();
+    tree.appendPath(root, shown_);  // the root's drive-letter path, "\\" at its end
+    native_.assign(tree.name(root));
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+      const std::string_view name = tree.name(*it);
+      shown_.append(name);
+      shown_ += '\\';
+      if (native_.empty() || native_.back() != '/') native_ += '/';
+      native_.append(name);
     }
-    raw_.clear();
-    cleaner::AppendFolderText(table_, row.tree, row.dir, raw_);
-    escape_(raw_, out);
+    if (native_.empty() || native_.back() != '/') native_ += '/';
+    if (!table_.texts->keepCase)
+      for (char& c : shown_)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    shownPlain_ = plain(shown_);
+    nativePlain_ = plain(native_);
   }
 
-  void appendNative(const cleaner::FoundFile& row, std::string& out) {
-    const std::size_t from = out.size();
-    table_.texts->trees[row.tree]->appendRealPath(row.dir, out);
-    if (out.size() == from || out.back() != '/') out += '/';
-    escapeFrom(from, out);
-  }
+  void appendShown(std::string& out) const { append(shown_, shownPlain_, out); }
+  void appendNative(std::string& out) const { append(native_, nativePlain_, out); }
 
  private:
-  // Escapes out[from...] in place; text of printable ASCII alone (nearly every path) is
-  // left as it is, and so stays the same as when escaped for either output.
-  void escapeFrom(std::size_t from, std::string& out) {
-    const bool plain =
-        std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [&](char c) {
-          const auto b = static_cast<unsigned char>(c);
-          return b >= 0x20 && b < 0x7F &&
-                 (escape_ == AppendTerminalText || (b != '"' && b != '\\'));
-        });
-    if (plain) return;
-    raw_.assign(out, from, std::string::npos);
-    out.resize(from);
-    escape_(raw_, out);
+  // Whether `text` is the same escaped: printable ASCII alone (nearly every path), without
+  // the quote and backslash that JSON escapes.
+  bool plain(std::string_view text) const {
+    const bool json = escape_ != AppendTerminalText;
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F || (json && (b == '"' || b == '\\'))) return false;
+    }
+    return true;
+  }
+  void append(const std::string& text, bool isPlain, std::string& out) const {
+    if (isPlain)
+      out += text;
+    else
+      escape_(text, out);
   }
 
   const cleaner::FoundFileTable& table_;
   Escape escape_;
-  std::string raw_;
+  bool valid_ = false;
+  std::uint8_t tree_ = 0;
+  std::uint32_t dir_ = 0;
+  std::vector<std::uint32_t> chain_;  // the folders below the root, deepest first
+  std::string shown_, native_;
+  bool shownPlain_ = true, nativePlain_ = true;
 };
 
 template <typename Number>
@@ -207,8 +227,10 @@ void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape e
   std::string scratch[2];
   auto make = [&](std::size_t begin, std::size_t end, std::string& text, int part) {
     text.clear();
-    for (std::size_t i = begin; i < end; ++i)
+    for (std::size_t i = begin; i < end; ++i) {
+      folders[part].moveTo(table.rows[i]);
       makeRow(i, table.rows[i], folders[part], scratch[part], text);
+    }
   };
   auto send = [&](const std::string& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -241,13 +263,13 @@ void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table) {
                 std::string& scratch, std::string& text) {
               appendNameField(table, row, AppendTerminalText, scratch, text);
               text += '\t';
-              folders.appendShown(row, text);
+              folders.appendShown(text);
               text += '\t';
               appendNumber(row.size, text);
               text += '\t';
               if (row.hasDate) AppendDateText(row.date, text);
               text += '\t';
-              folders.appendNative(row, text);
+              folders.appendNative(text);
               AppendTerminalText(cleaner::LeafOf(table, row), text);
               if (row.group > 0) {
                 text += '\t';
@@ -266,7 +288,7 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
               text += "{\"name\": \"";
               appendNameField(table, row, AppendJsonText, scratch, text);
               text += "\", \"directory\": \"";
-              folders.appendShown(row, text);
+              folders.appendShown(text);
               text += "\", \"size\": ";
               appendNumber(row.size, text);
               text += ", \"date\": ";
@@ -278,7 +300,7 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
                 text += "null";
               }
               text += ", \"path\": \"";
-              folders.appendNative(row, text);
+              folders.appendNative(text);
               AppendJsonText(cleaner::LeafOf(table, row), text);
               text += '"';
               if (row.group > 0) {

@@ -1,8 +1,8 @@
 #pragma once
 // How zoderarodev prints the found rows: tab-separated lines or one JSON array. The writers
-// put the fields of a block of rows into one buffer that goes out whole, and write each
-// row's folder texts straight into it from the row's tree, so printing a row allocates
-// nothing. Many rows are made on two threads, block by block; the bytes are the same as
+// put the fields of a block of rows into one buffer that goes out whole, and put each
+// row's folder texts together from the row's tree in reused buffers, so printing a row
+// allocates nothing. Many rows are made on two threads, block by block; the bytes are the same as
 // from one.
 
 #include <ostream>
