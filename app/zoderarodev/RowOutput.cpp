@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -113,28 +114,65 @@ namespace {
 
 using Escape = void (*)(std::string_view, std::string&);
 
-// The folder texts of a row, escaped for the output: the drive-letter folder column and the
-// native folder with its final "/". Both are put together from the row's tree in one climb
-// from the folder to its root, for each row (rows of one folder seldom follow each other:
-// twins lie in different folders, big files are in size order), so the output needs no
-// memory for them beyond one row's.
+// The folder texts of the rows of one block, escaped for the output: the drive-letter
+// folder column and the native folder with its final "/", put together from the rows' tree.
+// Rows of one folder seldom follow each other (twins lie in different folders, big files are
+// in size order), so each folder of the block is made once, and the folders in their order
+// in the tree: neighbours there share most of their way to the root, which stays at hand,
+// where climbing from the folders in the rows' order would fetch it anew for nearly every
+// row. The texts of a block take no more room than its rows' text.
 class FolderTexts {
  public:
   FolderTexts(const cleaner::FoundFileTable& table, Escape escape)
       : table_(table), escape_(escape) {}
 
-  // Makes the texts of `row`'s folder (unless they are the last row's).
-  void moveTo(const cleaner::FoundFile& row) {
-    if (valid_ && row.tree == tree_ && row.dir == dir_) return;
-    valid_ = true;
-    tree_ = row.tree;
-    dir_ = row.dir;
-    const cleaner::DirList& tree = *table_.texts->trees[row.tree];
+  // Makes the texts of rows [begin, end), fewer than 65536.
+  void makeBlock(std::size_t begin, std::size_t end) {
+    begin_ = begin;
+    keys_.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      const cleaner::FoundFile& row = table_.rows[i];
+      keys_.push_back(static_cast<std::uint64_t>(row.tree) << 48 |
+                      static_cast<std::uint64_t>(row.dir) << 16 | (i - begin));
+    }
+    std::sort(keys_.begin(), keys_.end());
+    places_.resize(end - begin);
+    texts_.clear();
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+      const std::uint64_t folder = keys_[k] >> 16;
+      Place& place = places_[keys_[k] & 0xffff];
+      if (k > 0 && (keys_[k - 1] >> 16) == folder) {
+        place = places_[keys_[k - 1] & 0xffff];
+        continue;
+      }
+      make(static_cast<std::uint8_t>(folder >> 32), static_cast<std::uint32_t>(folder), place);
+    }
+  }
+
+  void appendShown(std::size_t row, std::string& out) const {
+    const Place& place = places_[row - begin_];
+    out.append(texts_, place.offset, place.shownLength);
+  }
+  void appendNative(std::size_t row, std::string& out) const {
+    const Place& place = places_[row - begin_];
+    out.append(texts_, place.offset + place.shownLength, place.nativeLength);
+  }
+
+ private:
+  struct Place {
+    std::uint32_t offset = 0;  // in texts_
+    std::uint32_t shownLength = 0;
+    std::uint32_t nativeLength = 0;
+  };
+
+  // Both texts of folder `dir` of tree `tree`, in one climb from the folder to its root.
+  void make(std::uint8_t treeIndex, std::uint32_t dir, Place& place) {
+    const cleaner::DirList& tree = *table_.texts->trees[treeIndex];
     chain_.clear();
-    std::uint32_t root = row.dir;
+    std::uint32_t root = dir;
     for (; !tree.isRoot(root); root = tree.parent(root)) chain_.push_back(root);
     shown_.clear();
-    tree.appendPath(root, shown_);  // the root's drive-letter path, "\\" at its end
+    tree.appendPath(root, shown_);  // the root's drive-letter path, "\" at its end
     native_.assign(tree.name(root));
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
       const std::string_view name = tree.name(*it);
@@ -147,39 +185,54 @@ class FolderTexts {
     if (!table_.texts->keepCase)
       for (char& c : shown_)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    shownPlain_ = plain(shown_);
-    nativePlain_ = plain(native_);
+    place.offset = static_cast<std::uint32_t>(texts_.size());
+    append(shown_);
+    place.shownLength = static_cast<std::uint32_t>(texts_.size() - place.offset);
+    append(native_);
+    place.nativeLength =
+        static_cast<std::uint32_t>(texts_.size() - place.offset - place.shownLength);
   }
 
-  void appendShown(std::string& out) const { append(shown_, shownPlain_, out); }
-  void appendNative(std::string& out) const { append(native_, nativePlain_, out); }
+  // Appends `text` escaped. Printable ASCII alone (nearly every path), without the quote and
+  // backslash that JSON escapes, stays as it is.
+  void append(const std::string& text) {
+    if (plain(text, escape_ != AppendTerminalText))
+      texts_ += text;
+    else
+      escape_(text, texts_);
+  }
 
- private:
-  // Whether `text` is the same escaped: printable ASCII alone (nearly every path), without
-  // the quote and backslash that JSON escapes.
-  bool plain(std::string_view text) const {
-    const bool json = escape_ != AppendTerminalText;
-    for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
+  // Whether `text` is printable ASCII alone (and, for JSON, holds no '"' and no '\\'), looked
+  // at eight bytes at a time.
+  static bool plain(std::string_view text, bool json) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    const auto hasByte = [&](std::uint64_t w, unsigned char b) {
+      return hasZeroByte(w ^ (kOnes * b));
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      // A byte of 0x80 and above, below 0x20, or 0x7F.
+      if ((w & kHighs) || ((w - kOnes * 0x20) & ~w & kHighs) || hasByte(w, 0x7F)) return false;
+      if (json && (hasByte(w, '"') || hasByte(w, '\\'))) return false;
+    }
+    for (; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
       if (b < 0x20 || b >= 0x7F || (json && (b == '"' || b == '\\'))) return false;
     }
     return true;
   }
-  void append(const std::string& text, bool isPlain, std::string& out) const {
-    if (isPlain)
-      out += text;
-    else
-      escape_(text, out);
-  }
 
   const cleaner::FoundFileTable& table_;
   Escape escape_;
-  bool valid_ = false;
-  std::uint8_t tree_ = 0;
-  std::uint32_t dir_ = 0;
+  std::size_t begin_ = 0;
+  std::vector<std::uint64_t> keys_;  // tree, folder and place in the block of each row
+  std::vector<Place> places_;        // of each row of the block
+  std::string texts_;
   std::vector<std::uint32_t> chain_;  // the folders below the root, deepest first
   std::string shown_, native_;
-  bool shownPlain_ = true, nativePlain_ = true;
 };
 
 template <typename Number>
@@ -227,10 +280,9 @@ void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape e
   std::string scratch[2];
   auto make = [&](std::size_t begin, std::size_t end, std::string& text, int part) {
     text.clear();
-    for (std::size_t i = begin; i < end; ++i) {
-      folders[part].moveTo(table.rows[i]);
+    folders[part].makeBlock(begin, end);
+    for (std::size_t i = begin; i < end; ++i)
       makeRow(i, table.rows[i], folders[part], scratch[part], text);
-    }
   };
   auto send = [&](const std::string& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -251,7 +303,7 @@ void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape e
     send(text[0]);
     send(text[1]);
     const std::size_t bytesPerRow = (text[0].size() + text[1].size()) / (end - begin) + 1;
-    rowsPerBlock = std::clamp<std::size_t>(kBlockBytes / bytesPerRow, 64, 1 << 16);
+    rowsPerBlock = std::clamp<std::size_t>(kBlockBytes / bytesPerRow, 64, 0xffff);
   }
 }
 
@@ -259,17 +311,17 @@ void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape e
 
 void WriteTsv(std::ostream& out, const cleaner::FoundFileTable& table) {
   writeRows(out, table, AppendTerminalText,
-            [&](std::size_t, const cleaner::FoundFile& row, FolderTexts& folders,
+            [&](std::size_t index, const cleaner::FoundFile& row, FolderTexts& folders,
                 std::string& scratch, std::string& text) {
               appendNameField(table, row, AppendTerminalText, scratch, text);
               text += '\t';
-              folders.appendShown(text);
+              folders.appendShown(index, text);
               text += '\t';
               appendNumber(row.size, text);
               text += '\t';
               if (row.hasDate) AppendDateText(row.date, text);
               text += '\t';
-              folders.appendNative(text);
+              folders.appendNative(index, text);
               AppendTerminalText(cleaner::LeafOf(table, row), text);
               if (row.group > 0) {
                 text += '\t';
@@ -288,7 +340,7 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
               text += "{\"name\": \"";
               appendNameField(table, row, AppendJsonText, scratch, text);
               text += "\", \"directory\": \"";
-              folders.appendShown(text);
+              folders.appendShown(index, text);
               text += "\", \"size\": ";
               appendNumber(row.size, text);
               text += ", \"date\": ";
@@ -300,7 +352,7 @@ void WriteJson(std::ostream& out, const cleaner::FoundFileTable& table) {
                 text += "null";
               }
               text += ", \"path\": \"";
-              folders.appendNative(text);
+              folders.appendNative(index, text);
               AppendJsonText(cleaner::LeafOf(table, row), text);
               text += '"';
               if (row.group > 0) {

@@ -14,7 +14,11 @@ namespace {
 constexpr int kRows = 40000;  // several blocks of rows, in two threads' turns
 constexpr int kFolders = 997;
 
-std::string folderName(int f) { return "dir" + std::to_string(f); }
+// Some folders hold a tab, a quote and a Czech letter, past the first bytes of their paths.
+std::string folderName(int f) {
+  return f % 100 == 7 ? "folder number " + std::to_string(f) + "\t\"\u0159"
+                      : "dir" + std::to_string(f);
+}
 // Row i lies in a folder other than its neighbours', as twins do; some names hold a tab.
 int folderOf(int i) { return (i * 7919) % kFolders; }
 std::string nameOf(int i) { return (i % 1000 == 0 ? "tab\tname" : "file") + std::to_string(i); }
@@ -46,12 +50,17 @@ TEST(RowOutput, ManyRowsComeOutInOrderWithTheirOwnFolders) {
       jsonName.replace(tab, 1, "\\t");
     }
     const std::string folder = folderName(folderOf(i));
+    std::string shownFolder = folder, jsonFolder = folder;
+    if (const auto tab = folder.find('\t'); tab != std::string::npos) {
+      shownFolder[tab] = '?';
+      jsonFolder.replace(tab, 2, "\\t\\\"");
+    }
     const std::string size = std::to_string(i), group = std::to_string(i / 3 + 1);
-    expectedTsv += shownName + "\tD:\\" + folder + "\\\t" + size + "\t\t/m/" + folder + "/" +
-                   shownName + "\t" + group + "\n";
+    expectedTsv += shownName + "\tD:\\" + shownFolder + "\\\t" + size + "\t\t/m/" + shownFolder +
+                   "/" + shownName + "\t" + group + "\n";
     expectedJson += std::string(i == 0 ? "\n  " : ",\n  ") + "{\"name\": \"" + jsonName +
-                    "\", \"directory\": \"D:\\\\" + folder + "\\\\\", \"size\": " + size +
-                    ", \"date\": null, \"path\": \"/m/" + folder + "/" + jsonName +
+                    "\", \"directory\": \"D:\\\\" + jsonFolder + "\\\\\", \"size\": " + size +
+                    ", \"date\": null, \"path\": \"/m/" + jsonFolder + "/" + jsonName +
                     "\", \"group\": " + group + "}";
   }
   expectedJson += "\n]\n";
