@@ -237,6 +237,14 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
   char name[0x10000 + 1];
   for (std::size_t k = begin; k < end; ++k) {
     if (!step(k - begin)) return;
+    // The records, names and rows of the candidates lie all over memory: ask for those of
+    // the candidates a little ahead now, so they are at hand when their turn comes.
+    if (k + 16 < end) __builtin_prefetch(&files.records[static_cast<std::uint32_t>(order[k + 16])]);
+    if (k + 8 < end) {
+      const std::uint32_t ahead = static_cast<std::uint32_t>(order[k + 8]);
+      __builtin_prefetch(files.name(files.records[ahead]).data());
+      __builtin_prefetch(&facts.rows[ahead], 1);
+    }
     const std::uint32_t index = static_cast<std::uint32_t>(order[k]);
     const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
