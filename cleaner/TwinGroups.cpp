@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -73,9 +74,17 @@ void inHalves(std::size_t n, Work&& work) {
     work(std::size_t{0}, n);
     return;
   }
-  std::thread second([&] { work(n / 2, n); });
+  std::thread second;
+  try {
+    second = std::thread([&] { work(n / 2, n); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit of processes): both halves are done here.
+  }
   work(std::size_t{0}, n / 2);
-  second.join();
+  if (second.joinable())
+    second.join();
+  else
+    work(n / 2, n);
 }
 
 }  // namespace

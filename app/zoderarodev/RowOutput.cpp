@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -292,14 +293,19 @@ void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape e
   for (std::size_t begin = 0, end = 0; begin < count; begin = end) {
     const std::size_t middle = std::min(count, begin + rowsPerBlock);
     end = std::min(count, middle + rowsPerBlock);
+    std::thread helper;
     if (twoThreads && middle < end) {
-      std::thread helper([&] { make(middle, end, text[1], 1); });
-      make(begin, middle, text[0], 0);
-      helper.join();
-    } else {
-      make(begin, middle, text[0], 0);
-      make(middle, end, text[1], 1);
+      try {
+        helper = std::thread([&] { make(middle, end, text[1], 1); });
+      } catch (const std::system_error&) {
+        // No thread to be had (a limit of processes): the block is made here instead.
+      }
     }
+    make(begin, middle, text[0], 0);
+    if (helper.joinable())
+      helper.join();
+    else
+      make(middle, end, text[1], 1);
     send(text[0]);
     send(text[1]);
     const std::size_t bytesPerRow = (text[0].size() + text[1].size()) / (end - begin) + 1;
