@@ -445,7 +445,13 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  TwinFacts facts = readFacts(tree, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
+  // As many readers as the walk had: on a disk that answers many requests at once, facts
+  // not yet in memory come in as much faster as the folders did.
+  std::vector<std::string> rootPaths;
+  for (std::uint32_t d = 0; d < dirs.size(); ++d)
+    if (dirs.isRoot(d)) rootPaths.emplace_back(dirs.name(d));
+  const int readers = ChooseWalkThreads(walk, rootPaths);
+  TwinFacts facts = readFacts(tree, files, runs, readers, [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
     progress.setProgressPosition(ClampToBar(k));
     return !poll.now();
