@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -266,51 +268,124 @@ bool useTwoThreads(const cleaner::FoundFileTable& table) {
   return table.rows.size() >= 16384 && std::thread::hardware_concurrency() >= 2;
 }
 
+// What one thread needs to make blocks of rows.
+struct BlockMaker {
+  BlockMaker(const cleaner::FoundFileTable& table, Escape escape) : folders(table, escape) {}
+  FolderTexts folders;
+  std::string scratch;
+};
+
 // Writes the rows, each made by `makeRow(index, row, folders, scratch, text)` appended to a
-// text buffer, in order. Many rows are made in two blocks at a time, the second on a thread
-// of its own, and each pair goes out before the next is made; a block holds about
-// kBlockBytes of text (its number of rows follows the length of the rows so far), so the
-// buffers stay small however long the paths are.
+// text buffer, in order, a block of rows at a time. A block holds about kBlockBytes of text
+// (its number of rows follows the length of the first rows), so the buffers stay small
+// however long the paths are. With many rows a second thread makes blocks too: each thread
+// takes the next block nobody has taken, within a window of kSlots blocks made but not yet
+// written, and the calling thread writes them in order. Where the other thread is held up
+// (the machine busy with other work), the calling thread goes on with the blocks after its
+// one and waits only once the window is full.
 template <class MakeRow>
 void writeRows(std::ostream& out, const cleaner::FoundFileTable& table, Escape escape,
                MakeRow&& makeRow) {
-  constexpr std::size_t kBlockBytes = 1 << 19;
-  const bool twoThreads = useTwoThreads(table);
+  constexpr std::size_t kBlockBytes = 1 << 18;
+  constexpr std::size_t kSlots = 4;
   const std::size_t count = table.rows.size();
-  FolderTexts folders[2] = {{table, escape}, {table, escape}};
-  std::string scratch[2];
-  auto make = [&](std::size_t begin, std::size_t end, std::string& text, int part) {
+  auto make = [&](BlockMaker& maker, std::size_t begin, std::size_t end, std::string& text) {
     text.clear();
-    folders[part].makeBlock(begin, end);
+    maker.folders.makeBlock(begin, end);
     for (std::size_t i = begin; i < end; ++i)
-      makeRow(i, table.rows[i], folders[part], scratch[part], text);
+      makeRow(i, table.rows[i], maker.folders, maker.scratch, text);
   };
   auto send = [&](const std::string& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   };
-  std::string text[2];
-  std::size_t rowsPerBlock = 256;
-  for (std::size_t begin = 0, end = 0; begin < count; begin = end) {
-    const std::size_t middle = std::min(count, begin + rowsPerBlock);
-    end = std::min(count, middle + rowsPerBlock);
-    std::thread helper;
-    if (twoThreads && middle < end) {
-      try {
-        helper = std::thread([&] { make(middle, end, text[1], 1); });
-      } catch (const std::system_error&) {
-        // No thread to be had (a limit of processes): the block is made here instead.
-      }
-    }
-    make(begin, middle, text[0], 0);
-    if (helper.joinable())
-      helper.join();
-    else
-      make(middle, end, text[1], 1);
-    send(text[0]);
-    send(text[1]);
-    const std::size_t bytesPerRow = (text[0].size() + text[1].size()) / (end - begin) + 1;
-    rowsPerBlock = std::clamp<std::size_t>(kBlockBytes / bytesPerRow, 64, 0xffff);
+
+  // The first rows, made here, tell how many rows make a block.
+  BlockMaker mine(table, escape);
+  const std::size_t first = std::min<std::size_t>(count, 256);
+  std::size_t rowsPerBlock = 0;
+  {
+    std::string text;
+    make(mine, 0, first, text);
+    send(text);
+    if (first == count) return;
+    rowsPerBlock = std::clamp<std::size_t>(kBlockBytes / (text.size() / first + 1), 64, 0xffff);
   }
+  const std::size_t blocks = (count - first + rowsPerBlock - 1) / rowsPerBlock;
+  const auto beginOf = [&](std::size_t b) { return first + b * rowsPerBlock; };
+  const auto endOf = [&](std::size_t b) { return std::min(count, beginOf(b) + rowsPerBlock); };
+
+  struct Slot {
+    std::string text;
+    std::size_t block = 0;  // the block the text holds, once ready
+    bool ready = false;
+  };
+  Slot slots[kSlots];
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;     // the first block nobody has taken
+  std::size_t written = 0;  // blocks written
+  // Under the lock: whether a block may be taken (its slot is free once the block kSlots
+  // before it is written) and whether block `b` is made.
+  const auto mayTake = [&] { return next < blocks && next < written + kSlots; };
+  const auto isMade = [&](std::size_t b) {
+    return slots[b % kSlots].ready && slots[b % kSlots].block == b;
+  };
+  // Makes block `b` into its slot, which nobody else touches until it is written.
+  const auto makeInto = [&](BlockMaker& maker, std::size_t b) {
+    Slot& slot = slots[b % kSlots];
+    make(maker, beginOf(b), endOf(b), slot.text);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      slot.block = b;
+      slot.ready = true;
+    }
+    changed.notify_all();
+  };
+
+  std::thread helper;
+  if (useTwoThreads(table)) {
+    try {
+      helper = std::thread([&] {
+        BlockMaker theirs(table, escape);
+        for (;;) {
+          std::size_t b;
+          {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return next >= blocks || mayTake(); });
+            if (next >= blocks) return;
+            b = next++;
+          }
+          makeInto(theirs, b);
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit of processes): every block is made here.
+    }
+  }
+  for (std::size_t w = 0; w < blocks; ++w) {
+    for (;;) {
+      std::size_t b;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (isMade(w)) break;
+        if (!mayTake()) {
+          changed.wait(lock, [&] { return isMade(w); });
+          break;
+        }
+        b = next++;
+      }
+      makeInto(mine, b);
+    }
+    Slot& slot = slots[w % kSlots];
+    send(slot.text);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      slot.ready = false;
+      ++written;
+    }
+    changed.notify_all();
+  }
+  if (helper.joinable()) helper.join();
 }
 
 }  // namespace

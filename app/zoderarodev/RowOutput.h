@@ -2,8 +2,8 @@
 // How zoderarodev prints the found rows: tab-separated lines or one JSON array. The writers
 // put the fields of a block of rows into one buffer that goes out whole, and put each
 // row's folder texts together from the row's tree in reused buffers, so printing a row
-// allocates nothing. Many rows are made on two threads, block by block; the bytes are the same as
-// from one.
+// allocates nothing. Many rows are made on two threads, block by block, and written in
+// order; the bytes are the same as from one.
 
 #include <ostream>
 #include <string>
