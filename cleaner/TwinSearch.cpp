@@ -90,12 +90,14 @@ int compareFolderNames(std::string_view a, std::string_view b) {
   return x == y ? 0 : (x < y ? -1 : 1);
 }
 
-// The ranks of every directory in the order of their folded drive-letter paths, taken from
-// the tree without making the paths: a folder's path begins with its parent's and ends in
-// its own name and "\", so that order is the tree's pre-order with each folder's subfolders
-// sorted by folded name, and the roots by their folded drive paths. That holds unless two
-// subfolders of one folder fold to one name, or one root's folded path begins another's
-// (then paths of two subtrees interleave); false then, and `rank` is unusable.
+// The ranks of every directory in the order of their folded drive-letter paths, ties by
+// real path, taken from the tree without making the paths: a folder's path begins with its
+// parent's and ends in its own name and "\", so that order is the tree's pre-order with each
+// folder's subfolders sorted by folded name, and the roots by their folded drive paths.
+// Subfolders whose names fold to one (of one folder, or of folders that do) share their
+// folded path: they go together, by real path, and their subfolders are sorted as one set.
+// False when one root's folded path begins another's (then the paths of two trees
+// interleave) or a name holds "\", and `rank` is unusable.
 bool rankByTree(const DirList& dirs, std::vector<std::uint32_t>& rank) {
   const std::size_t n = dirs.size();
   // Each folder's subfolders, in index order, in one array.
@@ -112,18 +114,10 @@ bool rankByTree(const DirList& dirs, std::vector<std::uint32_t>& rank) {
         children[at[dirs.parent(i)]++] = i;
     }
   }
-  bool told = true;
-  for (std::size_t p = 0; p < n && told; ++p) {
-    const auto begin = children.begin() + first[p], end = children.begin() + first[p + 1];
-    if (end - begin < 2) continue;
-    std::sort(begin, end, [&](std::uint32_t a, std::uint32_t b) {
-      return compareFolderNames(dirs.name(a), dirs.name(b)) < 0;
-    });
-    for (auto it = begin + 1; it != end && told; ++it)
-      told = compareFolderNames(dirs.name(*(it - 1)), dirs.name(*it)) != 0;
-  }
-  if (!told) return false;
-  std::vector<std::string> rootPaths(n > 0 ? roots.size() : 0);
+  // A name holding "\" (which no walk keeps) would make paths that begin one another's.
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!dirs.isRoot(i) && dirs.name(i).find('\\') != std::string_view::npos) return false;
+  std::vector<std::string> rootPaths(roots.size());
   for (std::size_t r = 0; r < roots.size(); ++r) {
     dirs.appendPath(roots[r], rootPaths[r]);
     for (char& c : rootPaths[r]) c = static_cast<char>(foldByte(c));
@@ -136,24 +130,54 @@ bool rankByTree(const DirList& dirs, std::vector<std::uint32_t>& rank) {
     const std::string& before = rootPaths[rootOrder[k - 1]];
     if (rootPaths[rootOrder[k]].compare(0, before.size(), before) == 0) return false;
   }
-  // Pre-order, without recursion: the tree may be thousands of levels deep.
+  // Pre-order over sets of folders with one folded path, without recursion (the tree may be
+  // thousands of levels deep). Each set lies in `pool`; the stack holds where.
   rank.assign(n, 0);
   std::uint32_t next = 0;
-  std::vector<std::uint32_t> stack;
-  for (auto it = rootOrder.rbegin(); it != rootOrder.rend(); ++it) stack.push_back(roots[*it]);
+  std::vector<std::uint32_t> pool, kids;
+  struct Span {
+    std::size_t begin, end;
+  };
+  std::vector<Span> stack;
+  for (auto it = rootOrder.rbegin(); it != rootOrder.rend(); ++it) {
+    stack.push_back({pool.size(), pool.size() + 1});
+    pool.push_back(roots[*it]);
+  }
+  const auto byFoldedName = [&](std::uint32_t a, std::uint32_t b) {
+    return compareFolderNames(dirs.name(a), dirs.name(b)) < 0;
+  };
   while (!stack.empty()) {
-    const std::uint32_t d = stack.back();
+    const Span set = stack.back();
     stack.pop_back();
-    rank[d] = next++;
-    for (std::uint32_t k = first[d + 1]; k > first[d]; --k) stack.push_back(children[k - 1]);
+    if (set.end - set.begin > 1)
+      std::sort(
+          pool.begin() + static_cast<std::ptrdiff_t>(set.begin),
+          pool.begin() + static_cast<std::ptrdiff_t>(set.end),
+          [&](std::uint32_t a, std::uint32_t b) { return dirs.realPath(a) < dirs.realPath(b); });
+    kids.clear();
+    for (std::size_t m = set.begin; m < set.end; ++m) {
+      const std::uint32_t d = pool[m];
+      rank[d] = next++;
+      kids.insert(kids.end(), children.begin() + first[d], children.begin() + first[d + 1]);
+    }
+    std::sort(kids.begin(), kids.end(), byFoldedName);
+    // The subfolders' sets, last first, so the first is taken next.
+    for (std::size_t e = kids.size(); e > 0;) {
+      std::size_t b = e - 1;
+      while (b > 0 && compareFolderNames(dirs.name(kids[b - 1]), dirs.name(kids[b])) == 0) --b;
+      stack.push_back({pool.size(), pool.size() + (e - b)});
+      pool.insert(pool.end(), kids.begin() + static_cast<std::ptrdiff_t>(b),
+                  kids.begin() + static_cast<std::ptrdiff_t>(e));
+      e = b;
+    }
   }
   return true;
 }
 
 // Ranks of the directories that hold candidates, in the order of their folded drive-letter
 // paths, ties by real path: from the tree where it tells the order (above), otherwise from
-// the paths. Other entries may stay 0; nothing reads them. The folded paths lie one after
-// another in one buffer; real paths are made only for the rare ties.
+// the paths (roots whose paths begin one another's). Other entries may stay 0; nothing reads them.
+// The folded paths lie one after another in one buffer; real paths are made only for the rare ties.
 std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles& files,
                                            const std::vector<TwinRun>& runs) {
   if (std::vector<std::uint32_t> rank; rankByTree(dirs, rank)) return rank;

@@ -248,6 +248,14 @@ TEST_F(TwinSearchTest, FoldersInTheOrderOfTheirPathTexts) {
   for (auto& [letter, root] : roots) fs::remove_all(root), fs::create_directories(root);
   for (const char* path : {"C:\\X\\b\\f", "C:\\x\\a\\f", "C:\\X\\f", "C:\\x\\f"}) file(path);
   EXPECT_EQ(shown(run()), (Rows{"C:\\X\\f 1", "C:\\x\\f 1", "C:\\x\\a\\f 1", "C:\\X\\b\\f 1"}));
+
+  // Folders of folders that differ only in case stand together too, by real path.
+  for (auto& [letter, root] : roots) fs::remove_all(root), fs::create_directories(root);
+  for (const char* path :
+       {"C:\\x\\y\\f", "C:\\X\\Y\\f", "C:\\x\\b\\f", "C:\\X\\y\\f", "C:\\X\\a\\f"})
+    file(path);
+  EXPECT_EQ(shown(run()), (Rows{"C:\\X\\a\\f 1", "C:\\x\\b\\f 1", "C:\\X\\Y\\f 1", "C:\\X\\y\\f 1",
+                                "C:\\x\\y\\f 1"}));
 }
 
 TEST_F(TwinSearchTest, StartAsksForConfirmationExactlyWhenOnlyTheNameCounts) {
