@@ -1,8 +1,10 @@
 #pragma once
 // How zoderarodev prints the found rows, tab-separated lines or one JSON array (the JSON also
 // what the result window's "Uložit seznam…" saves; RowCsv.h has the CSV form). The writers
-// put every field into one output buffer that goes out in large pieces, and make the folder
-// texts of consecutive rows of one folder once, so printing a row allocates nothing.
+// put the fields of a block of rows into one buffer that goes out whole, and put each row's
+// folder texts together from the row's tree in reused buffers, so printing a row allocates
+// nothing. Many rows are made on two threads, block by block, and written in order; the bytes
+// are the same as from one.
 
 #include <ostream>
 #include <string>

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace cleaner {
 namespace {
@@ -40,7 +43,80 @@ std::uint64_t prefixOf(std::string_view name) {
   return key;
 }
 
+constexpr std::size_t kManyForTwoThreads = 1 << 15;
+
+// FNV-1a over the folded name, its two halves mixed into 32 bits.
+std::uint32_t foldedHash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : name) h = (h ^ fold(static_cast<unsigned char>(c))) * 0x100000001b3ull;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Sorts `keys` by their high 32 bits: two passes of 16 bits each, through `spare`.
+void radixSortHigh(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  spare.resize(keys.size());
+  std::vector<std::size_t> count(std::size_t{1} << 16);
+  for (const unsigned shift : {32u, 48u}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const std::uint64_t k : keys) ++count[(k >> shift) & 0xffff];
+    std::size_t at = 0;
+    for (std::size_t& c : count) at += std::exchange(c, at);
+    for (const std::uint64_t k : keys) spare[count[(k >> shift) & 0xffff]++] = k;
+    keys.swap(spare);
+  }
+}
+
+// Calls work(begin, end) over [0, n): for many items in two halves, the second on a thread
+// of its own, both done when it returns.
+template <class Work>
+void inHalves(std::size_t n, Work&& work) {
+  if (n < kManyForTwoThreads || std::thread::hardware_concurrency() < 2) {
+    work(std::size_t{0}, n);
+    return;
+  }
+  std::thread second;
+  try {
+    second = std::thread([&] { work(n / 2, n); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit of processes): both halves are done here.
+  }
+  work(std::size_t{0}, n / 2);
+  if (second.joinable())
+    second.join();
+  else
+    work(n / 2, n);
+}
+
 }  // namespace
+
+void KeepSharedNames(TwinFiles& files) {
+  const std::size_t n = files.size();
+  // The hash above, the record's index below.
+  std::vector<std::uint64_t> keys(n), spare;
+  inHalves(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      keys[i] = static_cast<std::uint64_t>(foldedHash(files.name(files.records[i]))) << 32 | i;
+  });
+  radixSortHigh(keys, spare);
+  std::vector<bool> shared(n, false);
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < n;) {
+    std::size_t e = b + 1;
+    while (e < n && (keys[e] >> 32) == (keys[b] >> 32)) ++e;
+    if (e - b >= 2) {
+      for (std::size_t k = b; k < e; ++k) shared[keys[k] & 0xffffffffu] = true;
+      count += e - b;
+    }
+    b = e;
+  }
+  std::vector<std::uint64_t>().swap(keys);
+  std::vector<std::uint64_t>().swap(spare);
+  MappedArray<TwinRecord> kept;
+  kept.reserve(count);
+  for (std::size_t i = 0; i < n; ++i)
+    if (shared[i]) kept.push_back(files.records[i]);
+  files.keepOnly(std::move(kept));
+}
 
 void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   TwinRecord r;
@@ -92,7 +168,12 @@ void SortTwins(TwinFiles& files, bool caseSensitive) {
     if (a.dir != b.dir) return a.dir < b.dir;
     return compareBytes(na, nb) < 0;
   };
-  std::sort(files.records.begin(), files.records.end(), less);
+  // Many records: each half sorted on a thread of its own, then the halves merged.
+  const std::size_t n = files.records.size();
+  TwinRecord* const all = files.records.data();
+  inHalves(n, [&](std::size_t begin, std::size_t end) { std::sort(all + begin, all + end, less); });
+  if (n >= kManyForTwoThreads && std::thread::hardware_concurrency() >= 2)
+    std::inplace_merge(all, all + n / 2, all + n, less);
 }
 
 void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,

@@ -60,6 +60,13 @@ struct TwinRules {
   bool checkDate = false;      // "Datum a čas poslední změny souboru"
 };
 
+// Keeps only the records whose name (folded from A to Z) some other record may share, so
+// that the sort and the name phase go through the possible twins alone; where twins are
+// many, that is well under half the files. Names are told apart by a hash of the folded
+// name first: two names with one hash both stay, and the name phase sorts them apart, so
+// no twin is ever lost. Records keep their order; the name store keeps their names only.
+void KeepSharedNames(TwinFiles& files);
+
 // Sorts the records by name (as described above; when case counts, the exact name's bytes
 // next), then by directory index. The directory order proper is put in afterwards, only
 // where it matters: inside runs of equal names (OrderRunByDirectory).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "cleaner/FileFacts.h"
 #include "cleaner/FormatSize.h"
 #include "cleaner/SearchRoots.h"
+#include "cleaner/TreeReach.h"
 #include "cleaner/TwinGroups.h"
 
 namespace cleaner {
@@ -72,11 +74,115 @@ class Poll {
   const bool& abort_;
 };
 
+inline unsigned char foldByte(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a')
+                                : static_cast<unsigned char>(c);
+}
+
+// Compares the folded texts a + "\" and b + "\" (a folder's place in its parent's path). 0
+// when they are equal, or when the order cannot be told by them alone (a name holding "\").
+int compareFolderNames(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = foldByte(a[i]), y = foldByte(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  const unsigned char x = a.size() > n ? foldByte(a[n]) : '\\';
+  const unsigned char y = b.size() > n ? foldByte(b[n]) : '\\';
+  return x == y ? 0 : (x < y ? -1 : 1);
+}
+
+// The ranks of every directory in the order of their folded drive-letter paths, ties by
+// real path, taken from the tree without making the paths: a folder's path begins with its
+// parent's and ends in its own name and "\", so that order is the tree's pre-order with each
+// folder's subfolders sorted by folded name, and the roots by their folded drive paths.
+// Subfolders whose names fold to one (of one folder, or of folders that do) share their
+// folded path: they go together, by real path, and their subfolders are sorted as one set.
+// False when one root's folded path begins another's (then the paths of two trees
+// interleave) or a name holds "\", and `rank` is unusable.
+bool rankByTree(const DirList& dirs, std::vector<std::uint32_t>& rank) {
+  const std::size_t n = dirs.size();
+  // Each folder's subfolders, in index order, in one array.
+  std::vector<std::uint32_t> first(n + 1, 0), children(n), roots;
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!dirs.isRoot(i)) ++first[dirs.parent(i) + 1];
+  for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  {
+    std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (dirs.isRoot(i))
+        roots.push_back(i);
+      else
+        children[at[dirs.parent(i)]++] = i;
+    }
+  }
+  // A name holding "\" (which no walk keeps) would make paths that begin one another's.
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!dirs.isRoot(i) && dirs.name(i).find('\\') != std::string_view::npos) return false;
+  std::vector<std::string> rootPaths(roots.size());
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    dirs.appendPath(roots[r], rootPaths[r]);
+    for (char& c : rootPaths[r]) c = static_cast<char>(foldByte(c));
+  }
+  std::vector<std::size_t> rootOrder(roots.size());
+  for (std::size_t r = 0; r < roots.size(); ++r) rootOrder[r] = r;
+  std::sort(rootOrder.begin(), rootOrder.end(),
+            [&](std::size_t a, std::size_t b) { return rootPaths[a] < rootPaths[b]; });
+  for (std::size_t k = 1; k < rootOrder.size(); ++k) {
+    const std::string& before = rootPaths[rootOrder[k - 1]];
+    if (rootPaths[rootOrder[k]].compare(0, before.size(), before) == 0) return false;
+  }
+  // Pre-order over sets of folders with one folded path, without recursion (the tree may be
+  // thousands of levels deep). Each set lies in `pool`; the stack holds where.
+  rank.assign(n, 0);
+  std::uint32_t next = 0;
+  std::vector<std::uint32_t> pool, kids;
+  struct Span {
+    std::size_t begin, end;
+  };
+  std::vector<Span> stack;
+  for (auto it = rootOrder.rbegin(); it != rootOrder.rend(); ++it) {
+    stack.push_back({pool.size(), pool.size() + 1});
+    pool.push_back(roots[*it]);
+  }
+  const auto byFoldedName = [&](std::uint32_t a, std::uint32_t b) {
+    return compareFolderNames(dirs.name(a), dirs.name(b)) < 0;
+  };
+  while (!stack.empty()) {
+    const Span set = stack.back();
+    stack.pop_back();
+    if (set.end - set.begin > 1)
+      std::sort(
+          pool.begin() + static_cast<std::ptrdiff_t>(set.begin),
+          pool.begin() + static_cast<std::ptrdiff_t>(set.end),
+          [&](std::uint32_t a, std::uint32_t b) { return dirs.realPath(a) < dirs.realPath(b); });
+    kids.clear();
+    for (std::size_t m = set.begin; m < set.end; ++m) {
+      const std::uint32_t d = pool[m];
+      rank[d] = next++;
+      kids.insert(kids.end(), children.begin() + first[d], children.begin() + first[d + 1]);
+    }
+    std::sort(kids.begin(), kids.end(), byFoldedName);
+    // The subfolders' sets, last first, so the first is taken next.
+    for (std::size_t e = kids.size(); e > 0;) {
+      std::size_t b = e - 1;
+      while (b > 0 && compareFolderNames(dirs.name(kids[b - 1]), dirs.name(kids[b])) == 0) --b;
+      stack.push_back({pool.size(), pool.size() + (e - b)});
+      pool.insert(pool.end(), kids.begin() + static_cast<std::ptrdiff_t>(b),
+                  kids.begin() + static_cast<std::ptrdiff_t>(e));
+      e = b;
+    }
+  }
+  return true;
+}
+
 // Ranks of the directories that hold candidates, in the order of their folded drive-letter
-// paths, ties by real path. Other entries stay 0; nothing reads them. The folded paths lie
-// one after another in one buffer; real paths are made only for the rare ties.
+// paths, ties by real path: from the tree where it tells the order (above), otherwise from
+// the paths (roots whose paths begin one another's). Other entries may stay 0; nothing reads them.
+// The folded paths lie one after another in one buffer; real paths are made only for the rare ties.
 std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles& files,
                                            const std::vector<TwinRun>& runs) {
+  if (std::vector<std::uint32_t> rank; rankByTree(dirs, rank)) return rank;
   std::vector<std::uint32_t> used;
   for (const TwinRun& run : runs)
     for (std::size_t i = run.begin; i < run.end; ++i) used.push_back(files.records[i].dir);
@@ -120,68 +226,102 @@ std::vector<std::uint32_t> rankDirectories(const DirList& dirs, const TwinFiles&
   return rank;
 }
 
-// Reads the facts of the candidates order[begin, end) (sorted by directory), relative to
-// their directory opened again as the walk saw it (a directory replaced since then gives no
-// facts, so its files drop out). `step(k)` is asked before each; false ends the part there.
+// DateTimeOf for one reader: files of one package, one copy or one download share their
+// date to the second, and the local time conversion takes a lock shared by every thread, so
+// the last few conversions are kept, by the exact second.
+class LocalDates {
+ public:
+  double of(std::time_t when) {
+    Slot& slot = slots_[static_cast<std::uint64_t>(when) % kSlots];
+    if (!slot.used || slot.when != when) slot = {when, DateTimeOf(when), true};
+    return slot.date;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct Slot {
+    std::time_t when = 0;
+    double date = 0;
+    bool used = false;
+  };
+  Slot slots_[kSlots];
+};
+
+// Reads the facts of the candidates order[begin, end) (the low 32 bits of each are the
+// record's index; sorted by directory), relative to their directory reached again from the
+// tree's root one folder at a time, as the walk saw it (a directory replaced since then
+// gives no facts, so its files drop out). `step(k)` is asked before each; false ends the
+// part there.
 template <class Step>
-void readFactsPart(const DirList& dirs, const TwinFiles& files,
-                   const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
+void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
+                   const std::vector<std::uint64_t>& order, std::size_t begin, std::size_t end,
                    TwinFacts& facts, Step&& step) {
-  DirectoryChain chain;
+  TreeReach reach;
+  LocalDates dates;
   std::uint32_t openDir = 0;
   int fd = -1;
-  std::string name;
+  char name[0x10000 + 1];
   for (std::size_t k = begin; k < end; ++k) {
     if (!step(k - begin)) return;
-    const TwinRecord& r = files.records[order[k]];
+    // The records, names and rows of the candidates lie all over memory: ask for those of
+    // the candidates a little ahead now, so they are at hand when their turn comes.
+    if (k + 16 < end) __builtin_prefetch(&files.records[static_cast<std::uint32_t>(order[k + 16])]);
+    if (k + 8 < end) {
+      const std::uint32_t ahead = static_cast<std::uint32_t>(order[k + 8]);
+      __builtin_prefetch(files.name(files.records[ahead]).data());
+      __builtin_prefetch(&facts.rows[ahead], 1);
+    }
+    const std::uint32_t index = static_cast<std::uint32_t>(order[k]);
+    const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
       openDir = r.dir;
-      const FileIdentity identity = dirs.identity(r.dir);
-      fd = chain.open(dirs.realPath(r.dir), &identity);
+      const TreeReach::Result reached = reach.open(tree, r.dir);
+      fd = reached.outcome == TreeReach::Outcome::Reached ? reached.fd : -1;
     }
     if (fd < 0) continue;
-    name.assign(files.name(r));
+    const std::string_view leaf = files.name(r);
+    leaf.copy(name, leaf.size());
+    name[leaf.size()] = '\0';
     struct stat st;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const unsigned char type = S_ISREG(st.st_mode)   ? DT_REG
                                : S_ISLNK(st.st_mode) ? DT_LNK
                                                      : DT_UNKNOWN;
-    if (!isListedFile(fd, name.c_str(), type)) continue;
+    if (!isListedFile(fd, name, type)) continue;
     // The row of the twin table (its tree the table's first); a type, so present.
     const EntryFacts entry = FactsOf(st);
-    FoundFile& row = facts.rows[order[k]];
-    row = FoundRowFacts(0, r.dir, entry, DateTimeOf(entry.modified));
+    FoundFile& row = facts.rows[index];
+    row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
     row.nameRef = r.nameRef;
   }
 }
 
 // Size and date of every candidate, read once, directory by directory in walk order so each
-// part's chain reopens each directory once. The candidates are shared among `threads`
-// readers in parts of whole directories (where twins are many, these calls cost as much as
-// the walk); the caller's thread reads the first part and calls `tick` there, and when
-// `tick` says stop, the other readers stop too. Each reader fills only its own entries.
+// part reaches each directory once, mostly from its parent. The candidates are shared among
+// `threads` readers in parts of whole directories (where twins are many, these calls cost
+// as much as the walk); the caller's thread reads the first part and calls `tick` there,
+// and when `tick` says stop, the other readers stop too. Each reader fills only its own
+// entries.
 template <class Tick>
-TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vector<TwinRun>& runs,
-                    int threads, Tick&& tick) {
+TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
+                    const std::vector<TwinRun>& runs, int threads, Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
-  std::vector<std::uint32_t> order;
+  // The directory above, the record's index below: sorted, they come in directory order.
+  std::vector<std::uint64_t> order;
   order.reserve(files.size());
   for (const TwinRun& run : runs)
     for (std::size_t i = run.begin; i < run.end; ++i)
-      order.push_back(static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return files.records[a].dir < files.records[b].dir;
-  });
+      order.push_back(static_cast<std::uint64_t>(files.records[i].dir) << 32 | i);
+  std::sort(order.begin(), order.end());
+  const auto dirOf = [&](std::size_t k) { return static_cast<std::uint32_t>(order[k] >> 32); };
   // Part boundaries, each moved forward to the start of a directory.
   const std::size_t parts =
       order.size() < 4096 ? 1 : static_cast<std::size_t>(std::max(1, threads));
   std::vector<std::size_t> bounds{0};
   for (std::size_t p = 1; p < parts; ++p) {
     std::size_t at = std::max(bounds.back(), order.size() * p / parts);
-    while (at > 0 && at < order.size() &&
-           files.records[order[at]].dir == files.records[order[at - 1]].dir)
-      ++at;
+    while (at > 0 && at < order.size() && dirOf(at) == dirOf(at - 1)) ++at;
     bounds.push_back(at);
   }
   bounds.push_back(order.size());
@@ -190,10 +330,10 @@ TwinFacts readFacts(const DirList& dirs, const TwinFiles& files, const std::vect
   std::vector<std::thread> readers;
   for (std::size_t p = 1; p + 1 < bounds.size(); ++p)
     readers.emplace_back([&, p] {
-      readFactsPart(dirs, files, order, bounds[p], bounds[p + 1], facts,
+      readFactsPart(tree, files, order, bounds[p], bounds[p + 1], facts,
                     [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
     });
-  readFactsPart(dirs, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
+  readFactsPart(tree, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
     if (tick(k * parts)) return true;
     stop = true;
     return false;
@@ -324,7 +464,10 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   const int lastEntry = ClampToBar(files.size() > 0 ? files.size() - 1 : 0);
   progress.setProgressMaximum(lastEntry);
   progress.setProgressPosition(0);
-  if (!anyName) SortTwins(files, rules.caseSensitive);
+  if (!anyName) {
+    KeepSharedNames(files);
+    SortTwins(files, rules.caseSensitive);
+  }
   progress.setProgressPosition(lastEntry);
   if (poll.now()) return aborted();
 
@@ -359,7 +502,13 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  TwinFacts facts = readFacts(dirs, files, runs, WalkThreads(walk.threads), [&](std::size_t k) {
+  // As many readers as the walk had: on a disk that answers many requests at once, facts
+  // not yet in memory come in as much faster as the folders did.
+  std::vector<std::string> rootPaths;
+  for (std::uint32_t d = 0; d < dirs.size(); ++d)
+    if (dirs.isRoot(d)) rootPaths.emplace_back(dirs.name(d));
+  const int readers = ChooseWalkThreads(walk, rootPaths);
+  TwinFacts facts = readFacts(tree, files, runs, readers, [&](std::size_t k) {
     if ((k & 0xfff) != 0) return true;
     progress.setProgressPosition(ClampToBar(k));
     return !poll.now();

@@ -202,4 +202,20 @@ TEST_F(TwinRowsTest, AFolderReplacedAfterTheWalkGivesNoRow) {
   EXPECT_TRUE(fs::exists(b / "x"));
 }
 
+// Between the walk and the reading of sizes, folder b is replaced by a link to the folder it
+// was: the facts are never read through a link, so its file drops out.
+TEST_F(TwinRowsTest, AFolderReplacedByALinkAfterTheWalkGivesNoRow) {
+  file("a/x", 1);
+  file("b/x", 1);
+  file("c/x", 1);
+  const fs::path b = fs::path(c) / "b";
+  progress.onLabel = [&](const std::string& text) {
+    if (text != "Zpracovávám nalzené soubory...") return;
+    fs::rename(b, fs::path(c) / "b.old");
+    fs::create_directory_symlink("b.old", b);
+  };
+  rules(false, true, false);
+  EXPECT_EQ(run(), (Rows{"C:\\a\\x 1 1", "C:\\c\\x 1 1"}));
+}
+
 }  // namespace

@@ -233,6 +233,31 @@ TEST_F(TwinSearchTest, RowOrder) {
             (Rows{"C:\\b\\X.txt 1", "C:\\d\\X.txt 1", "C:\\a\\x.TXT 2", "C:\\c\\x.TXT 2"}));
 }
 
+// Inside a group, rows follow their folders' folded drive-letter paths as texts, ties by
+// the real path: a folder whose name goes on with a byte below "\\" comes before the
+// folders inside a folder of the shorter name, and the subfolders of two folders whose
+// names differ only in case interleave.
+TEST_F(TwinSearchTest, FoldersInTheOrderOfTheirPathTexts) {
+  for (const char* path :
+       {"C:\\a_\\f", "C:\\a\\z\\f", "C:\\a\\f", "C:\\a-c\\f", "C:\\a b\\f", "D:\\a\\f"})
+    file(path);
+  rules(false, false, false, true);
+  EXPECT_EQ(shown(run()), (Rows{"C:\\a b\\f 1", "C:\\a-c\\f 1", "C:\\a\\f 1", "C:\\a\\z\\f 1",
+                                "C:\\a_\\f 1", "D:\\a\\f 1"}));
+
+  for (auto& [letter, root] : roots) fs::remove_all(root), fs::create_directories(root);
+  for (const char* path : {"C:\\X\\b\\f", "C:\\x\\a\\f", "C:\\X\\f", "C:\\x\\f"}) file(path);
+  EXPECT_EQ(shown(run()), (Rows{"C:\\X\\f 1", "C:\\x\\f 1", "C:\\x\\a\\f 1", "C:\\X\\b\\f 1"}));
+
+  // Folders of folders that differ only in case stand together too, by real path.
+  for (auto& [letter, root] : roots) fs::remove_all(root), fs::create_directories(root);
+  for (const char* path :
+       {"C:\\x\\y\\f", "C:\\X\\Y\\f", "C:\\x\\b\\f", "C:\\X\\y\\f", "C:\\X\\a\\f"})
+    file(path);
+  EXPECT_EQ(shown(run()), (Rows{"C:\\X\\a\\f 1", "C:\\x\\b\\f 1", "C:\\X\\Y\\f 1", "C:\\X\\y\\f 1",
+                                "C:\\x\\y\\f 1"}));
+}
+
 TEST_F(TwinSearchTest, StartAsksForConfirmationExactlyWhenOnlyTheNameCounts) {
   const std::string question =
       "Pravděpodobnost, že se na discích nalézají dva soubory se stejným jménem, aniž by se "
