@@ -120,6 +120,24 @@ wait_end() {
   return 0
 }
 
+# Waits up to $1 seconds for the program's work to be done: its main thread has ended (the
+# process is gone, or its leader is a zombie while a reader thread is still held in the
+# mount: the kernel lets a process whose thread waits on a FUSE request go only once that
+# request is answered). Prints the seconds since $2; 0 when it happened.
+wait_main_done() {
+  local end state
+  end=$(deadline_in "$1")
+  while :; do
+    state=$(awk '{ print $3 }' "/proc/$PROG_PID/stat" 2>/dev/null || true)
+    if [[ -z $state || $state == Z || -s $WORK/ended ]]; then
+      since "$2"
+      return 0
+    fi
+    past "$end" && return 1
+    sleep 0.02
+  done
+}
+
 # Ends the program whatever state it is in: killed, then the hang lifted so that a call
 # blocked in the mount returns and the process can go.
 finish_program() {
@@ -215,6 +233,11 @@ measure_build() {
   listings_hang
   t0=$(now)
   start_program "$cli" clean N: --quiet --no-temp-dirs
+  if done_after=$(wait_main_done "$CAP" "$t0"); then
+    row "cli clean N:, work done" "$done_after s (main thread ended)"
+  else
+    row "cli clean N:, work done" "> $CAP s"
+  fi
   if wait_end "$CAP"; then
     row "cli clean N:" "$(since "$t0") s (exit status $(cat "$WORK/status"))$(said)"
   else
@@ -231,6 +254,11 @@ measure_build() {
   sleep 0.5
   t0=$(now)
   kill -INT "$PROG_PID" 2>/dev/null || true
+  if done_after=$(wait_main_done "$CAP" "$t0"); then
+    row "Ctrl+C, work done" "$done_after s (main thread ended)"
+  else
+    row "Ctrl+C, work done" "> $CAP s"
+  fi
   if wait_end "$CAP"; then
     row "Ctrl+C in a freeze" "$(awk "BEGIN { printf \"%.2f\", $(cat "$WORK/ended") - $t0 }") s (exit status $(cat "$WORK/status"))$(said)"
   else
