@@ -75,6 +75,10 @@ TEST_F(CliTest, CtrlCEndsASearchOfAHungDriveWhileAReaderIsBlocked) {
   std::ofstream(side.path("system/drives.map"))
       << "C: " << drive.root().string() << " fixed\nD: " << mount << " remote\n";
 
+  // An AddressSanitizer build checks for leaks at exit by stopping every thread first, and a
+  // thread held in a FUSE request never stops: that check would hold the end, not the tool.
+  moreVariables.push_back("ASAN_OPTIONS=detect_leaks=0");
+
   constexpr int kRan = 0, kNeverBlocked = 1, kNotEnded = 2, kHangGone = 3;
   const int result = testsupport::RunWithHangFs(mount, control, [&] {
     // Only the share's folder "sub" stops answering: the drive itself is listed and searched.
