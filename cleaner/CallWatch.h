@@ -41,6 +41,8 @@ class CallSlot {
     return false;
   }
   bool abandoned() const { return since_.load(std::memory_order_acquire) == kAbandoned; }
+  // Whether the thread is inside a call now (the watcher's side).
+  bool inCall() const { return since_.load(std::memory_order_acquire) > 0; }
 
   // The watcher's side. Whether the current call started more than `deadline` ago.
   bool missed(std::chrono::nanoseconds deadline) const {

@@ -193,7 +193,12 @@ class Walk {
       stop_.store(true);
     }
     workCv_.notify_all();
+    // A reader inside a call on a mount that answers ends it at once: it is waited for. Only
+    // one still inside its call after a short grace is left behind.
+    const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (std::size_t i = 0; i < workers_.size(); ++i) {
+      while (slots_[i]->inCall() && std::chrono::steady_clock::now() < graceEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (slots_[i]->abandon())
         workers_[i].detach();
       else
