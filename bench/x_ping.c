@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   protocols = atom(c, "WM_PROTOCOLS");
   ping = atom(c, "_NET_WM_PING");
   /* The answer goes to the root window (Qt sends it with the structure-notify mask, the
-   * specification names substructure-notify): both are selected. */
+   * window-manager standard names substructure-notify): both are selected. */
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "StandardCleanFixture.h"
+#include "WorkerFixture.h"
 #include "cleaner/FailureReason.h"
 #include "cleaner/FileWorkers.h"
 #include "support/HangFsMount.h"
@@ -50,15 +51,6 @@ class HungMountSearch : public testsupport::StandardCleanTest {
   std::string unavailable, mount, control;
 };
 
-class NoWindows : public cleaner::FileRunWindows {
- public:
-  void setDiskCleanEnabled(bool) override {}
-  void hideDiskClean() override {}
-  void setResultWindowEnabled(bool) override {}
-  void showFailureList(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-  void bringMainWindowToFront() override {}
-};
-
 TEST_F(HungMountSearch, ASearchOfTheHungDriveEndsWithItsFolderUnreadable) {
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   constexpr int kFound = 1, kNotCounted = 2;
@@ -81,7 +73,7 @@ TEST_F(HungMountSearch, ADeleteOnTheHungDriveFailsForThatFile) {
     platform::Platform services = fp.services();
     services.mountCallDeadline = 200ms;
     settings.skipUndeletableFiles = true;
-    NoWindows windows;
+    workertest::RecordingWindows windows;
     cleaner::FileRunContext run{services, settings, progress, windows};
     const cleaner::RunOutcome outcome = cleaner::CleanUp(run, found.table);
     const bool failed =

@@ -26,7 +26,7 @@ using namespace cleaner;
 namespace {
 
 // One hand-made row: its group (0: none), date (none: no date), size and name.
-struct RowSpec {
+struct WantedRow {
   int group;
   std::optional<double> date;
   std::int64_t size = 0;
@@ -34,15 +34,16 @@ struct RowSpec {
   std::string folder = "dir";
 };
 
-FoundFileTable tableOf(const std::vector<RowSpec>& specs) {
+FoundFileTable tableOf(const std::vector<WantedRow>& rows) {
   FoundFileTable table;
   FoundRowMaker maker(table);
-  for (const RowSpec& spec : specs) {
-    FoundFile& row = maker.add("c:\\" + spec.folder + "\\", "/drive/" + spec.folder, spec.name);
-    row.group = spec.group;
-    row.hasDate = spec.date.has_value();
-    row.date = spec.date.value_or(0);
-    row.size = spec.size;
+  for (const WantedRow& wanted : rows) {
+    FoundFile& row =
+        maker.add("c:\\" + wanted.folder + "\\", "/drive/" + wanted.folder, wanted.name);
+    row.group = wanted.group;
+    row.hasDate = wanted.date.has_value();
+    row.date = wanted.date.value_or(0);
+    row.size = wanted.size;
   }
   return table;
 }
@@ -56,7 +57,7 @@ std::string flagsText(const std::vector<bool>& flags) {
 TEST(GroupSelectionTest, EveryGroupKeepsOneRowWhateverTheDates) {
   struct Case {
     const char* what;
-    std::vector<RowSpec> rows;
+    std::vector<WantedRow> rows;
     const char* newest;  // expected flags for "all but the newest", "oldest", "first"
     const char* oldest;
     const char* first;
