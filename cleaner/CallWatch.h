@@ -10,7 +10,8 @@
 // nothing but its own stack and what it holds by shared ownership, and ends once the call
 // returns (if it ever does). Abandoning and the thread's end of a call are one atomic
 // exchange, so either the watcher sees the thread between calls (and may wait for it) or the
-// thread sees that it was abandoned.
+// thread sees that it was abandoned; so is the start of a call. Calls of one slot never
+// nest.
 //
 // WatchedCall and WalkStat guard a call with the slot of the calling thread (set by
 // ScopedCallSlot); on a thread without one they make the plain call.
@@ -28,11 +29,13 @@ namespace cleaner {
 
 class CallSlot {
  public:
-  // False when the slot is abandoned: make no call.
+  // False when the slot is abandoned: make no call. One exchange, so an abandon between a
+  // look and a stamp cannot be overwritten; and a release, so the watcher that abandons the
+  // call also sees everything the thread did before it (and may free it).
   bool begin() {
-    if (since_.load(std::memory_order_relaxed) == kAbandoned) return false;
-    since_.store(Now(), std::memory_order_relaxed);
-    return true;
+    std::int64_t idle = kIdle;
+    return since_.compare_exchange_strong(idle, Now(), std::memory_order_acq_rel,
+                                          std::memory_order_acquire);
   }
   // False when the slot was abandoned during the call: drop its result and leave.
   bool end() {
