@@ -316,6 +316,11 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   if (run.settings.skipFilesInUse && !run.tempDirList.empty())
     inUse = run.platform.openFiles.heldOpen(run.me, run.me == 0);
   std::optional<ProtectedFolders> guarded;  // read once, when the first folder needs it
+  FolderReading reading;
+  reading.deadline = run.platform.mountCallDeadline;
+  reading.whileWaiting = [&run] { run.platform.pump.processMessages(); };
+  reading.hung = run.hung.get();
+  reading.beforeOpen = run.request.beforeProtectedFolderRead;
   std::vector<std::pair<std::size_t, std::size_t>> refused;
   const std::string& tempDir = run.request.tempDir;
   // Folders on a mount found hung are not asked again, not even to resolve their paths.
@@ -344,9 +349,13 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
     // Recycle bins are not asked about; a folder that added nothing has nothing to ask.
     if (entryWalk.rootIdentity || firstDir == run.tempDirsTree->size()) continue;
-    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request));
-    if (guarded->covers((*run.tempDirsTree)[firstDir].identity, isTemp) &&
-        !confirmProtectedFolder(run, entry, firstFile)) {
+    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request), reading);
+    const Protection protection = guarded->of((*run.tempDirsTree)[firstDir].identity, isTemp);
+    // A folder that may be a protected one that did not answer is left alone, unasked, as a
+    // folder of a hung mount is.
+    if (protection == Protection::Unknown) ++run.progress.counts.foldersUnreadable;
+    if (protection == Protection::Unknown ||
+        (protection == Protection::Protected && !confirmProtectedFolder(run, entry, firstFile))) {
       run.emptied.resize(firstFile);
       refused.emplace_back(firstDir, run.tempDirsTree->size());
     }
@@ -462,7 +471,13 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   std::sort(
       result.SubDirsToRemove.begin(), result.SubDirsToRemove.end(),
       [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
-  if (request.removeEmptyFolders) RemoveEmptySubDirs(result.SubDirsToRemove);
+  if (request.removeEmptyFolders) {
+    SubDirWait wait;
+    wait.deadline = platform.mountCallDeadline;
+    wait.whileWaiting = [&platform] { platform.pump.processMessages(); };
+    wait.hung = run.hung.get();
+    RemoveEmptySubDirs(result.SubDirsToRemove, wait);
+  }
 
   result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
