@@ -173,6 +173,7 @@ class Worker {
     UniqueFd fd = OpenChecked(folder(dirs, record.dir), name_.c_str(), row, m, before, h.stamp);
     if (!fd) return;
     if (options.beforeRead) options.beforeRead(name_);
+    if (CallAbandoned()) return;  // the hook may make calls of its own
     if (length > kHead) posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!hashBuffer_) hashBuffer_ = Buffer(kChunk);
     SHA256_CTX ctx;
@@ -220,6 +221,7 @@ class Worker {
       if (CallAbandoned()) return;
       if (!o.fd) continue;
       if (options.beforeRead) options.beforeRead(name_);
+      if (CallAbandoned()) return;  // the hook may make calls of its own
       o.position = set[i];
       open_.push_back(std::move(o));
     }

@@ -50,7 +50,8 @@ struct ContentOptions {
   // readers (the split then comes back aborted).
   std::function<bool(std::uint64_t read, std::uint64_t planned)> tick;
   // For tests: called on a reading thread with a file's name once its descriptor has passed
-  // the checks, before its first byte is read.
+  // the checks, before its first byte is read. It may make calls under the reader's deadline
+  // (WatchedCall).
   std::function<void(std::string_view name)> beforeRead;
   // The deadline of each single call, and the devices already found hung (not read at all).
   std::chrono::milliseconds callDeadline{10000};
