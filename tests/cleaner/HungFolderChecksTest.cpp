@@ -82,6 +82,27 @@ TEST_F(HungFolderChecks, AHomeFolderOnAHungMountLeavesTheFoldersToEmptyAlone) {
   });
 }
 
+// The window's check of a chosen folder, and the recycle bins of a drive that a search of one
+// folder empties without walking the drive.
+TEST_F(HungFolderChecks, AChosenFolderOrARecycleBinOnAHungMountDoesNotHoldTheWindow) {
+  runMounted([&]() -> std::string {
+    mapDrive('D', mount);
+    hang();
+    platform::Platform platform = services();
+    if (cleaner::CheckCustomFolder(platform, mount + "/sub"))
+      return "a folder on the hung mount was taken";
+    if (fp.boxes.shown.empty() || fp.boxes.shown.back().caption != "Chyba při výběru umístění")
+      return "no box said that the folder is not available";
+    request.customFolder = "C:\\";
+    request.driveLetters = {'D'};
+    settings.groupChecked = {true, false, false, false, false, false, false};
+    settings.cleanUpRecycled = true;
+    request.tempDir = cleaner::ComputeTempDir(platform);
+    cleaner::PerformDiskClean(platform, settings, request, progress, abortRequested);
+    return {};
+  });
+}
+
 TEST_F(HungFolderChecks, AMoveTargetOnAHungMountIsRefusedAndAHungDriveBesideItIsNot) {
   runMounted([&]() -> std::string {
     mapDrive('D', mount);  // a drive root the check compares the target with
