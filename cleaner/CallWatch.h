@@ -31,7 +31,9 @@ class CallSlot {
   // False when the slot is abandoned: make no call.
   bool begin() {
     if (since_.load(std::memory_order_relaxed) == kAbandoned) return false;
-    since_.store(Now(), std::memory_order_relaxed);
+    // Release: a watcher that abandons the thread in this call also sees all it wrote before
+    // (results it keeps, such as the facts read so far). A plain store on x86 as well.
+    since_.store(Now(), std::memory_order_release);
     return true;
   }
   // False when the slot was abandoned during the call: drop its result and leave.

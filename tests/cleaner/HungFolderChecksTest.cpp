@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StandardCleanFixture.h"
+#include "cleaner/KeepList.h"
 #include "cleaner/MoveTarget.h"
 #include "cleaner/SubDirRemoval.h"
 #include "cleaner/TwinSearch.h"
@@ -99,6 +100,21 @@ TEST_F(HungFolderChecks, AChosenFolderOrARecycleBinOnAHungMountDoesNotHoldTheWin
     settings.cleanUpRecycled = true;
     request.tempDir = cleaner::ComputeTempDir(platform);
     cleaner::PerformDiskClean(platform, settings, request, progress, abortRequested);
+    return {};
+  });
+}
+
+TEST_F(HungFolderChecks, AKeepListEntryOnAHungMountDoesNotHoldTheSearch) {
+  runMounted([&]() -> std::string {
+    settings.keepList = cleaner::KeepListText({mount + "/sub"});
+    request.extraIncludeMasks = "*.tmp";
+    file(c, "a.tmp");
+    hang();
+    platform::Platform platform = services();
+    request.tempDir = cleaner::ComputeTempDir(platform);
+    const cleaner::DiskCleanResult result =
+        cleaner::PerformDiskClean(platform, settings, request, progress, abortRequested);
+    if (shown(result) != std::vector<std::string>{"c:\\a.tmp"}) return "the search found nothing";
     return {};
   });
 }
