@@ -29,6 +29,8 @@ struct Reader {
 WatchedOutcome RunWatchedReaders(const std::vector<std::size_t>& starts,
                                  const WatchedReading& reading,
                                  const std::function<void(std::size_t, ReaderContext&)>& read) {
+  // A poll point before anything is read, however quickly the readers are done.
+  if (reading.tick && !reading.tick(0)) return {true, reading.hungBefore};
   const auto shared = std::make_shared<Shared>();
   for (std::uint64_t device : reading.hungBefore) shared->hung.add(device);
   std::vector<Reader> readers;

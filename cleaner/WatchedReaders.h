@@ -63,8 +63,9 @@ class HungDevices {
 
 struct WatchedReading {
   std::chrono::milliseconds deadline{10000};
-  // Called on the caller's thread every few hundredths of a second with the sum of the
-  // readers' `resume`; false stops the readers.
+  // Called on the caller's thread before the readers start and then every few hundredths of
+  // a second with how far the readers have come (the sum of their `resume` past their
+  // start); false stops the readers.
   std::function<bool(std::size_t progress)> tick;
   // Devices hung before the readers start (the walk found them so).
   std::vector<std::uint64_t> hungBefore;
