@@ -14,6 +14,7 @@
 #include "StandardCleanFixture.h"
 #include "cleaner/KeepList.h"
 #include "cleaner/MoveTarget.h"
+#include "cleaner/ProtectedFolders.h"
 #include "cleaner/SubDirRemoval.h"
 #include "cleaner/TwinSearch.h"
 #include "support/HangFsMount.h"
@@ -73,6 +74,12 @@ TEST_F(HungFolderChecks, AHomeFolderOnAHungMountLeavesTheFoldersToEmptyAlone) {
     hang();
     platform::Platform platform = services();
     request.tempDir = cleaner::ComputeTempDir(platform);
+    // The command line's check before its search: not known to be protected, so not refused
+    // (the search leaves it alone).
+    if (!cleaner::ProtectedFoldersToEmpty(platform, settings, request.tempDir,
+                                          request.homeDirectory)
+             .empty())
+      return "a folder of unknown protection was refused as protected";
     const cleaner::DiskCleanResult result =
         cleaner::PerformDiskClean(platform, settings, request, progress, abortRequested);
     if (!result.table.rows.empty()) return "a folder to empty was emptied";
