@@ -23,6 +23,7 @@
 
 #include "cleaner/DirectoryChain.h"
 #include "cleaner/UniqueFd.h"
+#include "cleaner/WatchedReaders.h"
 
 namespace cleaner {
 namespace {
@@ -86,15 +87,24 @@ std::unique_ptr<unsigned char[]> Buffer(std::size_t size) {
 // Opens member `m`'s file relative to `dirFd` and checks it on the descriptor before a byte
 // is read: a regular file with the row's identity and length (and the change time an earlier
 // stage saw). On failure sets the status and returns no descriptor.
+// After a call abandoned (see WatchedReaders.h) it touches nothing and returns no descriptor.
 UniqueFd OpenChecked(int dirFd, const char* name, const FoundFile& row, Member& m,
                      struct stat& before, Stamp& stamp) {
   if (dirFd < 0) {
-    m.status = Status::Gone;
+    if (!CallAbandoned()) m.status = Status::Gone;
     return {};
   }
-  UniqueFd fd(openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd || fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode) ||
-      before.st_dev != row.identity.device || before.st_ino != row.identity.inode) {
+  UniqueFd fd(WatchedCall(
+      [&] {
+        return openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      },
+      -1));
+  if (!fd || WatchedCall([&] { return fstat(fd.get(), &before); }, -1) != 0) {
+    if (!CallAbandoned()) m.status = Status::Gone;
+    return {};
+  }
+  if (!S_ISREG(before.st_mode) || before.st_dev != row.identity.device ||
+      before.st_ino != row.identity.inode) {
     m.status = Status::Gone;
     return {};
   }
@@ -110,15 +120,15 @@ UniqueFd OpenChecked(int dirFd, const char* name, const FoundFile& row, Member& 
 // Whether the open file still has the length and change time it had when opened.
 bool Unchanged(int fd, const struct stat& before) {
   struct stat after;
-  return fstat(fd, &after) == 0 && after.st_size == before.st_size &&
-         after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+  return WatchedCall([&] { return fstat(fd, &after); }, -1) == 0 &&
+         after.st_size == before.st_size && after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
          after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
 }
 
 // Reads exactly `length` bytes; false when the file ends first or cannot be read.
 bool ReadFully(int fd, unsigned char* into, std::size_t length) {
   while (length > 0) {
-    const ssize_t n = ::read(fd, into, length);
+    const ssize_t n = WatchedCall([&] { return ::read(fd, into, length); }, ssize_t{-1});
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     into += n;
@@ -128,10 +138,11 @@ bool ReadFully(int fd, unsigned char* into, std::size_t length) {
 }
 
 // What one reading thread keeps: its folders (opened again as the walk saw them), its
-// hashing context and its buffers, made when first needed.
+// hashing context and its buffers, made when first needed. Its calls keep the thread's
+// deadline; after one is abandoned it returns touching nothing but its own.
 class Worker {
  public:
-  Worker() = default;
+  explicit Worker(ReaderContext& reader) : reader_(reader) {}
   ~Worker() {}
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
@@ -152,14 +163,17 @@ class Worker {
 
   // Hashes the first `length` bytes of member `m`'s file into its verdict.
   void hash(const DirList& dirs, const TwinFiles& files, const FoundFile& row, Member& m, Hashed& h,
-            std::uint64_t length, const ContentOptions& options, const std::atomic<bool>& stop,
+            std::uint64_t length, const ContentOptions& options,
             std::atomic<std::uint64_t>& bytes) {
+    const std::atomic<bool>& stop = reader_.stop;
+    if (onHungDevice(row)) return;
     const TwinRecord& record = files.records[m.record];
     name_.assign(files.name(record));
     struct stat before;
     UniqueFd fd = OpenChecked(folder(dirs, record.dir), name_.c_str(), row, m, before, h.stamp);
     if (!fd) return;
     if (options.beforeRead) options.beforeRead(name_);
+    if (CallAbandoned()) return;  // the hook may make calls of its own
     if (length > kHead) posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!hashBuffer_) hashBuffer_ = Buffer(kChunk);
     SHA256_CTX ctx;
@@ -171,7 +185,7 @@ class Worker {
       }
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
       if (!ReadFully(fd.get(), hashBuffer_.get(), n)) {
-        m.status = Status::Changed;  // shorter than it was
+        if (!CallAbandoned()) m.status = Status::Changed;  // shorter than it was
         return;
       }
       SHA256_Update(&ctx, hashBuffer_.get(), n);
@@ -179,7 +193,7 @@ class Worker {
       bytes.fetch_add(n, std::memory_order_relaxed);
     }
     if (!Unchanged(fd.get(), before)) {
-      m.status = Status::Changed;
+      if (!CallAbandoned()) m.status = Status::Changed;
       return;
     }
     SHA256_Final(h.digest.data(), &ctx);
@@ -192,19 +206,22 @@ class Worker {
   // position of the first member it equals.
   void compare(const DirList& dirs, const TwinFiles& files, const TwinFacts& facts,
                std::vector<Member>& members, const std::uint32_t* set, std::size_t n,
-               const ContentOptions& options, const std::atomic<bool>& stop,
-               std::atomic<std::uint64_t>& bytes) {
+               const ContentOptions& options, std::atomic<std::uint64_t>& bytes) {
+    const std::atomic<bool>& stop = reader_.stop;
     open_.clear();
     for (std::size_t i = 0; i < n; ++i) {
       Member& m = members[set[i]];
+      if (onHungDevice(facts.rows[m.record])) continue;
       const TwinRecord& record = files.records[m.record];
       name_.assign(files.name(record));
       Open o;
       Stamp stamp;
       o.fd = OpenChecked(folder(dirs, record.dir, i == 0 ? 0 : 1), name_.c_str(),
                          facts.rows[m.record], m, o.before, stamp);
+      if (CallAbandoned()) return;
       if (!o.fd) continue;
       if (options.beforeRead) options.beforeRead(name_);
+      if (CallAbandoned()) return;  // the hook may make calls of its own
       o.position = set[i];
       open_.push_back(std::move(o));
     }
@@ -227,6 +244,7 @@ class Worker {
           bytes.fetch_add(length, std::memory_order_relaxed);
           continue;
         }
+        if (CallAbandoned()) return;
         members[o.position].status = Status::Changed;  // shorter than it was
         o.alive = false;
       }
@@ -261,8 +279,10 @@ class Worker {
     }
     for (Open& o : open_) {
       if (!o.alive || alive < 2) continue;
+      const bool unchanged = Unchanged(o.fd.get(), o.before);
+      if (CallAbandoned()) return;
       Member& m = members[o.position];
-      if (!Unchanged(o.fd.get(), o.before)) {
+      if (!unchanged) {
         m.status = Status::Changed;
         continue;
       }
@@ -272,6 +292,12 @@ class Worker {
   }
 
  private:
+  // Names the row's device to the watcher; true when it is hung (the file is left unread).
+  bool onHungDevice(const FoundFile& row) {
+    reader_.lane.device.store(row.identity.device, std::memory_order_relaxed);
+    return reader_.hung.holds(row.identity.device);
+  }
+
   struct Open {
     UniqueFd fd;
     struct stat before {};
@@ -288,6 +314,7 @@ class Worker {
     bool opened = false;
     int fd = -1;
   };
+  ReaderContext& reader_;
   Chain chains_[2];
   std::string name_;
   std::unique_ptr<unsigned char[]> hashBuffer_;
@@ -295,39 +322,39 @@ class Worker {
   std::vector<Open> open_;
 };
 
-// Runs work(k, worker) for k in [0, count) on `options.threads` threads while this thread
-// reports progress at every tick. False when stopped.
+// Runs work(k, worker) for k in [0, count) on `options.threads` threads, each call under the
+// deadline (WatchedReaders.h), while this thread reports progress at every tick. `hung`: the
+// devices hung, before and after. False when stopped.
 template <class Work>
 bool RunReaders(std::size_t count, const ContentOptions& options, std::atomic<std::uint64_t>& bytes,
-                std::uint64_t planned, std::atomic<bool>& stop, Work&& work) {
+                std::uint64_t planned, std::atomic<bool>& stop, std::vector<std::uint64_t>& hung,
+                Work&& work) {
   if (count == 0) return true;
   std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::condition_variable finished;
-  int running = static_cast<int>(
-      std::min<std::size_t>(static_cast<std::size_t>(std::clamp(options.threads, 1, 64)), count));
-  std::vector<std::thread> threads;
-  for (int t = 0, n = running; t < n; ++t)
-    threads.emplace_back([&] {
-      {
-        Worker worker;
-        for (std::size_t k; !stop.load(std::memory_order_relaxed) &&
-                            (k = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+  const std::size_t readers =
+      std::min<std::size_t>(static_cast<std::size_t>(std::clamp(options.threads, 1, 64)), count);
+  WatchedReading reading;
+  reading.deadline = options.callDeadline;
+  reading.hungBefore = hung;
+  reading.tick = [&](std::size_t) { return !options.tick || options.tick(bytes.load(), planned); };
+  const WatchedOutcome outcome = RunWatchedReaders(
+      std::vector<std::size_t>(readers, 0), reading, [&](std::size_t, ReaderContext& reader) {
+        Worker worker(reader);
+        // `resume` is 1 + the item being worked on: a reader put in the place of one left
+        // behind does that item again first, now without the files of the hung device.
+        std::size_t again = reader.lane.resume.load(std::memory_order_relaxed);
+        for (std::size_t k;
+             !reader.stop.load(std::memory_order_relaxed) &&
+             (k = again ? again - 1 : next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+          again = 0;
+          reader.lane.resume.store(k + 1, std::memory_order_relaxed);
           work(k, worker);
-      }
-      std::lock_guard lock(mutex);
-      if (--running == 0) finished.notify_all();
-    });
-  {
-    std::unique_lock lock(mutex);
-    while (!finished.wait_for(lock, kTick, [&] { return running == 0; })) {
-      lock.unlock();
-      const bool go = !options.tick || options.tick(bytes.load(), planned);
-      lock.lock();
-      if (!go) stop = true;
-    }
-  }
-  for (std::thread& t : threads) t.join();
+          if (CallAbandoned()) return;
+          reader.lane.resume.store(0, std::memory_order_relaxed);
+        }
+      });
+  hung = outcome.hung;
+  if (outcome.stopped) stop = true;
   if (!stop && options.tick && !options.tick(bytes.load(), planned)) stop = true;
   return !stop;
 }
@@ -337,7 +364,7 @@ template <class Length>
 bool HashAll(const DirList& dirs, const TwinFiles& files, const TwinFacts& facts,
              std::vector<Member>& members, std::vector<Hashed>& hashed, const Sets& sets,
              Length&& length, const ContentOptions& options, std::atomic<std::uint64_t>& bytes,
-             std::uint64_t& planned, std::atomic<bool>& stop) {
+             std::uint64_t& planned, std::atomic<bool>& stop, std::vector<std::uint64_t>& hung) {
   std::vector<std::uint32_t> order = sets.items;
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t da = files.records[members[a].record].dir;
@@ -345,12 +372,12 @@ bool HashAll(const DirList& dirs, const TwinFiles& files, const TwinFacts& facts
     return da != db ? da < db : a < b;
   });
   for (std::uint32_t p : order) planned += length(facts.rows[members[p].record]);
-  return RunReaders(
-      order.size(), options, bytes, planned, stop, [&](std::size_t k, Worker& worker) {
-        Member& m = members[order[k]];
-        const FoundFile& row = facts.rows[m.record];
-        worker.hash(dirs, files, row, m, hashed[m.hash], length(row), options, stop, bytes);
-      });
+  return RunReaders(order.size(), options, bytes, planned, stop, hung,
+                    [&](std::size_t k, Worker& worker) {
+                      Member& m = members[order[k]];
+                      const FoundFile& row = facts.rows[m.record];
+                      worker.hash(dirs, files, row, m, hashed[m.hash], length(row), options, bytes);
+                    });
 }
 
 // Splits each set into the sets of two or more members read fine with equal verdicts, in
@@ -455,11 +482,13 @@ ContentSplit SplitByContent(const DirList& dirs, const TwinFiles& files, const T
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return firstDir(a) != firstDir(b) ? firstDir(a) < firstDir(b) : a < b;
   });
-  if (!RunReaders(order.size(), options, bytes, planned, stop, [&](std::size_t k, Worker& worker) {
-        const std::uint32_t s = order[k];
-        worker.compare(dirs, files, facts, members, compared.items.data() + compared.begin(s),
-                       compared.count(s), options, stop, bytes);
-      }))
+  std::vector<std::uint64_t> hung = options.hungDevices;
+  if (!RunReaders(
+          order.size(), options, bytes, planned, stop, hung, [&](std::size_t k, Worker& worker) {
+            const std::uint32_t s = order[k];
+            worker.compare(dirs, files, facts, members, compared.items.data() + compared.begin(s),
+                           compared.count(s), options, bytes);
+          }))
     return aborted();
   SplitByVerdict(
       members, compared, [&](std::uint32_t p) { return members[p].verdict; }, done,
@@ -469,7 +498,7 @@ ContentSplit SplitByContent(const DirList& dirs, const TwinFiles& files, const T
   if (!HashAll(
           dirs, files, facts, members, hashes, hashed,
           [](const FoundFile& row) { return std::min<std::uint64_t>(row.size, kHead); }, options,
-          bytes, planned, stop))
+          bytes, planned, stop, hung))
     return aborted();
   auto digest = [&](std::uint32_t p) -> const Verdict& { return hashes[members[p].hash].digest; };
   const Sets rest = SplitByVerdict(members, hashed, digest, done,
@@ -477,7 +506,7 @@ ContentSplit SplitByContent(const DirList& dirs, const TwinFiles& files, const T
   if (!HashAll(
           dirs, files, facts, members, hashes, rest,
           [](const FoundFile& row) { return static_cast<std::uint64_t>(row.size); }, options, bytes,
-          planned, stop))
+          planned, stop, hung))
     return aborted();
   SplitByVerdict(members, rest, digest, done, [](std::uint32_t) { return true; });
 
@@ -495,7 +524,57 @@ ContentSplit SplitByContent(const DirList& dirs, const TwinFiles& files, const T
   for (const Member& m : members)
     if (m.status == Status::Changed) result.changed.push_back(m.record);
   std::sort(result.changed.begin(), result.changed.end());
+  // A file on a hung device was either never read or left behind in a read: unanswered.
+  result.hungDevices = hung;
+  for (const Member& m : members)
+    if (m.status != Status::Ok && m.status != Status::Changed &&
+        std::find(hung.begin(), hung.end(), facts.rows[m.record].identity.device) != hung.end())
+      result.unanswered.push_back(m.record);
   return result;
+}
+
+std::vector<std::uint64_t> HungDevicesOf(const DirList& dirs, const HungMounts& mounts) {
+  std::vector<std::uint64_t> hung;
+  if (mounts.empty()) return hung;
+  for (std::uint32_t d = 0; d < dirs.size(); ++d)
+    if (dirs.isRoot(d) &&
+        (mounts.device(dirs.identity(d).device) || mounts.holds(std::string(dirs.realPath(d)))))
+      hung.push_back(dirs.identity(d).device);
+  return hung;
+}
+
+void CountHungFolders(const DirList& dirs, const TwinFiles& files,
+                      const std::vector<std::uint32_t>& records,
+                      const std::vector<std::uint64_t>& hung, HungMounts& mounts,
+                      std::uint64_t& unreadable) {
+  if (hung.empty()) return;
+  for (std::uint64_t device : hung) mounts.markDevice(device);
+  std::vector<std::uint32_t> folders;
+  for (std::uint32_t record : records) {
+    const std::uint32_t dir = files.records[record].dir;
+    if (std::find(hung.begin(), hung.end(), dirs.identity(dir).device) != hung.end())
+      folders.push_back(dir);
+  }
+  std::sort(folders.begin(), folders.end());
+  unreadable +=
+      static_cast<std::uint64_t>(std::unique(folders.begin(), folders.end()) - folders.begin());
+}
+
+std::vector<std::uint32_t> LeftWithoutFacts(const std::vector<TwinRun>& runs,
+                                            const TwinFacts& facts) {
+  std::vector<std::uint32_t> left;
+  for (const TwinRun& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i)
+      if (!facts.present(i)) left.push_back(static_cast<std::uint32_t>(i));
+  return left;
+}
+
+std::vector<std::uint64_t> NewlyHung(const std::vector<std::uint64_t>& after,
+                                     const std::vector<std::uint64_t>& before) {
+  std::vector<std::uint64_t> fresh;
+  for (std::uint64_t device : after)
+    if (std::find(before.begin(), before.end(), device) == before.end()) fresh.push_back(device);
+  return fresh;
 }
 
 }  // namespace cleaner

@@ -339,8 +339,12 @@ MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetF
     return none;
   }
   const std::string native = nativeFolder(context.platform.drives, targetFolder);
-  MoveTarget target =
-      OpenMoveTarget(context.platform.drives, native, searchedRoots, create && !context.dryRun);
+  MoveTargetWait wait;
+  wait.deadline = context.platform.mountCallDeadline;
+  wait.whileWaiting = [&context] { context.platform.pump.processMessages(); };
+  wait.beforeCheck = context.beforeMoveTargetCheck;
+  MoveTarget target = OpenMoveTarget(context.platform.drives, native, searchedRoots,
+                                     create && !context.dryRun, wait);
   if (!target.ok())
     boxes.messageBox(owner, MoveTargetRefusalText(target.refusal, targetFolder), "Chyba",
                      MB_OK | MB_ICONSTOP);
@@ -408,7 +412,10 @@ ResultAction removeSelected(FileRunContext& context, FoundFileTable& table,
   const FoundFileTable runList = TakeSelectedRows(table, selected);
   action.ran = true;
   action.run = toTrash ? TrashUp(context, runList) : CleanUp(context, runList);
-  RemoveEmptySubDirs(subDirsToRemove);
+  SubDirWait wait;
+  wait.deadline = context.platform.mountCallDeadline;
+  wait.whileWaiting = [&context] { context.platform.pump.processMessages(); };
+  RemoveEmptySubDirs(subDirsToRemove, wait);
   context.progress.hideBox();
   action.rowsRemain = !table.rows.empty();
   return action;

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "cleaner/UniqueFd.h"
+#include "cleaner/WatchedThread.h"
 
 namespace cleaner {
 namespace {
@@ -148,6 +151,36 @@ KeepList OpenKeepList(const std::vector<std::string>& nativePaths) {
     }
     list.kept.push_back(
         {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  }
+  std::sort(list.kept.begin(), list.kept.end(), before);
+  return list;
+}
+
+KeepList OpenKeepList(const std::vector<std::string>& nativePaths, const KeepReading& reading) {
+  KeepList list;
+  WatchedThread opener(reading.deadline);
+  for (const std::string& path : nativePaths) {
+    if (reading.hung && reading.hung->holds(path)) {
+      list.missing.push_back(path);
+      continue;
+    }
+    // Held by the thread too, which an entry that does not answer leaves behind.
+    const auto identity = std::make_shared<std::optional<FileIdentity>>();
+    const bool inTime = opener.run(
+        [path, identity] {
+          UniqueFd fd(openWithoutLinks(path));
+          struct stat st;
+          if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0)
+            *identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                     static_cast<std::uint64_t>(st.st_ino)};
+        },
+        reading.whileWaiting);
+    if (!inTime && reading.hung) reading.hung->markRoot(path);
+    if (!inTime || !*identity) {
+      list.missing.push_back(path);
+      continue;
+    }
+    list.kept.push_back(**identity);
   }
   std::sort(list.kept.begin(), list.kept.end(), before);
   return list;

@@ -10,10 +10,13 @@
 // with "%" written as "%25", ";" as "%3B" and line breaks as "%0A" and "%0D", and a blank at
 // either end of the whole text as "%20" or "%09", so that any native name fits.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cleaner/CallWatch.h"
 #include "cleaner/DirectoryChain.h"
 
 namespace cleaner {
@@ -49,6 +52,17 @@ bool ListedInodesAreReal(int dirFd);
 // Opens every entry of `nativePaths` (absolute native paths) name by name, never following a
 // symbolic link (a kept link keeps the link itself), and reads its identity.
 KeepList OpenKeepList(const std::vector<std::string>& nativePaths);
+
+// How a search opens the entries: each on a thread of its own, which must end within
+// `deadline` while the caller's thread calls `whileWaiting` (a window's message pump). An
+// entry that misses it counts as missing and marks its path in `hung`; an entry at or below
+// a path marked there counts as missing without a call.
+struct KeepReading {
+  std::chrono::milliseconds deadline{10000};
+  std::function<void()> whileWaiting;
+  HungMounts* hung = nullptr;
+};
+KeepList OpenKeepList(const std::vector<std::string>& nativePaths, const KeepReading& reading);
 
 // "Nenalezené chráněné položky: N", as the result window's status line says it (the paths
 // in its tip); empty when nothing is missing.

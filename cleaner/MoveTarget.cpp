@@ -1,12 +1,16 @@
 #include "cleaner/MoveTarget.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <memory>
 #include <set>
 
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/TrustedPath.h"
+#include "cleaner/WatchedThread.h"
 
 namespace cleaner {
 namespace {
@@ -16,14 +20,15 @@ bool same(const FileIdentity& a, const struct stat& st) {
          a.inode == static_cast<std::uint64_t>(st.st_ino);
 }
 
-bool isDriveRoot(platform::Drives& drives, const struct stat& folder) {
-  DrivePathMap map(drives);
-  std::vector<std::string> roots{"/"};
-  for (char letter = 'C'; letter <= 'Z'; ++letter)
-    if (!map.root(letter).empty()) roots.push_back(map.root(letter));
+// Whether `folder` is "/" or one of `roots`. The roots are asked without a trip to their
+// server where the system caches what it knows of them (a mount's root always is), so a
+// drive whose server is gone costs nothing here.
+bool isDriveRoot(const std::vector<std::string>& roots, const struct stat& folder) {
   for (const std::string& root : roots) {
-    struct stat st {};
-    if (::stat(root.c_str(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+    struct statx st {};
+    if (::statx(AT_FDCWD, root.c_str(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_INO, &st) ==
+            0 &&
+        makedev(st.stx_dev_major, st.stx_dev_minor) == folder.st_dev && st.stx_ino == folder.st_ino)
       return true;
   }
   return false;
@@ -55,13 +60,12 @@ std::vector<FileIdentity> SearchedRoots(const FoundFileTable& table,
   return roots;
 }
 
-MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
-                          const std::vector<FileIdentity>& searchedRoots, bool create) {
+namespace {
+
+// The checks of OpenMoveTarget, on the thread that makes them.
+MoveTarget checkMoveTarget(const std::vector<std::string>& driveRoots, const std::string& native,
+                           const std::vector<FileIdentity>& searchedRoots, bool create) {
   MoveTarget target;
-  if (native.empty() || native[0] != '/') {
-    target.refusal = MoveTargetRefusal::CannotCreate;
-    return target;
-  }
   const bool exists = create || existingPart(native) == native;
   TrustedDirectory folder =
       OpenTrustedDirectory(exists ? native : existingPart(native), {::geteuid(), create, false});
@@ -84,7 +88,7 @@ MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
       return target;
   }
   if (!exists) return target;
-  if (isDriveRoot(drives, folder.status)) {
+  if (isDriveRoot(driveRoots, folder.status)) {
     target.refusal = MoveTargetRefusal::DriveRoot;
     return target;
   }
@@ -96,6 +100,37 @@ MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
   }
   target.fd = std::move(folder.fd);
   return target;
+}
+
+}  // namespace
+
+MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
+                          const std::vector<FileIdentity>& searchedRoots, bool create,
+                          const MoveTargetWait& wait) {
+  MoveTarget target;
+  if (native.empty() || native[0] != '/') {
+    target.refusal = MoveTargetRefusal::CannotCreate;
+    return target;
+  }
+  DrivePathMap map(drives);
+  std::vector<std::string> roots{"/"};
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    if (!map.root(letter).empty()) roots.push_back(map.root(letter));
+  // Held by the checking thread too: one left behind on a hung mount still has all it uses.
+  const auto checked = std::make_shared<MoveTarget>();
+  const bool inTime =
+      WatchedThread(wait.deadline)
+          .run(
+              [checked, roots, native, searchedRoots, create, before = wait.beforeCheck] {
+                if (before) before();
+                *checked = checkMoveTarget(roots, native, searchedRoots, create);
+              },
+              wait.whileWaiting);
+  if (!inTime) {
+    target.refusal = MoveTargetRefusal::NoAnswer;
+    return target;
+  }
+  return std::move(*checked);
 }
 
 std::string MoveTargetRefusalText(MoveTargetRefusal refusal, const std::string& folder) {
@@ -112,6 +147,9 @@ std::string MoveTargetRefusalText(MoveTargetRefusal refusal, const std::string& 
       break;
     case MoveTargetRefusal::SearchedFolder:
       reason = "Do prohledávaného adresáře se soubory nepřesouvají:";
+      break;
+    case MoveTargetRefusal::NoAnswer:
+      reason = "Adresář pro přesun souborů neodpovídá:";
       break;
     default:
       break;

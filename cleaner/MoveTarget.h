@@ -5,6 +5,8 @@
 // they came from). It is checked before anything is moved, and the run then moves into the
 // very folder it checked, through its handle.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cleaner/FoundFiles.h"
 #include "cleaner/UniqueFd.h"
 #include "platform/Drives.h"
+#include "platform/Platform.h"
 
 namespace cleaner {
 
@@ -22,6 +25,16 @@ enum class MoveTargetRefusal {
   ForeignOwner,    // belongs to another user
   DriveRoot,       // a drive's root folder, or "/"
   SearchedFolder,  // a folder the search went through
+  NoAnswer,        // the folder or its drive did not answer in time (a hung mount)
+};
+
+// How the checks wait: they run on a thread of their own, which must end within `deadline`
+// while the caller's thread calls `whileWaiting` (a window's message pump).
+struct MoveTargetWait {
+  std::chrono::milliseconds deadline = platform::kMountCallDeadline;
+  std::function<void()> whileWaiting;
+  // For tests: called on the checking thread, inside the deadline, before the checks.
+  std::function<void()> beforeCheck;
 };
 
 struct MoveTarget {
@@ -37,9 +50,13 @@ std::vector<FileIdentity> SearchedRoots(const FoundFileTable& table,
 
 // Checks the native absolute folder `native` for the user `user`. With `create`, missing
 // folders are made on the way and the folder is opened; without, a folder that does not
-// exist yet passes when the part of it that exists is fine (fd stays -1).
+// exist yet passes when the part of it that exists is fine (fd stays -1). Checks that do not
+// end within `wait.deadline` refuse the folder with NoAnswer (the thread is left behind).
+// The drive roots are asked from the cache where the system keeps one, so a hung drive
+// elsewhere does not hold the check up.
 MoveTarget OpenMoveTarget(platform::Drives& drives, const std::string& native,
-                          const std::vector<FileIdentity>& searchedRoots, bool create);
+                          const std::vector<FileIdentity>& searchedRoots, bool create,
+                          const MoveTargetWait& wait = {});
 
 // The error box text for a refusal: its reason, a line break and the folder as given.
 std::string MoveTargetRefusalText(MoveTargetRefusal refusal, const std::string& folder);

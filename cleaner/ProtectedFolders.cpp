@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/MaskList.h"
 #include "cleaner/TrustedPath.h"
 #include "cleaner/UniqueFd.h"
+#include "cleaner/WatchedThread.h"
 #include "core/SizeTexts.h"
 
 namespace cleaner {
@@ -27,22 +29,45 @@ bool identityOf(int fd, FileIdentity& identity) {
   return true;
 }
 
+// Appends the identity of `path` and of each folder above it up to "/" (whose ".." is
+// itself); bounded against a loop of any kind.
+void identitiesUpFrom(const std::string& path, std::vector<FileIdentity>& into) {
+  UniqueFd at(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  FileIdentity identity;
+  for (int level = 0; at && identityOf(at.get(), identity) && level < 4096; ++level) {
+    into.push_back(identity);
+    UniqueFd up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileIdentity parent;
+    if (!up || !identityOf(up.get(), parent) ||
+        (parent.device == identity.device && parent.inode == identity.inode))
+      break;
+    at = std::move(up);
+  }
+}
+
 }  // namespace
 
-FolderSet::FolderSet(const std::vector<std::string>& nativeFolders) {
+FolderSet::FolderSet(const std::vector<std::string>& nativeFolders, const FolderReading& reading) {
+  WatchedThread reader(reading.deadline);
   for (const std::string& path : nativeFolders) {
-    UniqueFd at(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    FileIdentity identity;
-    // Up by ".." until "/" (whose ".." is itself); bounded against a loop of any kind.
-    for (int level = 0; at && identityOf(at.get(), identity) && level < 4096; ++level) {
-      folders_.push_back(identity);
-      UniqueFd up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-      FileIdentity parent;
-      if (!up || !identityOf(up.get(), parent) ||
-          (parent.device == identity.device && parent.inode == identity.inode))
-        break;
-      at = std::move(up);
+    if (reading.hung && reading.hung->holds(path)) {
+      complete_ = false;
+      break;
     }
+    // Held by the job too: a job left behind on a hung mount still has it.
+    const auto found = std::make_shared<std::vector<FileIdentity>>();
+    const bool inTime = reader.run(
+        [path, found, before = reading.beforeOpen] {
+          if (before) before(path);
+          identitiesUpFrom(path, *found);
+        },
+        reading.whileWaiting);
+    if (!inTime) {
+      if (reading.hung) reading.hung->markRoot(path);
+      complete_ = false;
+      break;
+    }
+    folders_.insert(folders_.end(), found->begin(), found->end());
   }
   std::sort(folders_.begin(), folders_.end(), before);
   folders_.erase(
@@ -75,18 +100,36 @@ std::vector<std::string> driveRoots(platform::Platform& platform) {
 
 }  // namespace
 
-ProtectedFolders::ProtectedFolders(platform::Platform& platform, const std::string& home)
-    : system_(systemFolders(home)), driveRoots_(driveRoots(platform)) {}
+ProtectedFolders::ProtectedFolders(platform::Platform& platform, const std::string& home,
+                                   const FolderReading& reading)
+    : system_(systemFolders(home), reading), driveRoots_(driveRoots(platform), reading) {}
 
-bool ProtectedFolders::covers(const FileIdentity& folder, bool isTempDir) const {
-  return system_.holds(folder) || (!isTempDir && driveRoots_.holds(folder));
+Protection ProtectedFolders::of(const FileIdentity& folder, bool isTempDir) const {
+  if (system_.holds(folder) || (!isTempDir && driveRoots_.holds(folder)))
+    return Protection::Protected;
+  if (!system_.complete() || (!isTempDir && !driveRoots_.complete())) return Protection::Unknown;
+  return Protection::None;
 }
 
-std::optional<FileIdentity> FolderToEmptyIdentity(const std::string& nativePath, uid_t user) {
-  TrustedDirectory folder = OpenTrustedDirectory(nativePath, {user, false, false, false});
-  FileIdentity identity;
-  if (!folder.ok() || !identityOf(folder.fd.get(), identity)) return std::nullopt;
-  return identity;
+std::optional<FileIdentity> FolderToEmptyIdentity(const std::string& nativePath, uid_t user,
+                                                  const FolderReading& reading) {
+  if (reading.hung && reading.hung->holds(nativePath)) return std::nullopt;
+  const auto identity = std::make_shared<std::optional<FileIdentity>>();
+  const bool inTime = WatchedThread(reading.deadline)
+                          .run(
+                              [nativePath, user, identity] {
+                                TrustedDirectory folder =
+                                    OpenTrustedDirectory(nativePath, {user, false, false, false});
+                                FileIdentity read;
+                                if (folder.ok() && identityOf(folder.fd.get(), read))
+                                  *identity = read;
+                              },
+                              reading.whileWaiting);
+  if (!inTime) {
+    if (reading.hung) reading.hung->markRoot(nativePath);
+    return std::nullopt;
+  }
+  return *identity;
 }
 
 std::string ProtectedFolderQuestion(const std::string& folder, std::uint64_t files,
@@ -117,20 +160,25 @@ std::vector<std::string> ProtectedFoldersToEmpty(platform::Platform& platform,
   std::string homeFolder = home;
   if (homeFolder.empty())
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) homeFolder = pw->pw_dir;
-  const ProtectedFolders guarded(platform, homeFolder);
+  // A folder that does not answer is not asked again in this check.
+  HungMounts hung;
+  FolderReading reading;
+  reading.deadline = platform.mountCallDeadline;
+  reading.hung = &hung;
+  const ProtectedFolders guarded(platform, homeFolder, reading);
   DrivePathMap map(platform.drives);
   const auto tempNative = map.toNative(tempDir);
   const auto tempIdentity =
-      tempNative ? FolderToEmptyIdentity(*tempNative, ::geteuid()) : std::nullopt;
+      tempNative ? FolderToEmptyIdentity(*tempNative, ::geteuid(), reading) : std::nullopt;
   for (const auto& [entry, isTemp] : toEmpty) {
     const auto native = map.toNative(entry);
     if (!native) continue;
-    const auto identity = FolderToEmptyIdentity(*native, ::geteuid());
+    const auto identity = FolderToEmptyIdentity(*native, ::geteuid(), reading);
     // "Other Dirs" may name the temporary folder too: it is then held to the same rule.
     const bool temp =
         isTemp || (identity && tempIdentity && identity->device == tempIdentity->device &&
                    identity->inode == tempIdentity->inode);
-    if (identity && guarded.covers(*identity, temp)) found.push_back(entry);
+    if (identity && guarded.of(*identity, temp) == Protection::Protected) found.push_back(entry);
   }
   return found;
 }

@@ -17,8 +17,10 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption) {
 
 WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
                               const bool& abortRequested, ProgressView& progress,
-                              const platform::DirectoryReaders* readers) {
+                              const platform::DirectoryReaders* readers,
+                              std::chrono::milliseconds callDeadline) {
   WalkOptions walk;
+  walk.callDeadline = callDeadline;
   walk.pump = &pump;
   walk.threads = settings.searchThreads;
   walk.readers = readers;
@@ -27,18 +29,19 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
   progress.counts = {};
   walk.unreadableFolders = &progress.counts.foldersUnreadable;
   walk.hung = std::make_shared<HungMounts>();
-  if (!settings.keepList.empty())
-    walk.keep =
-        std::make_shared<const KeepList>(OpenKeepList(SplitKeepListText(settings.keepList)));
+  if (!settings.keepList.empty()) {
+    // An entry on a mount that stopped answering does not hold the window up.
+    const KeepReading reading{callDeadline, [&pump] { pump.processMessages(); }, walk.hung.get()};
+    walk.keep = std::make_shared<const KeepList>(
+        OpenKeepList(SplitKeepListText(settings.keepList), reading));
+  }
   return walk;
 }
 
 WalkOptions SearchWalkOptions(platform::Platform& platform, const core::Settings& settings,
                               const bool& abortRequested, ProgressView& progress) {
-  WalkOptions walk =
-      SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers);
-  walk.callDeadline = platform.mountCallDeadline;
-  return walk;
+  return SearchWalkOptions(platform.pump, settings, abortRequested, progress, platform.readers,
+                           platform.mountCallDeadline);
 }
 
 void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,

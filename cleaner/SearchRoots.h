@@ -3,6 +3,7 @@
 // that walk, the walk of the chosen drives or of the one chosen folder, and the box for the
 // pass over the directories the walk found.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,14 +26,16 @@ void ShowWalkProgress(ProgressView& progress, const std::string& caption);
 // The options of a search's walk: `pump` processed once per directory, the threads of
 // "Search Threads" (0 there: as many as `readers` says for the searched storage), an end once
 // `abortRequested` turns true, `progress` told of every folder read, and the keep list of the
-// settings opened now (KeepList.h), so that every search leaves its entries out. The counts of
+// settings opened now (KeepList.h; each entry within `callDeadline`, the deadline of each call
+// of the walk too), so that every search leaves its entries out. The counts of
 // `progress` start again at zero here, so they count this search alone (the folders that
 // could not be read among them). The caller adds what the walk hands its entries to. Every
 // walk made with a copy of these options shares one record of hung mounts, so a mount that
 // stopped answering is not asked again in this search.
-WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings& settings,
-                              const bool& abortRequested, ProgressView& progress,
-                              const platform::DirectoryReaders* readers = nullptr);
+WalkOptions SearchWalkOptions(
+    platform::MessagePump& pump, const core::Settings& settings, const bool& abortRequested,
+    ProgressView& progress, const platform::DirectoryReaders* readers = nullptr,
+    std::chrono::milliseconds callDeadline = platform::kMountCallDeadline);
 // The same with the platform's message pump, readers and deadline of each call.
 WalkOptions SearchWalkOptions(platform::Platform& platform, const core::Settings& settings,
                               const bool& abortRequested, ProgressView& progress);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "cleaner/DirectoryWalk.h"
@@ -18,6 +19,7 @@
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TempDir.h"
 #include "cleaner/TrustedPath.h"
+#include "cleaner/WatchedThread.h"
 #include "platform/AsciiCase.h"
 #include "platform/RecycleBins.h"
 
@@ -130,6 +132,27 @@ struct CleanRun {
   }
 };
 
+// Runs `ask` (calls that may wait on the mount of `native`) on a thread of its own under the
+// search's deadline while messages are pumped. False when it did not answer in time: the
+// path is then marked hung, so the rest of the search leaves it alone. `ask` must hold what
+// it touches by value or shared ownership: a thread that misses is left behind.
+bool askAway(CleanRun& run, const std::string& native, std::function<void()> ask) {
+  if (WatchedThread(run.platform.mountCallDeadline).run(std::move(ask), [&run] {
+        run.platform.pump.processMessages();
+      }))
+    return true;
+  run.hung->markRoot(native);
+  return false;
+}
+
+// resolvedPath of `native` under askAway; empty when it cannot be resolved or did not answer.
+std::string resolvedAway(CleanRun& run, const std::string& native) {
+  if (native.empty() || run.hung->holds(native)) return {};
+  const auto real = std::make_shared<std::string>();
+  if (!askAway(run, native, [native, real] { *real = resolvedPath(native); })) return {};
+  return *real;
+}
+
 // The progress box comes up for the walk, captioned after what is searched. The walk also
 // tests the masks as it goes, so the user may abort it, not only the pass over the
 // directories that follows.
@@ -175,8 +198,13 @@ void addRecycleBins(CleanRun& run) {
   const std::string home = homeDirectoryOf(run.request);
   auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal) {
     const auto native = run.map.toNative(drivePath);
-    if (!native) return;
-    if (auto identity = ownRecycleBin(*native, expectedReal, run.me)) {
+    if (!native || run.hung->holds(*native)) return;
+    const auto bin = std::make_shared<std::optional<FileIdentity>>();
+    if (!askAway(run, *native, [native = *native, expectedReal, me = run.me, bin] {
+          *bin = ownRecycleBin(native, expectedReal, me);
+        }))
+      return;
+    if (auto identity = *bin) {
       run.tempDirList.push_back(drivePath);
       run.binIdentities.emplace_back(drivePath, *identity);
     }
@@ -186,7 +214,7 @@ void addRecycleBins(CleanRun& run) {
     // A drive whose search found it hung is not asked again.
     if (run.map.root(letter).empty() || run.hung->holds(run.map.root(letter))) continue;
     const std::string root = std::string(1, letter) + ":\\";
-    const std::string realRoot = resolvedPath(run.map.root(letter));
+    const std::string realRoot = resolvedAway(run, run.map.root(letter));
     if (!realRoot.empty()) {
       for (std::string bin : platform::DriveRecycleBins(run.me)) {
         const std::string real = JoinNative(realRoot, bin);
@@ -316,6 +344,11 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   if (run.settings.skipFilesInUse && !run.tempDirList.empty())
     inUse = run.platform.openFiles.heldOpen(run.me, run.me == 0);
   std::optional<ProtectedFolders> guarded;  // read once, when the first folder needs it
+  FolderReading reading;
+  reading.deadline = run.platform.mountCallDeadline;
+  reading.whileWaiting = [&run] { run.platform.pump.processMessages(); };
+  reading.hung = run.hung.get();
+  reading.beforeOpen = run.request.beforeProtectedFolderRead;
   std::vector<std::pair<std::size_t, std::size_t>> refused;
   const std::string& tempDir = run.request.tempDir;
   // Folders on a mount found hung are not asked again, not even to resolve their paths.
@@ -324,7 +357,7 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     return native && run.hung->holds(*native);
   };
   const std::string tempReal = namesDirectory(tempDir) && !onHungMount(tempDir)
-                                   ? resolvedPath(run.map.toNative(tempDir).value_or(""))
+                                   ? resolvedAway(run, run.map.toNative(tempDir).value_or(""))
                                    : std::string();
   for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
@@ -337,16 +370,24 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
       if (bin == entry) entryWalk.rootIdentity = &identity;
     // The temporary directory, also when "Other Dirs" names it.
     const bool isTemp =
-        !tempReal.empty() && resolvedPath(run.map.toNative(entry).value_or("")) == tempReal;
+        !tempReal.empty() && resolvedAway(run, run.map.toNative(entry).value_or("")) == tempReal;
+    if (onHungMount(entry)) {  // it did not answer just now
+      ++run.progress.counts.foldersUnreadable;
+      continue;
+    }
     if (isTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
     const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
     run.collect(entry, *run.tempDirsTree, entryWalk);
     leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
     // Recycle bins are not asked about; a folder that added nothing has nothing to ask.
     if (entryWalk.rootIdentity || firstDir == run.tempDirsTree->size()) continue;
-    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request));
-    if (guarded->covers((*run.tempDirsTree)[firstDir].identity, isTemp) &&
-        !confirmProtectedFolder(run, entry, firstFile)) {
+    if (!guarded) guarded.emplace(run.platform, homeDirectoryOf(run.request), reading);
+    const Protection protection = guarded->of((*run.tempDirsTree)[firstDir].identity, isTemp);
+    // A folder that may be a protected one that did not answer is left alone, unasked, as a
+    // folder of a hung mount is.
+    if (protection == Protection::Unknown) ++run.progress.counts.foldersUnreadable;
+    if (protection == Protection::Unknown ||
+        (protection == Protection::Protected && !confirmProtectedFolder(run, entry, firstFile))) {
       run.emptied.resize(firstFile);
       refused.emplace_back(firstDir, run.tempDirsTree->size());
     }
@@ -462,7 +503,13 @@ DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Setti
   std::sort(
       result.SubDirsToRemove.begin(), result.SubDirsToRemove.end(),
       [](const SubDirToRemove& a, const SubDirToRemove& b) { return a.realPath < b.realPath; });
-  if (request.removeEmptyFolders) RemoveEmptySubDirs(result.SubDirsToRemove);
+  if (request.removeEmptyFolders) {
+    SubDirWait wait;
+    wait.deadline = platform.mountCallDeadline;
+    wait.whileWaiting = [&platform] { platform.pump.processMessages(); };
+    wait.hung = run.hung.get();
+    RemoveEmptySubDirs(result.SubDirsToRemove, wait);
+  }
 
   result.unreadableFolders = progress.counts.foldersUnreadable;
   if (result.table.rows.empty()) {
@@ -499,8 +546,18 @@ std::optional<std::string> CheckCustomFolder(platform::Platform& platform,
                                              const std::string& chosenNativePath) {
   // The folder as the search will open it: another user's link on the way is refused here
   // already, not only by the walk.
+  // Asked on a thread of its own: a folder on a mount that stopped answering is "not
+  // available" once the deadline has passed, and the window goes on answering meanwhile.
+  const auto opened = std::make_shared<bool>(false);
   if (!chosenNativePath.empty() && chosenNativePath[0] == '/' &&
-      OpenTrustedDirectory(chosenNativePath, {geteuid(), false, false, false}).ok()) {
+      WatchedThread(platform.mountCallDeadline)
+          .run(
+              [chosenNativePath, opened] {
+                *opened =
+                    OpenTrustedDirectory(chosenNativePath, {geteuid(), false, false, false}).ok();
+              },
+              [&platform] { platform.pump.processMessages(); }) &&
+      *opened) {
     DrivePathMap map(platform.drives);
     if (auto drivePath = map.toDrivePath(chosenNativePath)) return drivePath;
   }

@@ -30,6 +30,7 @@
 // emptied directories (only when the request asks for it); hand back the rows.
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ struct DiskCleanRequest {
   bool removeEmptyFolders = true;
   // The moment "Minimum Age Hours" counts back from; 0: the clock when the search starts.
   std::time_t now = 0;
+  // For tests: called on the thread that reads the protected folders (ProtectedFolders.h)
+  // before each is opened, inside its deadline.
+  std::function<void(const std::string& nativePath)> beforeProtectedFolderRead;
 };
 
 enum class DiskCleanOutcome {
@@ -96,8 +100,9 @@ struct DiskCleanResult {
 // is opened as WalkSearchRoots says: never through another user's symbolic link. A folder to
 // empty ("Other Dirs", the temporary folder) that is protected is asked about after its walk
 // (owner "TDiskClean", "Potvrzení", Yes/No, No the default): No leaves out its files and its
-// folders. The command-line tool refuses such folders before it searches
-// (ProtectedFoldersToEmpty).
+// folders; one whose protection is unknown (a protected folder did not answer in time) is
+// left out so, unasked, and counted as unreadable. The command-line tool refuses protected
+// folders before it searches (ProtectedFoldersToEmpty).
 DiskCleanResult PerformDiskClean(platform::Platform& platform, const core::Settings& settings,
                                  const DiskCleanRequest& request, ProgressView& progress,
                                  bool& abortRequested);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "cleaner/CallWatch.h"
+
 namespace cleaner {
 namespace {
 
@@ -22,7 +24,7 @@ TreeReach::Outcome outcomeOfErrno(int error) {
 
 bool isFolder(int fd, const FileIdentity& expected) {
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+  return WatchedCall([&] { return ::fstat(fd, &st); }, -1) == 0 && S_ISDIR(st.st_mode) &&
          static_cast<std::uint64_t>(st.st_dev) == expected.device &&
          static_cast<std::uint64_t>(st.st_ino) == expected.inode;
 }
@@ -63,7 +65,7 @@ TreeReach::Result TreeReach::open(const std::shared_ptr<const DirList>& tree, st
     // The root, from "/" one name at a time.
     const std::string_view rootPath = tree->name(chain[0]);
     if (rootPath.empty() || rootPath[0] != '/') return fail(Outcome::Failed, EINVAL);
-    UniqueFd fd(::open("/", kFolderFlags));
+    UniqueFd fd(WatchedCall([] { return ::open("/", kFolderFlags); }, -1));
     if (!fd) return fail(Outcome::Failed, errno);
     std::size_t pos = 1;
     while (pos < rootPath.size()) {
@@ -72,7 +74,8 @@ TreeReach::Result TreeReach::open(const std::shared_ptr<const DirList>& tree, st
       const std::string name(rootPath.substr(pos, slash - pos));
       pos = slash + 1;
       if (name.empty()) continue;
-      UniqueFd next(::openat(fd.get(), name.c_str(), kFolderFlags));
+      UniqueFd next(
+          WatchedCall([&] { return ::openat(fd.get(), name.c_str(), kFolderFlags); }, -1));
       if (!next) return fail(outcomeOfErrno(errno), errno);
       fd = std::move(next);
     }
@@ -83,7 +86,8 @@ TreeReach::Result TreeReach::open(const std::shared_ptr<const DirList>& tree, st
   for (std::size_t depth = held_.back().depth + 1; depth < chain.size(); ++depth) {
     const std::uint32_t index = chain[depth];
     const std::string name(tree->name(index));
-    UniqueFd next(::openat(held_.back().fd.get(), name.c_str(), kFolderFlags));
+    UniqueFd next(WatchedCall(
+        [&] { return ::openat(held_.back().fd.get(), name.c_str(), kFolderFlags); }, -1));
     if (!next) return fail(outcomeOfErrno(errno), errno);
     if (!isFolder(next.get(), tree->identity(index))) return fail(Outcome::Changed, 0);
     hold(index, static_cast<std::uint32_t>(depth), std::move(next));

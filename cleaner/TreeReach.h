@@ -5,6 +5,9 @@
 // the one the search saw (device and inode). The root itself is opened from "/" one name
 // at a time without following links: the walk stored it already resolved.
 //
+// Its calls keep the deadline of the calling thread's call slot (CallWatch.h) where it has
+// one: a call abandoned there fails (as Gone), and the caller must then check CallAbandoned().
+//
 // The deepest folders last reached stay open (at most `maxOpen` descriptors), so rows of
 // one folder or of neighbouring folders cost no new walk, while a path thousands of levels
 // deep is reached with a bounded number of descriptors.

@@ -19,6 +19,7 @@
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TreeReach.h"
 #include "cleaner/TwinGroups.h"
+#include "cleaner/WatchedReaders.h"
 
 namespace cleaner {
 namespace {
@@ -247,22 +248,23 @@ class LocalDates {
   Slot slots_[kSlots];
 };
 
-// Reads the facts of the candidates order[begin, end) (the low 32 bits of each are the
-// record's index; sorted by directory), relative to their directory reached again from the
-// tree's root one folder at a time, as the walk saw it (a directory replaced since then
-// gives no facts, so its files drop out). `step(k)` is asked before each; false ends the
-// part there.
-template <class Step>
+// Reads the facts of the candidates order[reader's resume, end) (the low 32 bits of each are
+// the record's index; sorted by directory), relative to their directory reached again from
+// the tree's root one folder at a time, as the walk saw it (a directory replaced since then
+// gives no facts, so its files drop out). Its calls keep the reader's deadline: the files
+// of a device found hung drop out without a call, and after an abandoned call nothing but
+// the reader's own is touched (WatchedReaders.h).
 void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                   const std::vector<std::uint64_t>& order, std::size_t begin, std::size_t end,
-                   TwinFacts& facts, Step&& step) {
+                   const std::vector<std::uint64_t>& order, std::size_t end, TwinFacts& facts,
+                   ReaderContext& reader) {
   TreeReach reach;
   LocalDates dates;
   std::uint32_t openDir = 0;
   int fd = -1;
   char name[0x10000 + 1];
+  const std::size_t begin = reader.lane.resume.load(std::memory_order_relaxed);
   for (std::size_t k = begin; k < end; ++k) {
-    if (!step(k - begin)) return;
+    if (reader.stop.load(std::memory_order_relaxed)) return;
     // The records, names and rows of the candidates lie all over memory: ask for those of
     // the candidates a little ahead now, so they are at hand when their turn comes.
     if (k + 16 < end) __builtin_prefetch(&files.records[static_cast<std::uint32_t>(order[k + 16])]);
@@ -275,36 +277,54 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
     const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
       openDir = r.dir;
-      const TreeReach::Result reached = reach.open(tree, r.dir);
-      fd = reached.outcome == TreeReach::Outcome::Reached ? reached.fd : -1;
+      // A reader put in this one's place starts again at this directory.
+      reader.lane.resume.store(k, std::memory_order_relaxed);
+      const std::uint64_t device = tree->identity(r.dir).device;
+      reader.lane.device.store(device, std::memory_order_relaxed);
+      fd = -1;
+      if (!reader.hung.holds(device)) {
+        const TreeReach::Result reached = reach.open(tree, r.dir);
+        if (reached.outcome == TreeReach::Outcome::Reached)
+          fd = reached.fd;
+        else if (CallAbandoned())
+          return;
+      }
     }
     if (fd < 0) continue;
     const std::string_view leaf = files.name(r);
     leaf.copy(name, leaf.size());
     name[leaf.size()] = '\0';
     struct stat st;
-    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (WalkStat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (CallAbandoned()) return;
+      continue;
+    }
     const unsigned char type = S_ISREG(st.st_mode)   ? DT_REG
                                : S_ISLNK(st.st_mode) ? DT_LNK
                                                      : DT_UNKNOWN;
-    if (!isListedFile(fd, name, type)) continue;
+    const bool listed = isListedFile(fd, name, type);
+    if (type == DT_LNK && CallAbandoned()) return;
+    if (!listed) continue;
     // The row of the twin table (its tree the table's first); a type, so present.
     const EntryFacts entry = FactsOf(st);
     FoundFile& row = facts.rows[index];
     row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
     row.nameRef = r.nameRef;
   }
+  reader.lane.resume.store(end, std::memory_order_relaxed);
 }
 
 // Size and date of every candidate, read once, directory by directory in walk order so each
 // part reaches each directory once, mostly from its parent. The candidates are shared among
 // `threads` readers in parts of whole directories (where twins are many, these calls cost
-// as much as the walk); the caller's thread reads the first part and calls `tick` there,
-// and when `tick` says stop, the other readers stop too. Each reader fills only its own
-// entries.
+// as much as the walk), each reader on a thread of its own under `reading`'s per-call
+// deadline (WatchedReaders.h); the caller's thread reads nothing and calls `tick` with the
+// candidates read so far, and when `tick` says stop, the readers stop. Each reader fills
+// only its own entries. `hung`: the devices hung at the end.
 template <class Tick>
 TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                    const std::vector<TwinRun>& runs, int threads, Tick&& tick) {
+                    const std::vector<TwinRun>& runs, int threads, WatchedReading reading,
+                    std::vector<std::uint64_t>& hung, Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
   // The directory above, the record's index below: sorted, they come in directory order.
@@ -326,19 +346,13 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
   }
   bounds.push_back(order.size());
 
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> readers;
-  for (std::size_t p = 1; p + 1 < bounds.size(); ++p)
-    readers.emplace_back([&, p] {
-      readFactsPart(tree, files, order, bounds[p], bounds[p + 1], facts,
-                    [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
-    });
-  readFactsPart(tree, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
-    if (tick(k * parts)) return true;
-    stop = true;
-    return false;
-  });
-  for (std::thread& reader : readers) reader.join();
+  reading.tick = [&tick](std::size_t done) { return tick(done); };
+  const WatchedOutcome outcome =
+      RunWatchedReaders(std::vector<std::size_t>(bounds.begin(), bounds.end() - 1), reading,
+                        [&](std::size_t p, ReaderContext& reader) {
+                          readFactsPart(tree, files, order, bounds[p + 1], facts, reader);
+                        });
+  hung = outcome.hung;
   return facts;
 }
 
@@ -508,12 +522,18 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (std::uint32_t d = 0; d < dirs.size(); ++d)
     if (dirs.isRoot(d)) rootPaths.emplace_back(dirs.name(d));
   const int readers = ChooseWalkThreads(walk, rootPaths);
-  TwinFacts facts = readFacts(tree, files, runs, readers, [&](std::size_t k) {
-    if ((k & 0xfff) != 0) return true;
+  WatchedReading reading;
+  reading.deadline = walk.callDeadline;
+  reading.hungBefore = HungDevicesOf(dirs, *walk.hung);
+  std::vector<std::uint64_t> hung;
+  TwinFacts facts = readFacts(tree, files, runs, readers, reading, hung, [&](std::size_t k) {
     progress.setProgressPosition(ClampToBar(k));
     return !poll.now();
   });
   if (abortRequested) return aborted();
+  if (!hung.empty())
+    CountHungFolders(dirs, files, LeftWithoutFacts(runs, facts), hung, *walk.hung,
+                     progress.counts.foldersUnreadable);
   dropRepeatedEntries(dirs, files, runs, facts);
   if (settings.twinsCheckLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
   TwinGroupList groups = GroupRuns(runs, facts, rules);
@@ -521,10 +541,14 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   if (checkContent && !groups.empty()) {
     progress.setLabel1("Porovnávám obsah souborů...");
     progress.setLabel2(phaseText(phases, phases));
-    ContentSplit split = SplitByContent(
-        dirs, files, facts, groups,
-        ContentReading(walk.threads, progress, poll, phaseText(phases, phases), request));
+    ContentOptions reading =
+        ContentReading(walk.threads, progress, poll, phaseText(phases, phases), request);
+    reading.callDeadline = walk.callDeadline;
+    reading.hungDevices = hung;
+    ContentSplit split = SplitByContent(dirs, files, facts, groups, reading);
     if (split.aborted) return aborted();
+    CountHungFolders(dirs, files, split.unanswered, NewlyHung(split.hungDevices, hung), *walk.hung,
+                     progress.counts.foldersUnreadable);
     for (std::uint32_t record : split.changed) {
       std::string path = dirs.path(files.records[record].dir);
       path += files.name(files.records[record]);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 #include "cleaner/MoveTarget.h"
+#include "cleaner/WatchedThread.h"
 #include "platform/DrivePaths.h"
 
 namespace cli {
@@ -25,14 +27,25 @@ std::string NativeMoveTarget(platform::Drives& drives, const std::string& argume
 }
 
 std::string MoveTargetRefusal(platform::Drives& drives, const std::string& native,
-                              const std::string& searchedFolder) {
+                              const std::string& searchedFolder,
+                              std::chrono::milliseconds deadline) {
   if (native.empty()) return "the move folder lies on no drive";
   std::vector<cleaner::FileIdentity> searched;
-  struct stat st {};
-  if (!searchedFolder.empty() && ::stat(searchedFolder.c_str(), &st) == 0)
-    searched.push_back(
-        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
-  switch (cleaner::OpenMoveTarget(drives, native, searched, false).refusal) {
+  if (!searchedFolder.empty()) {
+    // Held by the thread too, which a folder that does not answer leaves behind.
+    const auto st = std::make_shared<struct stat>();
+    const auto found = std::make_shared<bool>(false);
+    if (!cleaner::WatchedThread(deadline).run([searchedFolder, st, found] {
+          *found = ::stat(searchedFolder.c_str(), st.get()) == 0;
+        }))
+      return "folder does not answer: " + searchedFolder;
+    if (*found)
+      searched.push_back(
+          {static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)});
+  }
+  cleaner::MoveTargetWait wait;
+  wait.deadline = deadline;
+  switch (cleaner::OpenMoveTarget(drives, native, searched, false, wait).refusal) {
     case cleaner::MoveTargetRefusal::None:
       return {};
     case cleaner::MoveTargetRefusal::ForeignLink:
@@ -43,6 +56,8 @@ std::string MoveTargetRefusal(platform::Drives& drives, const std::string& nativ
       return "files are not moved into a drive's root folder: " + native;
     case cleaner::MoveTargetRefusal::SearchedFolder:
       return "files are not moved into the folder being searched: " + native;
+    case cleaner::MoveTargetRefusal::NoAnswer:
+      return "the move folder does not answer: " + native;
     case cleaner::MoveTargetRefusal::CannotCreate:
       break;
   }

@@ -2,9 +2,11 @@
 // The folder of --move, checked before the search so that a refused folder stops the run
 // before anything is moved (the run checks it once more when it starts moving).
 
+#include <chrono>
 #include <string>
 
 #include "platform/Drives.h"
+#include "platform/Platform.h"
 
 namespace cli {
 
@@ -14,8 +16,10 @@ namespace cli {
 std::string NativeMoveTarget(platform::Drives& drives, const std::string& argument);
 
 // Why `native` may not take the moved files, as one line, or empty when it may. The folder
-// need not exist yet. `searchedFolder` is the --dir folder (native), empty for drives.
+// need not exist yet. `searchedFolder` is the --dir folder (native), empty for drives. Checks
+// that do not end within `deadline` (a folder on a mount that stopped answering) refuse it.
 std::string MoveTargetRefusal(platform::Drives& drives, const std::string& native,
-                              const std::string& searchedFolder);
+                              const std::string& searchedFolder,
+                              std::chrono::milliseconds deadline = platform::kMountCallDeadline);
 
 }  // namespace cli

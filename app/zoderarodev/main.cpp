@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "cleaner/StandardClean.h"
 #include "cleaner/TempDir.h"
 #include "cleaner/TrustedPath.h"
+#include "cleaner/WatchedThread.h"
 #include "core/DriveInventory.h"
 #include "core/LifeCycle.h"
 #include "core/SettingsFile.h"
@@ -58,43 +60,60 @@ class NoWindows : public cleaner::FileRunWindows {
   void bringMainWindowToFront() override {}
 };
 
-// The folder of --dir as a drive-letter path, or an error text.
+// The folder of --dir as a drive-letter path, or an error text. The folder is asked on a
+// thread of its own: one on a mount that stopped answering is refused after the deadline
+// instead of holding the run up.
 std::string CheckFolder(platform::Drives& drives, const std::string& folder, std::string& error) {
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) {
-    error = "no such folder: " + folder;
-  } else if (S_ISLNK(info.st_mode)) {
-    error = "a symbolic link is not searched: " + folder;
-  } else if (!S_ISDIR(info.st_mode)) {
-    error = "not a folder: " + folder;
-  } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
-    error = "folder cannot be read: " + folder;
-  } else {
-    // Reached as the search will reach it: name by name, following only this user's or
-    // root's symbolic links.
-    std::string absolute = folder;
-    if (absolute[0] != '/') {
-      char* cwd = getcwd(nullptr, 0);
-      absolute = std::string(cwd ? cwd : "") + "/" + folder;
-      free(cwd);
-    }
-    const cleaner::TrustedDirectory opened =
-        cleaner::OpenTrustedDirectory(absolute, {geteuid(), false, false, false});
-    if (!opened.ok()) {
-      error = opened.error == cleaner::TrustedPathError::ForeignLink
-                  ? "folder reached through another user's symbolic link: " + folder
-                  : "folder cannot be opened: " + folder;
-      return {};
-    }
-    std::string windows = platform::toWindowsPath(drives, opened.resolved);
-    if (windows.empty()) {
-      error = "folder lies on no drive: " + folder;
+  struct Checked {
+    std::string error;
+    std::string resolved;
+  };
+  // Held by the thread too, which a folder that does not answer leaves behind.
+  const auto checked = std::make_shared<Checked>();
+  const bool inTime = cleaner::WatchedThread(platform::kMountCallDeadline).run([folder, checked] {
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+      checked->error = "no such folder: " + folder;
+    } else if (S_ISLNK(info.st_mode)) {
+      checked->error = "a symbolic link is not searched: " + folder;
+    } else if (!S_ISDIR(info.st_mode)) {
+      checked->error = "not a folder: " + folder;
+    } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
+      checked->error = "folder cannot be read: " + folder;
     } else {
-      if (windows.back() != '\\') windows += '\\';
-      return windows;
+      // Reached as the search will reach it: name by name, following only this user's or
+      // root's symbolic links.
+      std::string absolute = folder;
+      if (absolute[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        absolute = std::string(cwd ? cwd : "") + "/" + folder;
+        free(cwd);
+      }
+      const cleaner::TrustedDirectory opened =
+          cleaner::OpenTrustedDirectory(absolute, {geteuid(), false, false, false});
+      if (!opened.ok())
+        checked->error = opened.error == cleaner::TrustedPathError::ForeignLink
+                             ? "folder reached through another user's symbolic link: " + folder
+                             : "folder cannot be opened: " + folder;
+      else
+        checked->resolved = opened.resolved;
     }
+  });
+  if (!inTime) {
+    error = "folder does not answer: " + folder;
+    return {};
   }
-  return {};
+  if (!checked->error.empty()) {
+    error = checked->error;
+    return {};
+  }
+  std::string windows = platform::toWindowsPath(drives, checked->resolved);
+  if (windows.empty()) {
+    error = "folder lies on no drive: " + folder;
+    return {};
+  }
+  if (windows.back() != '\\') windows += '\\';
+  return windows;
 }
 
 // A delete or move acts only on settings and a drive map that no other user could have

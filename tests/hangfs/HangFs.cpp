@@ -4,7 +4,7 @@
 //   hangfs CONTROL MOUNTPOINT [FUSE options, e.g. -f]
 //
 // It holds a folder "sub" and a file "a.txt" (three bytes). While the file CONTROL exists,
-// every statfs, getattr, readdir and unlink blocks until it is removed (an unlink is then
+// every statfs, getattr, readdir, read and unlink blocks until it is removed (an unlink is then
 // refused: the file stays). When CONTROL says "readdir", only listings block (the drive
 // answers, its listing hangs); when it holds a path ("/sub"), only the calls on that path and
 // below it block. Each call that blocks adds the path it asked for as a line to
@@ -99,7 +99,8 @@ int openFile(const char* path, fuse_file_info* file) {
   return 0;
 }
 
-int readFile(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*) {
+int readFile(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
+  holdWhileHung(path);
   const size_t length = std::strlen(kContent);
   if (static_cast<size_t>(offset) >= length) return 0;
   size = std::min(size, length - static_cast<size_t>(offset));
