@@ -16,6 +16,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileFacts.h"
 #include "cleaner/FormatSize.h"
+#include "cleaner/ReaderGrowth.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TreeReach.h"
 #include "cleaner/TwinGroups.h"
@@ -247,17 +248,22 @@ class LocalDates {
   Slot slots_[kSlots];
 };
 
+// What one reader of the candidates' facts keeps from part to part: the folders it reached
+// last stay open, the dates it converted last stay known.
+struct FactReader {
+  TreeReach reach;
+  LocalDates dates;
+};
+
 // Reads the facts of the candidates order[begin, end) (the low 32 bits of each are the
 // record's index; sorted by directory), relative to their directory reached again from the
 // tree's root one folder at a time, as the walk saw it (a directory replaced since then
 // gives no facts, so its files drop out). `step(k)` is asked before each; false ends the
 // part there.
 template <class Step>
-void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                   const std::vector<std::uint64_t>& order, std::size_t begin, std::size_t end,
-                   TwinFacts& facts, Step&& step) {
-  TreeReach reach;
-  LocalDates dates;
+void readFactsPart(FactReader& reader, const std::shared_ptr<const DirList>& tree,
+                   const TwinFiles& files, const std::vector<std::uint64_t>& order,
+                   std::size_t begin, std::size_t end, TwinFacts& facts, Step&& step) {
   std::uint32_t openDir = 0;
   int fd = -1;
   char name[0x10000 + 1];
@@ -275,7 +281,7 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
     const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
       openDir = r.dir;
-      const TreeReach::Result reached = reach.open(tree, r.dir);
+      const TreeReach::Result reached = reader.reach.open(tree, r.dir);
       fd = reached.outcome == TreeReach::Outcome::Reached ? reached.fd : -1;
     }
     if (fd < 0) continue;
@@ -291,20 +297,23 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
     // The row of the twin table (its tree the table's first); a type, so present.
     const EntryFacts entry = FactsOf(st);
     FoundFile& row = facts.rows[index];
-    row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
+    row = FoundRowFacts(0, r.dir, entry, reader.dates.of(entry.modified));
     row.nameRef = r.nameRef;
   }
 }
 
 // Size and date of every candidate, read once, directory by directory in walk order so each
-// part reaches each directory once, mostly from its parent. The candidates are shared among
-// `threads` readers in parts of whole directories (where twins are many, these calls cost
-// as much as the walk); the caller's thread reads the first part and calls `tick` there,
-// and when `tick` says stop, the other readers stop too. Each reader fills only its own
-// entries.
+// reader reaches its directories mostly from their parent. The candidates are cut into parts
+// of whole directories that the readers take one after another (where twins are many, these
+// calls cost as much as the walk). The caller's thread reads too, and every few thousand of
+// its candidates calls `tick` with the place reached; when `tick` says stop, the other
+// readers stop too. Up to `threads` readers: `first` at first, more while the process reads
+// from a disk where `watch` (ReaderGrowth.h); only the caller's thread starts them. Each
+// reader fills only the entries of its parts.
 template <class Tick>
 TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                    const std::vector<TwinRun>& runs, int threads, Tick&& tick) {
+                    const std::vector<TwinRun>& runs, int threads, int first, bool watch,
+                    Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
   // The directory above, the record's index below: sorted, they come in directory order.
@@ -316,25 +325,40 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
   std::sort(order.begin(), order.end());
   const auto dirOf = [&](std::size_t k) { return static_cast<std::uint32_t>(order[k] >> 32); };
   // Part boundaries, each moved forward to the start of a directory.
-  const std::size_t parts =
-      order.size() < 4096 ? 1 : static_cast<std::size_t>(std::max(1, threads));
+  constexpr std::size_t kPart = 2048;
   std::vector<std::size_t> bounds{0};
-  for (std::size_t p = 1; p < parts; ++p) {
-    std::size_t at = std::max(bounds.back(), order.size() * p / parts);
-    while (at > 0 && at < order.size() && dirOf(at) == dirOf(at - 1)) ++at;
+  while (bounds.back() < order.size()) {
+    std::size_t at = std::min(order.size(), bounds.back() + kPart);
+    while (at < order.size() && dirOf(at) == dirOf(at - 1)) ++at;
     bounds.push_back(at);
   }
-  bounds.push_back(order.size());
+  const std::size_t parts = bounds.size() - 1;
 
+  ReaderGrowth growth(order.size() < 4096 ? 1 : threads, watch);
+  std::atomic<std::size_t> nextPart{0};
   std::atomic<bool> stop{false};
+  const auto readParts = [&](FactReader& reader, auto&& step) {
+    for (std::size_t p; !stop.load(std::memory_order_relaxed) && (p = nextPart++) < parts;)
+      readFactsPart(reader, tree, files, order, bounds[p], bounds[p + 1], facts,
+                    [&](std::size_t k) { return step(bounds[p] + k); });
+  };
   std::vector<std::thread> readers;
-  for (std::size_t p = 1; p + 1 < bounds.size(); ++p)
-    readers.emplace_back([&, p] {
-      readFactsPart(tree, files, order, bounds[p], bounds[p + 1], facts,
-                    [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
+  const auto startReader = [&] {
+    readers.emplace_back([&] {
+      FactReader reader;
+      readParts(reader, [&](std::size_t) { return !stop.load(std::memory_order_relaxed); });
     });
-  readFactsPart(tree, files, order, bounds[0], bounds[1], facts, [&](std::size_t k) {
-    if (tick(k * parts)) return true;
+  };
+  for (int i = 1; i < std::max(growth.initial(), std::min(first, threads)); ++i) startReader();
+  FactReader mine;
+  std::size_t steps = 0;
+  readParts(mine, [&](std::size_t k) {
+    const std::size_t n = steps++;
+    if ((n & 0xf) != 0) return true;
+    if (nextPart.load(std::memory_order_relaxed) < parts)
+      for (int more = growth.more(static_cast<int>(readers.size()) + 1); more > 0; --more)
+        startReader();
+    if ((n & 0xfff) != 0 || tick(k)) return true;
     stop = true;
     return false;
   });
@@ -443,6 +467,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   TwinCollector collector(files, platform.pump, pumpAtPolls);
   WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
+  int walkReaders = 0;
+  walk.readersStarted = &walkReaders;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });
   if (abortRequested) return aborted();
@@ -502,17 +528,19 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  // As many readers as the walk had: on a disk that answers many requests at once, facts
-  // not yet in memory come in as much faster as the folders did.
+  // As many readers as the walk may have: on a disk that answers many requests at once,
+  // facts not yet in memory come in as much faster as the folders did. A number chosen for
+  // the storage starts where the walk ended and grows while the disk is read.
   std::vector<std::string> rootPaths;
   for (std::uint32_t d = 0; d < dirs.size(); ++d)
     if (dirs.isRoot(d)) rootPaths.emplace_back(dirs.name(d));
   const int readers = ChooseWalkThreads(walk, rootPaths);
-  TwinFacts facts = readFacts(tree, files, runs, readers, [&](std::size_t k) {
-    if ((k & 0xfff) != 0) return true;
-    progress.setProgressPosition(ClampToBar(k));
-    return !poll.now();
-  });
+  const bool chosen = !(walk.threads >= 1 && walk.threads <= 64);
+  TwinFacts facts = readFacts(tree, files, runs, readers, chosen ? walkReaders : readers, chosen,
+                              [&](std::size_t k) {
+                                progress.setProgressPosition(ClampToBar(k));
+                                return !poll.now();
+                              });
   if (abortRequested) return aborted();
   dropRepeatedEntries(dirs, files, runs, facts);
   if (settings.twinsCheckLength && rules.checkDate) progress.setLabel2(phaseText(++phase, phases));
