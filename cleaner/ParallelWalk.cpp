@@ -220,6 +220,13 @@ class Walk {
 
   enum class Wait { Ready, Hung, Stopped };
 
+  // Whether a reader is inside a call that has waited for the storage (ReaderGrowth.h).
+  bool aReaderWaits() const {
+    for (const auto& slot : slots_)
+      if (slot->missed(ReaderGrowth::kSlowCall)) return true;
+    return false;
+  }
+
   // A call of a reader has missed its deadline: the mount counts as hung for the rest of the
   // search, and nothing more is read here.
   void watchCalls() {
@@ -323,7 +330,8 @@ class Walk {
         allBusy = idle_ == 0 && !tasks_.empty() && !stop_.load();
       }
       if (allBusy)
-        for (int more = growth_.more(static_cast<int>(workers_.size())); more > 0; --more)
+        for (int more = growth_.more(static_cast<int>(workers_.size()), aReaderWaits()); more > 0;
+             --more)
           startWorker();
       const auto now = std::chrono::steady_clock::now();
       if (now - lastPump < kPumpInterval) continue;

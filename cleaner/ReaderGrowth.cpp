@@ -12,9 +12,9 @@ namespace cleaner {
 namespace {
 
 constexpr std::chrono::milliseconds kLookEvery{5};
-// Bytes read from a disk between two looks that show readers waiting for it: a cold walk
-// reads hundreds of kilobytes in that time even with two readers.
-constexpr std::uint64_t kBusyDisk = 32 * 1024;
+// Bytes read from a disk between two looks that show the walk reading it: any at all (a warm
+// walk reads none; two readers on a slow cold disk read only a few blocks in that time).
+constexpr std::uint64_t kBusyDisk = 1;
 
 int processCores() {
   cpu_set_t cpus;
@@ -45,17 +45,22 @@ ReaderGrowth::ReaderGrowth(int most, bool watch, StorageReads reads)
   lastLook_ = std::chrono::steady_clock::now();
 }
 
-int ReaderGrowth::more(int running) {
+int ReaderGrowth::more(int running, bool waited) {
   if (running >= most_) return 0;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < kLookEvery) return 0;
   lastLook_ = now;
+  if (waited) return std::min(most_ - running, std::max(running, 1));
   std::uint64_t bytes = 0;
   if (!reads_(bytes)) return 0;
   const std::uint64_t read = bytes - std::min(bytes, readBytes_);
   readBytes_ = bytes;
-  // A few pages (of the program itself, say) are no walk waiting for its disk.
-  if (read < kBusyDisk) return 0;
+  // A burst of pages (of the program itself, say) is no walk waiting for its disk: only
+  // reads that go on from one look to the next are.
+  const bool reading = read >= kBusyDisk;
+  const bool goesOn = reading && wasReading_;
+  wasReading_ = reading;
+  if (!goesOn) return 0;
   return std::min(most_ - running, std::max(running, 1));
 }
 

@@ -5,8 +5,10 @@
 // readers than cores only cost memory (each reads ahead and keeps its buffers) without going
 // faster. So, on a local file system whose reads from its disk the process's I/O counters
 // show (/proc/self/io), the readers start as many as the cores and double, up to the chosen
-// number, each time the process is seen reading from a block device (more than a few pages
-// within a few milliseconds). Elsewhere
+// number, each time the process is seen reading from a block device in two looks a few
+// milliseconds apart, one after the other (a single burst, such as the program's own pages
+// read in, does not count), or whenever a reader's single call has waited for its storage
+// (ReaderGrowth::kSlowCall; the block counters do not show every disk). Elsewhere
 // (network and FUSE file systems, or without /proc) they start whole, as chosen.
 //
 // Used by the walk (ParallelWalk.cpp) and by the twin search's fact reads (TwinSearch.cpp).
@@ -30,16 +32,22 @@ class ReaderGrowth {
   // The readers to start with.
   int initial() const { return initial_; }
 
+  // A single call (open, listing, stat) that takes this long has waited for its storage:
+  // from memory, each takes microseconds.
+  static constexpr std::chrono::milliseconds kSlowCall{2};
+
   // The coordinating thread, now and then while the readers work, with `running` readers
-  // started: how many more to start now (0, or as many as run, within `most`). Asks about
-  // the storage reads at most every few milliseconds.
-  int more(int running);
+  // started: how many more to start now (0, or as many as run, within `most`). Looks at
+  // most every few milliseconds; grows when `waited` (a reader's call has taken kSlowCall
+  // or longer) or when the last two looks each saw the disk read.
+  int more(int running, bool waited = false);
 
  private:
   int most_;
   int initial_;
   StorageReads reads_;
   std::uint64_t readBytes_ = 0;
+  bool wasReading_ = false;  // the last look saw the disk read
   std::chrono::steady_clock::time_point lastLook_{};
 };
 
