@@ -33,8 +33,9 @@ class ReaderGrowth {
   int initial() const { return initial_; }
 
   // A single call (open, listing, stat) that takes this long has waited for its storage:
-  // from memory, each takes microseconds.
-  static constexpr std::chrono::milliseconds kSlowCall{2};
+  // from memory, each takes microseconds, and even on a machine busy with other work a
+  // call is seldom held that long.
+  static constexpr std::chrono::milliseconds kSlowCall{50};
 
   // The coordinating thread, now and then while the readers work, with `running` readers
   // started: how many more to start now (0, or as many as run, within `most`). Looks at

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string_view>
@@ -249,10 +248,6 @@ class LocalDates {
   Slot slots_[kSlots];
 };
 
-// Beyond ReaderGrowth::kSlowCall for its folder, the time a file's facts may take before the
-// folder counts as read from the disk.
-constexpr std::chrono::microseconds kSlowPerFile{100};
-
 // What one reader of the candidates' facts keeps from part to part: the folders it reached
 // last stay open, the dates it converted last stay known.
 struct FactReader {
@@ -264,17 +259,13 @@ struct FactReader {
 // record's index; sorted by directory), relative to their directory reached again from the
 // tree's root one folder at a time, as the walk saw it (a directory replaced since then
 // gives no facts, so its files drop out). `step(k)` is asked before each; false ends the
-// part there. A folder whose facts took long sets `waited` (ReaderGrowth::kSlowCall for the
-// folder, and a little more for each file).
+// part there.
 template <class Step>
 void readFactsPart(FactReader& reader, const std::shared_ptr<const DirList>& tree,
                    const TwinFiles& files, const std::vector<std::uint64_t>& order,
-                   std::size_t begin, std::size_t end, TwinFacts& facts, std::atomic<bool>& waited,
-                   Step&& step) {
+                   std::size_t begin, std::size_t end, TwinFacts& facts, Step&& step) {
   std::uint32_t openDir = 0;
   int fd = -1;
-  auto dirStarted = std::chrono::steady_clock::now();
-  std::size_t dirBegin = begin;
   char name[0x10000 + 1];
   for (std::size_t k = begin; k < end; ++k) {
     if (!step(k - begin)) return;
@@ -289,11 +280,6 @@ void readFactsPart(FactReader& reader, const std::shared_ptr<const DirList>& tre
     const std::uint32_t index = static_cast<std::uint32_t>(order[k]);
     const TwinRecord& r = files.records[index];
     if (k == begin || r.dir != openDir) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - dirStarted > ReaderGrowth::kSlowCall + (k - dirBegin) * kSlowPerFile)
-        waited.store(true, std::memory_order_relaxed);
-      dirStarted = now;
-      dirBegin = k;
       openDir = r.dir;
       const TreeReach::Result reached = reader.reach.open(tree, r.dir);
       fd = reached.outcome == TreeReach::Outcome::Reached ? reached.fd : -1;
@@ -351,10 +337,9 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
   ReaderGrowth growth(order.size() < 4096 ? 1 : threads, watch);
   std::atomic<std::size_t> nextPart{0};
   std::atomic<bool> stop{false};
-  std::atomic<bool> waited{false};  // a reader waited for the storage
   const auto readParts = [&](FactReader& reader, auto&& step) {
     for (std::size_t p; !stop.load(std::memory_order_relaxed) && (p = nextPart++) < parts;)
-      readFactsPart(reader, tree, files, order, bounds[p], bounds[p + 1], facts, waited,
+      readFactsPart(reader, tree, files, order, bounds[p], bounds[p + 1], facts,
                     [&](std::size_t k) { return step(bounds[p] + k); });
   };
   std::vector<std::thread> readers;
@@ -371,12 +356,8 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
     const std::size_t n = steps++;
     if ((n & 0xf) != 0) return true;
     if (nextPart.load(std::memory_order_relaxed) < parts)
-      if (const int more = growth.more(static_cast<int>(readers.size()) + 1,
-                                       waited.load(std::memory_order_relaxed));
-          more > 0) {
-        waited.store(false, std::memory_order_relaxed);
-        for (int i = 0; i < more; ++i) startReader();
-      }
+      for (int more = growth.more(static_cast<int>(readers.size()) + 1); more > 0; --more)
+        startReader();
     if ((n & 0xfff) != 0 || tick(k)) return true;
     stop = true;
     return false;
