@@ -173,40 +173,44 @@ class FolderTexts {
   // part of its texts stays, and only the names below it are added.
   void make(std::uint8_t treeIndex, std::uint32_t dir, Place& place) {
     const cleaner::DirList& tree = *table_.texts->trees[treeIndex];
+    // Up from `dir` until a folder of the one made before (or the root). A folder is added
+    // to its tree after its parent, so the indices fall on the way up and rise along the
+    // folder made before: one pass over both finds where they meet.
     chain_.clear();
-    std::uint32_t root = dir;
-    for (; !tree.isRoot(root); root = tree.parent(root)) chain_.push_back(root);
-    chain_.push_back(root);  // the folders from `dir` up to the root
-    const std::size_t depth = chain_.size();
-    // Levels (from the root) shared with the folder made before.
-    std::size_t common = 0;
-    if (treeIndex == madeTree_)
-      while (common < depth && common < made_.size() &&
-             made_[common].dir == chain_[depth - 1 - common])
-        ++common;
+    std::size_t common = 0;  // levels (from the root) shared with the folder made before
+    std::size_t at = treeIndex == madeTree_ ? made_.size() : 0;
+    for (std::uint32_t folder = dir;; folder = tree.parent(folder)) {
+      while (at > 0 && made_[at - 1].dir > folder) --at;
+      if (at > 0 && made_[at - 1].dir == folder) {
+        common = at;
+        break;
+      }
+      chain_.push_back(folder);
+      if (tree.isRoot(folder)) break;
+    }
     if (common == 0) {
+      const std::uint32_t root = chain_.back();
+      chain_.pop_back();
       shown_.clear();
       tree.appendPath(root, shown_);  // the root's drive-letter path, "\" at its end
       lowerFrom(0);
       native_.assign(tree.name(root));
       made_.assign(1, {root, shown_.size(), native_.size()});
       madeTree_ = treeIndex;
-      common = 1;
     } else {
       made_.resize(common);
       shown_.resize(made_.back().shownLength);
       native_.resize(made_.back().nativeLength);
     }
-    for (std::size_t level = common; level < depth; ++level) {
-      const std::uint32_t folder = chain_[depth - 1 - level];
-      const std::string_view name = tree.name(folder);
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+      const std::string_view name = tree.name(*it);
       const std::size_t from = shown_.size();
       shown_.append(name);
       shown_ += '\\';
       lowerFrom(from);
       if (native_.empty() || native_.back() != '/') native_ += '/';
       native_.append(name);
-      made_.push_back({folder, shown_.size(), native_.size()});
+      made_.push_back({*it, shown_.size(), native_.size()});
     }
     place.offset = static_cast<std::uint32_t>(texts_.size());
     append(shown_);
@@ -274,7 +278,7 @@ class FolderTexts {
   std::vector<std::uint64_t> keys_;  // tree, folder and place in the block of each row
   std::vector<Place> places_;        // of each row of the block
   std::string texts_;
-  std::vector<std::uint32_t> chain_;  // from the folder being made up to its root
+  std::vector<std::uint32_t> chain_;  // the folders being added, deepest first
   std::string shown_, native_, scratch_;
   // The folder made last, from its root down: each level's folder and the lengths of
   // shown_ and native_ up to it.
