@@ -86,6 +86,14 @@ struct WalkOptions {
   // (16 on solid-state and virtual disks, 2 on spinning ones, ...). Asked on the caller's
   // thread before the walk starts.
   const platform::DirectoryReaders* readers = nullptr;
+  // When set, raised to the most readers one walk of a root started (with `threads`
+  // automatic, a walk of a local disk starts fewer while it reads from memory alone; see
+  // ReaderGrowth.h). Written on the caller's thread.
+  int* readersStarted = nullptr;
+  // Set when `threads` holds a number the caller chose from the storage (one number for
+  // the roots of a whole search) rather than one asked for: it is then the most, and the
+  // readers grow toward it as with automatic threads.
+  bool threadsChosen = false;
   // With several threads: the entries (examined and listed ones, and one for each folder)
   // the workers may read ahead of the caller's thread before they wait for it to catch up,
   // so memory stays bounded however far ahead they could read. One folder is always read

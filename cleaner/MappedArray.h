@@ -56,6 +56,20 @@ class MappedArray {
     if ((size_ + 1) * sizeof(T) > bytes_) remap(bytes_ < kFirstBytes ? kFirstBytes : 2 * bytes_);
     data_[size_++] = value;
   }
+  // Keeps the first `count` values (no more than there are) and gives the pages beyond them
+  // back.
+  void truncate(std::size_t count) {
+    if (count >= size_) return;
+    size_ = count;
+    const std::size_t page = 4096;
+    const std::size_t bytes = (count * sizeof(T) + page - 1) / page * page;
+    if (bytes == 0) {
+      release();
+    } else if (bytes < bytes_) {
+      // Shrinking in place never moves the pages that stay.
+      if (::mremap(data_, bytes_, bytes, 0) != MAP_FAILED) bytes_ = bytes;
+    }
+  }
   void append(const T* values, std::size_t count) {
     if ((size_ + count) * sizeof(T) > bytes_) {
       std::size_t bytes = bytes_ < kFirstBytes ? kFirstBytes : 2 * bytes_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cleaner/DrivePathMap.h"
+#include "cleaner/ReaderGrowth.h"
 #include "cleaner/WalkEntries.h"
 
 namespace cleaner {
@@ -154,7 +155,9 @@ class Walk {
         list_(list),
         options_(options),
         budget_(plan_.held),
-        hung_(options.hung ? options.hung : std::make_shared<HungMounts>()) {}
+        hung_(options.hung ? options.hung : std::make_shared<HungMounts>()),
+        grows_(options.threadsChosen || !(options.threads >= 1 && options.threads <= 64)),
+        growth_(threads_, grows_ && root.fillsBuffer) {}
 
   ~Walk() {
     stopWorkers();
@@ -165,14 +168,13 @@ class Walk {
     root_ = std::make_unique<Node>(std::string(), nullptr);
     root_->identity = rootInfo_.identity;
     tasks_.push_back(root_.get());
-    for (int i = 0; i < threads_; ++i) {
-      auto slot = std::make_shared<CallSlot>();
-      slots_.push_back(slot);
-      // The slot is the thread's own as much as the walk's: a reader left behind in a call
-      // still ends its call with it after the walk has gone.
-      workers_.emplace_back([this, slot] { work(slot.get()); });
-    }
+    // A number chosen from the storage starts small on a local file system and grows while
+    // the walk reads from the disk (ReaderGrowth.h); a number asked for starts whole.
+    for (int i = 0; i < growth_.initial(); ++i) startWorker();
     handOn();
+    if (options_.readersStarted)
+      *options_.readersStarted =
+          std::max(*options_.readersStarted, static_cast<int>(workers_.size()));
   }
 
  private:
@@ -184,6 +186,15 @@ class Walk {
   };
 
   bool stopRequested() const { return options_.stopRequested && *options_.stopRequested; }
+
+  // One more reader. Only the caller's thread starts them, so only it touches the lists.
+  void startWorker() {
+    auto slot = std::make_shared<CallSlot>();
+    slots_.push_back(slot);
+    // The slot is the thread's own as much as the walk's: a reader left behind in a call
+    // still ends its call with it after the walk has gone.
+    workers_.emplace_back([this, slot] { work(slot.get()); });
+  }
 
   // Ends the workers: those between calls are waited for (they stop at their next call), a
   // worker inside a call is left behind, so a blocked one never holds the walk up.
@@ -208,6 +219,13 @@ class Walk {
   }
 
   enum class Wait { Ready, Hung, Stopped };
+
+  // Whether a reader is inside a call that has waited for the storage (ReaderGrowth.h).
+  bool aReaderWaits() const {
+    for (const auto& slot : slots_)
+      if (slot->missed(ReaderGrowth::kSlowCall)) return true;
+    return false;
+  }
 
   // A call of a reader has missed its deadline: the mount counts as hung for the rest of the
   // search, and nothing more is read here.
@@ -293,6 +311,7 @@ class Walk {
     const auto start = std::chrono::steady_clock::now();
     auto lastPump = start;
     bool named = false;
+    bool allBusy = false;  // every reader is reading and more is waiting to be read
     Wait result = Wait::Ready;
     for (;;) {
       {
@@ -308,7 +327,12 @@ class Walk {
         doneCv_.wait_for(lock, kCallerSlice, [&] { return node->state != State::Pending; });
         callerWaitsFor_ = nullptr;
         if (node->state != State::Pending) break;
+        allBusy = idle_ == 0 && !tasks_.empty() && !stop_.load();
       }
+      if (allBusy)
+        for (int more = growth_.more(static_cast<int>(workers_.size()), aReaderWaits()); more > 0;
+             --more)
+          startWorker();
       const auto now = std::chrono::steady_clock::now();
       if (now - lastPump < kPumpInterval) continue;
       lastPump = now;
@@ -585,6 +609,8 @@ class Walk {
   std::vector<std::thread> workers_;
   std::vector<std::shared_ptr<CallSlot>> slots_;  // one for each worker, in the same order
   const std::shared_ptr<HungMounts> hung_;
+  const bool grows_;  // the number of readers was chosen, not asked for
+  ReaderGrowth growth_;
   bool mountHung_ = false;  // a call missed its deadline; guarded by mutex_
 };
 

@@ -43,9 +43,12 @@ bool LeftOutByRule(const WalkOptions& options, const WalkRoot& root, const std::
 
 // Walks below `root` with `threads` readers (1 or more); fewer (two at least, when more were
 // asked) when a quarter of the process's limit of open files would not give each of them a
-// few descriptors. Every worker has ended when it returns, also after a stop request, but a
-// worker inside a call (one that missed its deadline, or any at a stop), which is left
-// behind: it touches nothing of the walk again.
+// few descriptors. A number chosen from the storage rather than asked for (options.threads
+// automatic, or options.threadsChosen) is the most: on a local file system the readers start
+// as many as the cores and grow while the walk reads from the disk (ReaderGrowth.h). Every
+// worker has ended when it returns, also after a stop request, but a worker inside a call
+// (one that missed its deadline, or any at a stop), which is left behind: it touches
+// nothing of the walk again.
 void WalkInParallel(const WalkRoot& root, int threads, DirList& list, const WalkOptions& options);
 
 }  // namespace cleaner

@@ -168,32 +168,76 @@ class FolderTexts {
     std::uint32_t nativeLength = 0;
   };
 
-  // Both texts of folder `dir` of tree `tree`, in one climb from the folder to its root.
+  // Both texts of folder `dir` of tree `tree`. The folders come in index order, so most share
+  // a long way from the root with the one made before (a deep tree's paths are long): that
+  // part of its texts stays, and only the names below it are added.
   void make(std::uint8_t treeIndex, std::uint32_t dir, Place& place) {
     const cleaner::DirList& tree = *table_.texts->trees[treeIndex];
+    // Up from `dir` until a folder of the one made before (or the root). A folder is added
+    // to its tree after its parent, so the indices fall on the way up and rise along the
+    // folder made before: one pass over both finds where they meet.
     chain_.clear();
-    std::uint32_t root = dir;
-    for (; !tree.isRoot(root); root = tree.parent(root)) chain_.push_back(root);
-    shown_.clear();
-    tree.appendPath(root, shown_);  // the root's drive-letter path, "\" at its end
-    native_.assign(tree.name(root));
+    std::size_t common = 0;  // levels (from the root) shared with the folder made before
+    std::size_t at = treeIndex == madeTree_ ? made_.size() : 0;
+    for (std::uint32_t folder = dir;; folder = tree.parent(folder)) {
+      while (at > 0 && made_[at - 1].dir > folder) --at;
+      if (at > 0 && made_[at - 1].dir == folder) {
+        common = at;
+        break;
+      }
+      chain_.push_back(folder);
+      if (tree.isRoot(folder)) break;
+    }
+    if (common == 0) {
+      const std::uint32_t root = chain_.back();
+      chain_.pop_back();
+      shown_.clear();
+      tree.appendPath(root, shown_);  // the root's drive-letter path, "\" at its end
+      lowerFrom(0);
+      native_.assign(tree.name(root));
+      made_.assign(1, {root, shown_.size(), native_.size()});
+      madeTree_ = treeIndex;
+    } else {
+      made_.resize(common);
+      shown_.resize(made_.back().shownLength);
+      native_.resize(made_.back().nativeLength);
+    }
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
       const std::string_view name = tree.name(*it);
+      const std::size_t from = shown_.size();
       shown_.append(name);
       shown_ += '\\';
+      lowerFrom(from);
       if (native_.empty() || native_.back() != '/') native_ += '/';
       native_.append(name);
+      made_.push_back({*it, shown_.size(), native_.size()});
     }
-    if (native_.empty() || native_.back() != '/') native_ += '/';
-    if (!table_.texts->keepCase)
-      for (char& c : shown_)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     place.offset = static_cast<std::uint32_t>(texts_.size());
     append(shown_);
     place.shownLength = static_cast<std::uint32_t>(texts_.size() - place.offset);
-    append(native_);
+    // The native folder with its final "/".
+    if (native_.empty() || native_.back() != '/') {
+      if (plain(native_, escape_ != AppendTerminalText)) {
+        texts_ += native_;
+        texts_ += '/';
+      } else {
+        scratch_.assign(native_);
+        scratch_ += '/';
+        escape_(scratch_, texts_);
+      }
+    } else {
+      append(native_);
+    }
     place.nativeLength =
         static_cast<std::uint32_t>(texts_.size() - place.offset - place.shownLength);
+  }
+
+  // The drive-letter folder texts are lower-cased unless the table keeps the case.
+  void lowerFrom(std::size_t from) {
+    if (table_.texts->keepCase) return;
+    for (std::size_t i = from; i < shown_.size(); ++i)
+      if (shown_[i] >= 'A' && shown_[i] <= 'Z')
+        shown_[i] = static_cast<char>(shown_[i] - 'A' + 'a');
   }
 
   // Appends `text` escaped. Printable ASCII alone (nearly every path), without the quote and
@@ -234,8 +278,17 @@ class FolderTexts {
   std::vector<std::uint64_t> keys_;  // tree, folder and place in the block of each row
   std::vector<Place> places_;        // of each row of the block
   std::string texts_;
-  std::vector<std::uint32_t> chain_;  // the folders below the root, deepest first
-  std::string shown_, native_;
+  std::vector<std::uint32_t> chain_;  // the folders being added, deepest first
+  std::string shown_, native_, scratch_;
+  // The folder made last, from its root down: each level's folder and the lengths of
+  // shown_ and native_ up to it.
+  struct Level {
+    std::uint32_t dir;
+    std::size_t shownLength;
+    std::size_t nativeLength;
+  };
+  std::vector<Level> made_;
+  std::uint8_t madeTree_ = 0;
 };
 
 template <typename Number>

@@ -62,6 +62,7 @@ void WalkSearchRoots(const DrivePathMap& map, const std::string& folder,
   std::vector<std::string> roots;
   for (const std::string& drivePath : drivePaths)
     if (auto native = map.toNative(drivePath)) roots.push_back(*native);
+  options.threadsChosen = !(walk.threads >= 1 && walk.threads <= 64);
   options.threads = ChooseWalkThreads(walk, roots);
   for (const std::string& drivePath : drivePaths) {
     if (beforeRoot) beforeRoot(platform::UpperAsciiLetter(drivePath[0]));

@@ -99,23 +99,17 @@ void KeepSharedNames(TwinFiles& files) {
   });
   radixSortHigh(keys, spare);
   std::vector<bool> shared(n, false);
-  std::size_t count = 0;
   for (std::size_t b = 0; b < n;) {
     std::size_t e = b + 1;
     while (e < n && (keys[e] >> 32) == (keys[b] >> 32)) ++e;
     if (e - b >= 2) {
       for (std::size_t k = b; k < e; ++k) shared[keys[k] & 0xffffffffu] = true;
-      count += e - b;
     }
     b = e;
   }
   std::vector<std::uint64_t>().swap(keys);
   std::vector<std::uint64_t>().swap(spare);
-  MappedArray<TwinRecord> kept;
-  kept.reserve(count);
-  for (std::size_t i = 0; i < n; ++i)
-    if (shared[i]) kept.push_back(files.records[i]);
-  files.keepOnly(std::move(kept));
+  files.keepWhere([&](std::size_t i) { return shared[i]; });
 }
 
 void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
@@ -128,20 +122,6 @@ void TwinFiles::add(std::uint32_t dir, char drive, std::string_view name) {
   r.drive = static_cast<unsigned char>(drive);
   names_.append(name.data(), length);
   records.push_back(r);
-}
-
-void TwinFiles::keepOnly(MappedArray<TwinRecord>&& kept) {
-  std::size_t bytes = 0;
-  for (const TwinRecord& r : kept) bytes += r.nameRef & 0xffff;
-  MappedArray<char> packed;
-  packed.reserve(bytes);
-  for (TwinRecord& r : kept) {
-    const std::string_view name = this->name(r);
-    r.nameRef = (static_cast<std::uint64_t>(packed.size()) << 16) | name.size();
-    packed.append(name.data(), name.size());
-  }
-  names_.swap(packed);
-  records.swap(kept);
 }
 
 bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive) {
@@ -201,16 +181,14 @@ std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<Twin
 }
 
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs) {
-  MappedArray<TwinRecord> kept;
-  std::size_t count = 0;
-  for (const TwinRun& run : runs) count += run.end - run.begin;
-  kept.reserve(count);
+  // The runs lie in order, apart: each moves only towards the front.
+  std::size_t out = 0;
   for (TwinRun& run : runs) {
-    const std::size_t begin = kept.size();
-    kept.append(files.records.data() + run.begin, run.end - run.begin);
-    run = {begin, kept.size()};
+    const std::size_t begin = out;
+    for (std::size_t i = run.begin; i < run.end; ++i) files.records[out++] = files.records[i];
+    run = {begin, out};
   }
-  files.keepOnly(std::move(kept));
+  files.records.truncate(out);
 }
 
 TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts,

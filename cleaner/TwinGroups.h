@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,12 @@ class TwinFiles {
     return std::string_view(names_.data() + (r.nameRef >> 16), r.nameRef & 0xffff);
   }
 
-  // Keeps only `kept` (records of this store): the name store is packed anew with their
-  // names alone, so the names of files that cannot be twins give their memory back.
-  void keepOnly(MappedArray<TwinRecord>&& kept);
+  // Keeps only the records for which keep(i) is true, in order, in place. While the records
+  // are in the order they were added (their names in the store's order), the name store is
+  // packed in place with their names alone, so the names of files that cannot be twins give
+  // their memory back; otherwise the names stay where they are.
+  template <class Keep>
+  void keepWhere(Keep&& keep);
 
   // A copy of the name store (the twin table's rows keep the records' name references).
   std::string copyNames() { return std::string(names_.data(), names_.size()); }
@@ -94,8 +98,9 @@ void OrderRunByDirectory(TwinFiles& files, const TwinRun& run,
 // files only. The parts are contiguous, as the directory order starts with the drive letter.
 std::vector<TwinRun> SplitByDrive(const TwinFiles& files, const std::vector<TwinRun>& runs);
 
-// Keeps only the records of `runs`, in order, renumbers the runs to match, and gives the
-// memory of the rest back: after the name phase only the candidates matter.
+// Keeps only the records of `runs`, in order, in place, renumbers the runs to match, and
+// gives the memory of the other records back (their names, few after KeepSharedNames, stay
+// in the store): after the name phase only the candidates matter.
 void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs);
 
 // What was read of the candidates, one entry per record: whether its file is still there and
@@ -128,6 +133,36 @@ TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts
 // Name equality of the name phase: exact bytes when case counts, otherwise equal after
 // folding A to Z only.
 bool SameTwinName(std::string_view a, std::string_view b, bool caseSensitive);
+
+template <class Keep>
+void TwinFiles::keepWhere(Keep&& keep) {
+  // Every kept record and name moves only towards the front, so one pass packs both.
+  bool inStoreOrder = true;
+  std::uint64_t nameEnd = 0;
+  for (const TwinRecord& r : records) {
+    if ((r.nameRef >> 16) < nameEnd) {
+      inStoreOrder = false;
+      break;
+    }
+    nameEnd = (r.nameRef >> 16) + (r.nameRef & 0xffff);
+  }
+  std::size_t out = 0;
+  std::size_t nameOut = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!keep(i)) continue;
+    TwinRecord r = records[i];
+    if (inStoreOrder) {
+      const std::size_t from = static_cast<std::size_t>(r.nameRef >> 16);
+      const std::size_t length = static_cast<std::size_t>(r.nameRef & 0xffff);
+      if (from != nameOut) std::memmove(names_.data() + nameOut, names_.data() + from, length);
+      r.nameRef = (static_cast<std::uint64_t>(nameOut) << 16) | length;
+      nameOut += length;
+    }
+    records[out++] = r;
+  }
+  records.truncate(out);
+  if (inStoreOrder) names_.truncate(nameOut);
+}
 
 template <class Poll>
 std::vector<TwinRun> NameRuns(const TwinFiles& files, bool caseSensitive, Poll&& poll) {

@@ -457,6 +457,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   TwinCollector collector(files, platform.pump, pumpAtPolls);
   WalkOptions walk = SearchWalkOptions(platform, settings, abortRequested, progress);
   walk.visitor = &collector;
+  int walkReaders = 0;
+  walk.readersStarted = &walkReaders;
   WalkSearchRoots(DrivePathMap(platform.drives), request.folder, request.driveLetters, dirs, walk,
                   [&](char letter) { collector.drive = letter; });
   if (abortRequested) return aborted();
@@ -516,20 +518,25 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   for (const TwinRun& run : runs) candidates += run.end - run.begin;
   progress.setProgressMaximum(ClampToBar(candidates));
   progress.setProgressPosition(0);
-  // As many readers as the walk had: on a disk that answers many requests at once, facts
-  // not yet in memory come in as much faster as the folders did.
+  // As many readers as the walk may have: on a disk that answers many requests at once,
+  // facts not yet in memory come in as much faster as the folders did.
   std::vector<std::string> rootPaths;
   for (std::uint32_t d = 0; d < dirs.size(); ++d)
     if (dirs.isRoot(d)) rootPaths.emplace_back(dirs.name(d));
   const int readers = ChooseWalkThreads(walk, rootPaths);
+  // A count chosen from the storage: as many fact readers as the walk ended with (it grew
+  // them where the disk was read, so a warm tree keeps no idle readers); an explicit count
+  // is kept.
+  const bool chosen = !(walk.threads >= 1 && walk.threads <= 64);
   WatchedReading reading;
   reading.deadline = walk.callDeadline;
   reading.hungBefore = HungDevicesOf(dirs, *walk.hung);
   std::vector<std::uint64_t> hung;
-  TwinFacts facts = readFacts(tree, files, runs, readers, reading, hung, [&](std::size_t k) {
-    progress.setProgressPosition(ClampToBar(k));
-    return !poll.now();
-  });
+  TwinFacts facts = readFacts(tree, files, runs, chosen ? walkReaders : readers, reading, hung,
+                              [&](std::size_t k) {
+                                progress.setProgressPosition(ClampToBar(k));
+                                return !poll.now();
+                              });
   if (abortRequested) return aborted();
   if (!hung.empty())
     CountHungFolders(dirs, files, LeftWithoutFacts(runs, facts), hung, *walk.hung,

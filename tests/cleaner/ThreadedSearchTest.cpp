@@ -191,8 +191,11 @@ TEST_F(ThreadedSearch, AutomaticThreadsTakeTheLargestCountOfTheSearchedDrives) {
   request.floorKB = 1;
   cleaner::SearchBigFiles(services, settings, request, progress, abort);
   ASSERT_FALSE(during.empty());
-  // Both drives are read on six workers, the caller's thread handing on what they read.
-  EXPECT_EQ(*std::max_element(during.begin(), during.end()), before + 6);
+  // Both drives are read on at most six workers, the caller's thread handing on what they
+  // read: on a local disk read from memory alone, as many as the cores (two at least).
+  const int most = *std::max_element(during.begin(), during.end());
+  EXPECT_LE(most, before + 6);
+  EXPECT_GE(most, before + 2);
   const std::vector<std::string> asked = readers.asked();
   EXPECT_EQ(asked, (std::vector<std::string>{fp.drives.at('C').directory, d}));
 

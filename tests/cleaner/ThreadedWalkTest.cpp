@@ -315,21 +315,28 @@ TEST(ThreadedWalk, AutomaticThreadsFollowTheStorageOfTheRoots) {
   options.readers = nullptr;
   EXPECT_EQ(cleaner::ChooseWalkThreads(options, {"/spin"}), cleaner::WalkThreads(0));
 
-  // A walk asks about its resolved root and reads on as many threads as it was told.
+  // A walk asks about its resolved root. The readers it was told of are the most it starts:
+  // on a file system in memory, which it never waits for, it may start fewer (as many as the
+  // cores) and says how many it started.
   TempTree tree = TempTree::inMemory();
   for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i) + "/f");
   const std::string root = std::filesystem::canonical(tree.root()).string();
   readers.set(root, 6);
   const int before = testsupport::ThreadsOf(getpid());
   int during = 0;
+  int started = 0;
   platform::fake::CountingPump pump;
   pump.actions.push_back({3, [&] { during = testsupport::ThreadsOf(getpid()); }});
   options.readers = &readers;
   options.pump = &pump;
+  options.readersStarted = &started;
   DirList dirs;
   cleaner::CollectDirectories("C:\\", tree.root().string(), dirs, options);
   EXPECT_EQ(dirs.size(), 31u);
-  EXPECT_EQ(during, before + 6);
+  EXPECT_GE(started, 2);
+  EXPECT_LE(started, 6);
+  EXPECT_GE(during, before + 2);
+  EXPECT_LE(during, before + started);
   EXPECT_EQ(readers.asked().back(), root);
 }
 

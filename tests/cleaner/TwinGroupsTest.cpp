@@ -57,4 +57,28 @@ TEST(KeepSharedNames, LosesNoTwinAmongManyNames) {
   EXPECT_LT(others, 200u);
 }
 
+TEST(KeepRuns, KeepsTheRunsInPlaceWithTheirNames) {
+  // After the sort the records no longer follow the name store: the kept ones still read
+  // their own names, and the runs are renumbered to where their records went.
+  cleaner::TwinFiles files;
+  const std::vector<std::string> names = {"b", "a", "c", "B", "x", "A", "C", "y", "c"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    files.add(static_cast<std::uint32_t>(i), 'C', names[i]);
+  cleaner::KeepSharedNames(files);
+  cleaner::SortTwins(files, false);
+  std::vector<cleaner::TwinRun> runs = cleaner::NameRuns(files, false, [] { return false; });
+  ASSERT_EQ(runs.size(), 3u);  // a A, b B, c C c
+  runs.erase(runs.begin() + 1);
+  cleaner::KeepRuns(files, runs);
+  ASSERT_EQ(files.size(), 5u);
+  std::vector<std::string> kept;
+  for (const cleaner::TwinRecord& r : files.records) kept.emplace_back(files.name(r));
+  EXPECT_EQ(kept, (std::vector<std::string>{"a", "A", "c", "C", "c"}));
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].begin, 0u);
+  EXPECT_EQ(runs[0].end, 2u);
+  EXPECT_EQ(runs[1].begin, 2u);
+  EXPECT_EQ(runs[1].end, 5u);
+}
+
 }  // namespace
