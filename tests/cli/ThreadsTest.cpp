@@ -56,11 +56,12 @@ TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
   const pid_t pid = start({"clean", "D:", "--mask", "*.tmp", "--threads", "4"});
   ASSERT_NE(pid, 0);
 
-  // The workers exist only while the walk runs: interrupt as soon as they are there.
+  // The walk's threads exist only while it runs: interrupt as soon as they are there.
+  const pid_t worker = clitest::WorkerOf(pid);
   bool sawWorkers = false;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (testsupport::ThreadsOf(pid) > 1) {
+    if (testsupport::ThreadsOf(worker) > 1) {
       sawWorkers = true;
       kill(pid, SIGINT);
       waitpid(pid, &status, 0);
