@@ -74,6 +74,23 @@ extern "C" void PassOn(int signal, siginfo_t* info, void*) {
   EndAsTheWorkerDid(status);
 }
 
+// `fd` moved above standard input, output and error (which the caller may have closed, and
+// which the worker points elsewhere at its end).
+int AboveStandardFds(int fd) {
+  if (fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
+
+// Points standard input, output and error at /dev/null.
+void StandardFdsToNowhere() {
+  const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nowhere < 0) return;
+  for (int fd = 0; fd <= 2; ++fd) dup2(nowhere, fd);
+  if (nowhere > 2) close(nowhere);
+}
+
 // Whether the calling process has a thread besides the calling one (true when it cannot
 // tell).
 bool OtherThreads() {
@@ -91,6 +108,13 @@ bool OtherThreads() {
 void SplitOffWorker() {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return;
+  channel[0] = AboveStandardFds(channel[0]);
+  channel[1] = AboveStandardFds(channel[1]);
+  if (channel[0] < 0 || channel[1] < 0) {
+    if (channel[0] >= 0) close(channel[0]);
+    if (channel[1] >= 0) close(channel[1]);
+    return;
+  }
   // No signal is handled between the fork and the handlers: it waits, blocked, and goes to
   // the handler (supervisor) or to the disposition the program started with (worker).
   sigset_t passed, before;
@@ -114,6 +138,8 @@ void SplitOffWorker() {
     return;
   }
   close(channel[1]);
+  // The caller's pipes end when the worker lets go of them, whatever the supervisor waits for.
+  StandardFdsToNowhere();
   worker = child;
   for (int signal : kPassedOn) {
     struct sigaction now {};
@@ -134,11 +160,7 @@ int EndOfWork(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (nowhere >= 0) {
-    for (int fd = 0; fd <= 2; ++fd) dup2(nowhere, fd);
-    if (nowhere > 2) close(nowhere);
-  }
+  StandardFdsToNowhere();
   // From here the worker lives on unseen, and the supervisor's end must not kill it.
   prctl(PR_SET_PDEATHSIG, 0);
   const unsigned char byte = static_cast<unsigned char>(status);
