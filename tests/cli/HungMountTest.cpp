@@ -123,7 +123,12 @@ TEST_F(CliTest, TheCallerGetsTheStatusAndTheOutputsEndWhileAHungMountHoldsTheToo
       const pid_t worker = tool ? clitest::WorkerOf(tool) : 0;
       if (!worker) return kNoStart;
       if (c.end != End::Itself) {
-        if (!Within30s([&] { return BlockedInFuse(worker); })) {
+        // Until the file system holds the worker's call on "sub" (any call shows in the
+        // worker's threads while it is under way).
+        if (!Within30s([&] {
+              return clitest::ReadAll(control + ".blocked").find("/sub") != std::string::npos &&
+                     BlockedInFuse(worker);
+            })) {
           kill(tool, SIGKILL);
           return kNeverBlocked;
         }
@@ -138,7 +143,9 @@ TEST_F(CliTest, TheCallerGetsTheStatusAndTheOutputsEndWhileAHungMountHoldsTheToo
       // Checked while the mount still blocks: only then is the hang lifted.
       const bool stillHung = std::filesystem::exists(control);
       ::unlink(control.c_str());
-      testsupport::WaitOrKill(worker, 30s);
+      // A worker that did not hand its status over was reaped by the tool; one that did is
+      // this process's child now.
+      if (waitpid(worker, nullptr, WNOHANG) == 0) testsupport::WaitOrKill(worker, 30s);
       close(out[0]);
       close(master);
       close(slave);
