@@ -9,11 +9,15 @@
 #                       with the hang on (window started before the hang)
 #   automatic refresh   the longest unanswered message over 25 s of automatic refreshes
 #                       (every 10 s) with the hang on
-#   cli, N: not searched  zoderarodev clean C: with the hung N: present
+#   cli, N: not searched  zoderarodev clean C: with the hung N: present: until the shell has
+#                       its exit status and until its standard output has ended
 #   cli clean N:        zoderarodev clean N:, the hung drive itself (here only the mount's
-#                       listings hang, so the drive answers its queries and is searched)
-#   Ctrl+C in a freeze  SIGINT to that search once it has met the hang, until the process
-#                       has ended (and its exit status)
+#                       listings hang, so the drive answers its queries and is searched):
+#                       until its work is done (the main thread of the process doing it has
+#                       ended), until the shell has its exit status, and until its standard
+#                       output (a pipe) has ended
+#   Ctrl+C in a freeze  SIGINT to that search's process id once it has met the hang, the same
+#                       three figures
 #   end after SIGTERM   SIGTERM to the window program started with the hang on, until it has
 #                       ended
 #
@@ -91,13 +95,20 @@ fresh_system() {
     > "$SYS/Quarl95v42.ini"
 }
 
-# Starts "$@" in the background with the settings folder SYS; PROG_PID is its process id and
-# $WORK/ended gets the time it has wholly ended (every thread gone), its status $WORK/status.
+# Starts "$@" in the background with the settings folder SYS; PROG_PID is its process id,
+# $WORK/ended gets the time the shell has its exit status (`wait` returns: the process it
+# started has wholly ended), the status $WORK/status, and $WORK/eof the time its standard
+# output, a pipe, has ended (every process holding it has closed it).
 start_program() {
-  rm -f "$WORK/ended" "$WORK/status" "$WORK/pid"
+  rm -f "$WORK/ended" "$WORK/status" "$WORK/pid" "$WORK/eof" "$WORK/out"
+  mkfifo "$WORK/out"
+  (
+    cat "$WORK/out" >/dev/null
+    now > "$WORK/eof"
+  ) &
   (
     # A background job of a script starts with SIGINT ignored; the program gets it back.
-    TARNWICK95_SYSTEM_DIR=$SYS env --default-signal=INT "$@" >/dev/null 2>"$WORK/errors" &
+    TARNWICK95_SYSTEM_DIR=$SYS env --default-signal=INT "$@" >"$WORK/out" 2>"$WORK/errors" &
     echo $! > "$WORK/pid"
     status=0
     wait $! 2>/dev/null || status=$?
@@ -123,7 +134,9 @@ wait_end() {
 # Waits up to $1 seconds for the program's work to be done: its main thread has ended (the
 # process is gone, or its leader is a zombie while a reader thread is still held in the
 # mount: the kernel lets a process whose thread waits on a FUSE request go only once that
-# request is answered). Prints the seconds since $2; 0 when it happened.
+# request is answered). Where the process started only supervises a worker that does the
+# run, the supervisor ends when the worker's work is done. Prints the seconds since $2; 0
+# when it happened.
 wait_main_done() {
   local end state
   end=$(deadline_in "$1")
@@ -138,12 +151,39 @@ wait_main_done() {
   done
 }
 
+# Waits up to $1 seconds for the end of the program's standard output; 0 when it came.
+wait_eof() {
+  local end
+  end=$(deadline_in "$1")
+  while [[ ! -s $WORK/eof ]]; do
+    past "$end" && return 1
+    sleep 0.02
+  done
+}
+
+# "exit status after X s (N), output ended after Y s": the caller's view since $1.
+caller_saw() {
+  local status output
+  if wait_end "$CAP"; then
+    status="exit status after $(awk "BEGIN { printf \"%.2f\", $(cat "$WORK/ended") - $1 }") s ($(cat "$WORK/status"))$(said)"
+  else
+    status="exit status > $CAP s"
+  fi
+  if wait_eof "$CAP"; then
+    output="output ended after $(awk "BEGIN { printf \"%.2f\", $(cat "$WORK/eof") - $1 }") s"
+  else
+    output="output ended > $CAP s"
+  fi
+  echo "$status, $output"
+}
+
 # Ends the program whatever state it is in: killed, then the hang lifted so that a call
 # blocked in the mount returns and the process can go.
 finish_program() {
   kill -9 "$PROG_PID" 2>/dev/null || true
   hang_off
   wait_end "$CAP" || echo "  (the program did not end even after the hang was lifted)" >&2
+  wait_eof "$CAP" || echo "  (its output did not end even after the hang was lifted)" >&2
 }
 
 # Waits up to $1 seconds for a visible window of the program; WINDOW is its id.
@@ -223,11 +263,7 @@ measure_build() {
   hang_on
   t0=$(now)
   start_program "$cli" clean C: --quiet --no-temp-dirs
-  if wait_end "$CAP"; then
-    row "cli, N: not searched" "$(since "$t0") s (exit status $(cat "$WORK/status"))"
-  else
-    row "cli, N: not searched" "> $CAP s"
-  fi
+  row "cli, N: not searched" "$(caller_saw "$t0")"
   finish_program
 
   listings_hang
@@ -238,11 +274,7 @@ measure_build() {
   else
     row "cli clean N:, work done" "> $CAP s"
   fi
-  if wait_end "$CAP"; then
-    row "cli clean N:" "$(since "$t0") s (exit status $(cat "$WORK/status"))$(said)"
-  else
-    row "cli clean N:" "> $CAP s"
-  fi
+  row "cli clean N:, caller" "$(caller_saw "$t0")"
   finish_program
 
   listings_hang
@@ -259,11 +291,7 @@ measure_build() {
   else
     row "Ctrl+C, work done" "> $CAP s"
   fi
-  if wait_end "$CAP"; then
-    row "Ctrl+C in a freeze" "$(awk "BEGIN { printf \"%.2f\", $(cat "$WORK/ended") - $t0 }") s (exit status $(cat "$WORK/status"))$(said)"
-  else
-    row "Ctrl+C in a freeze" "> $CAP s"
-  fi
+  row "Ctrl+C, caller" "$(caller_saw "$t0")"
   finish_program
 }
 

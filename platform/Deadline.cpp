@@ -87,6 +87,14 @@ std::optional<std::string> RunInChild(const ChildWait& wait,
     }
     if (child == 0) {
       close(channel[0]);
+      // Held in a mount, it must not keep the caller's pipes (the parent's standard input,
+      // output and error) from ending with the parent.
+      const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+      if (nowhere >= 0) {
+        for (int fd = 0; fd <= 2; ++fd)
+          if (fd != channel[1]) dup2(nowhere, fd);
+        if (nowhere > 2) close(nowhere);
+      }
       // Its own process group, so that whatever it starts is ended with it.
       if (wait.endLate) setpgid(0, 0);
       std::string answer;

@@ -16,6 +16,7 @@
 #include "app/zoderarodev/CliMoveTarget.h"
 #include "app/zoderarodev/CliOptions.h"
 #include "app/zoderarodev/CliPlatform.h"
+#include "app/zoderarodev/ExitSupervisor.h"
 #include "app/zoderarodev/RowOutput.h"
 #include "app/zoderarodev/TerminalProgress.h"
 #include "app/zoderarodev/TerminalText.h"
@@ -131,9 +132,8 @@ std::string RefusedControlFile(platform::Environment& environment,
   return settings->status() == platform::ProfileFile::Refused ? settings->refusal() : std::string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; its exit status.
+int Run(int argc, char** argv) {
   const cli::ParseResult parsed =
       cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) return UsageError(parsed.error);
@@ -309,4 +309,11 @@ int main(int argc, char** argv) {
   if (outcome.end == cleaner::RunEnd::Aborted && cli::interrupted) return kStopped;
   return outcome.failures.empty() && outcome.end == cleaner::RunEnd::Completed ? kDone
                                                                                : kSomeFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::SplitOffWorker();
+  return cli::EndOfWork(Run(argc, argv));
 }

@@ -25,6 +25,10 @@ bool queryFolderFacts(const std::string& folder, FolderFacts& facts) {
   if (child == 0) {
     // Only async-signal-safe calls from here on: the parent has other threads.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // It keeps nothing of the parent's open: held in a mount, it would keep the caller's
+    // pipes (the parent's standard output) and sockets from ending with the parent.
+    if (channel[1] > 0) close_range(0, static_cast<unsigned>(channel[1]) - 1, 0);
+    close_range(static_cast<unsigned>(channel[1]) + 1, ~0U, 0);
     FolderFacts found;
     struct stat info {};
     found.isDirectory = stat(path, &info) == 0 && S_ISDIR(info.st_mode);

@@ -2,9 +2,13 @@
 // SIGTERM or SIGHUP it saves its settings as closing the main window does, and ends cleanly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/InstanceSocket.h"
 #include "support/HangFsMount.h"
 #include "support/TempTree.h"
 
@@ -49,15 +54,20 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
 }
 
 // The program started with `system` as its system directory, its standard error into
-// `errors`; its process id once it catches `signal`, or -1.
-pid_t StartProgram(const std::string& system, const std::string& errors, int signal) {
+// `errors`, and the variables `more` ("NAME=value", each replacing the test's own); its
+// process id once it catches `signal`, or -1.
+pid_t StartProgram(const std::string& system, const std::string& errors, int signal,
+                   std::vector<std::string> more = {}) {
   // The environment is made before fork(): the child only calls open, dup2 and exec.
-  std::vector<std::string> environment = {"TARNWICK95_SYSTEM_DIR=" + system,
-                                          "QT_QPA_PLATFORM=offscreen"};
+  more.push_back("TARNWICK95_SYSTEM_DIR=" + system);
+  more.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<std::string> environment = more;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
-    if (text.rfind("TARNWICK95_SYSTEM_DIR=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
-      environment.push_back(text);
+    bool replaced = false;
+    for (const std::string& own : more)
+      replaced = replaced || text.rfind(own.substr(0, own.find('=') + 1), 0) == 0;
+    if (!replaced) environment.push_back(text);
   }
   std::vector<char*> envp;
   for (std::string& text : environment) envp.push_back(text.data());
@@ -65,6 +75,7 @@ pid_t StartProgram(const std::string& system, const std::string& errors, int sig
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that is killed leaves no program behind
     const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) dup2(fd, STDERR_FILENO);
     execle(TARNWICK95_PATH, TARNWICK95_PATH, static_cast<char*>(nullptr), envp.data());
@@ -239,6 +250,124 @@ TEST(SessionEnd, ASettingsFolderOnAHungMountNeitherStopsTheProgramNorIsOverwritt
   EXPECT_NE(said.find("Nastavení se neuložilo"), std::string::npos) << said;
   EXPECT_EQ(said.find("Unable to write"), std::string::npos) << said;
   EXPECT_TRUE(std::filesystem::exists(control + ".blocked")) << "the start never met the hang";
+}
+
+}  // namespace
+
+namespace {
+
+// The state letter of `pid` ('Z': its main thread has ended, other threads are left), 0
+// when it is gone.
+char StateOf(pid_t pid) {
+  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+// Whether a program answers on the single-instance socket `path` (within 2 s).
+bool Answers(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      write(fd, "find\n", 5) == 5) {
+    char buffer[16];
+    for (pollfd ready{fd, POLLIN, 0}; poll(&ready, 1, 2000) == 1;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  return answer == "ok\n";
+}
+
+template <class Condition>
+bool Within30s(Condition condition) {
+  for (const auto end = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
+    if (condition()) return true;
+  return false;
+}
+
+// A program whose process stays after its end, because a thread of it waits in a mount that
+// stopped answering (as a search's reader left there does), has let go of what a new start
+// needs by the time its main thread ends: the single-instance socket is closed and its file
+// removed, and the settings are saved. So a new start with "Only One Instance" on comes up
+// as the one instance, neither handing over to the held process nor waiting for its answer.
+TEST(SessionEnd, AProgramHeldByAHungMountAfterItsEndLeavesTheWayFreeForANewStart) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+#ifndef HOLDINSTAT_PATH
+  GTEST_SKIP() << "built without the preloaded thread holder";
+#else
+  testsupport::TempTree system;
+  testsupport::TempTree side;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  const std::string runtime = side.folder("run").string();
+  chmod(runtime.c_str(), 0700);
+  const std::string socket = platform::native::instanceSocketPath(runtime, "offscreen", geteuid());
+  const std::string settings = system.path("Quarl95v42.ini").string();
+  std::ofstream(settings) << "[Config]\nOnly One Instance of Quarler=1\n";
+  std::ofstream(system.path("drives.map")) << "C: " << side.folder("c").string() << " fixed\n";
+  const std::vector<std::string> session = {"XDG_RUNTIME_DIR=" + runtime,
+                                            "DISPLAY=", "WAYLAND_DISPLAY="};
+  std::vector<std::string> held = session;
+  held.insert(held.end(), {"LD_PRELOAD=" HOLDINSTAT_PATH, "HOLD_IN_STAT=" + mount + "/sub",
+                           // The preloaded library comes before the sanitizer's runtime, and
+                           // a leak check at the end would wait for the held thread.
+                           "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+
+  constexpr int kRan = 0, kNotStarted = 1, kNeverHeld = 2, kNotLingering = 3, kNotEnded = 4;
+  const int result = testsupport::RunWithHangFs(
+      mount, control,
+      [&] {
+        std::ofstream(control) << "/sub";
+        const pid_t first =
+            StartProgram(system.root().string(), side.path("errors1").string(), SIGTERM, held);
+        if (first <= 0) return kNotStarted;
+        if (!Within30s([&] {
+              return std::filesystem::exists(socket) &&
+                     ReadAll(control + ".blocked").find("/sub\n") != std::string::npos;
+            })) {
+          kill(first, SIGKILL);
+          return kNeverHeld;
+        }
+        kill(first, SIGTERM);
+        // Its main thread ends; the process stays, held by the thread in the mount.
+        const bool lingers = Within30s([&] { return StateOf(first) == 'Z'; }) &&
+                             waitpid(first, nullptr, WNOHANG) == 0;
+        std::ofstream(side.path("facts"))
+            << "socket file " << (std::filesystem::exists(socket) ? "left" : "removed")
+            << ", settings "
+            << (ReadAll(settings).find("[Panel]") != std::string::npos ? "saved" : "not saved");
+        const pid_t second = lingers ? StartProgram(system.root().string(),
+                                                    side.path("errors2").string(), SIGTERM, session)
+                                     : -1;
+        // The new start is the one instance when it answers on the socket.
+        const bool listens = second > 0 && Within30s([&] { return Answers(socket); });
+        std::ofstream(side.path("second")) << (listens ? "listens" : "does not listen");
+        const int secondEnd = second > 0 ? (kill(second, SIGTERM), WaitFor(second, 30s)) : 0;
+        const bool stillHung = std::filesystem::exists(control);
+        ::unlink(control.c_str());
+        const int firstEnd = WaitFor(first, 30s);
+        if (!lingers || !stillHung) return kNotLingering;
+        return firstEnd == -1 || secondEnd == -1 ? kNotEnded : kRan;
+      },
+      std::chrono::seconds(120));
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  if (result == testsupport::kNoMount) GTEST_SKIP() << "mounting the FUSE file system refused";
+  ASSERT_NE(result, kNotStarted);
+  ASSERT_NE(result, kNeverHeld) << "the program never listened or never met the hang: "
+                                << ReadAll(side.path("errors1"));
+  ASSERT_NE(result, kNotLingering) << "the held thread did not keep the process";
+  EXPECT_EQ(result, kRan) << "a program did not end";
+  EXPECT_EQ(ReadAll(side.path("facts")), "socket file removed, settings saved");
+  EXPECT_EQ(ReadAll(side.path("second")), "listens") << ReadAll(side.path("errors2"));
+#endif
 }
 
 }  // namespace

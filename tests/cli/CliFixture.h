@@ -7,10 +7,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempTree.h"
@@ -33,6 +35,19 @@ inline std::string ReadAll(const fs::path& file) {
   return text.str();
 }
 
+// The worker of a tool started as `tool`: the process that does the run (the one started
+// only waits for it and passes its end on). 0 when none appeared within 30 s.
+inline pid_t WorkerOf(pid_t tool) {
+  const std::string children =
+      "/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) + "/children";
+  for (int i = 0; i < 30000; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+    std::ifstream list(children);
+    pid_t worker = 0;
+    if (list >> worker && worker > 0) return worker;
+  }
+  return 0;
+}
+
 // A drive C: mapped onto a temporary tree, a system directory for the settings file, and a
 // temporary directory outside every drive so the emptying of it finds nothing by default.
 class CliTest : public ::testing::Test {
@@ -41,6 +56,11 @@ class CliTest : public ::testing::Test {
   testsupport::TempTree side;  // system directory, temporary directory, move targets, output
   std::string systemDir;       // TARNWICK95_SYSTEM_DIR; side's "system" unless a test sets it
   std::vector<std::string> moreVariables;  // further "NAME=value" entries of the environment
+  // Set before start(): standard output goes to this descriptor instead of the file "out";
+  // a terminal's path (a pseudo-terminal) becomes standard input and the controlling
+  // terminal of a session of the tool's own.
+  int outFd = -1;
+  std::string terminal;
 
   void SetUp() override {
     side.folder("system");
@@ -70,13 +90,23 @@ class CliTest : public ::testing::Test {
     const std::string outFile = side.path("out").string(), errFile = side.path("err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    if (outFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (!terminal.empty()) {
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+      posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return pid;
   }
 

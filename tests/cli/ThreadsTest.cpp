@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "CliFixture.h"
@@ -13,6 +14,15 @@
 #include "support/RandomTree.h"
 
 namespace {
+
+// Whether `pid` has a handler of its own for SIGINT (the "SigCgt" mask of its status).
+bool CatchesSigint(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
 
 using clitest::CliTest;
 using clitest::Outcome;
@@ -56,11 +66,13 @@ TEST_F(CliTest, InterruptDuringTheWalkEndsTheRunWithoutRows) {
   const pid_t pid = start({"clean", "D:", "--mask", "*.tmp", "--threads", "4"});
   ASSERT_NE(pid, 0);
 
-  // The workers exist only while the walk runs: interrupt as soon as they are there.
+  // The walk's threads exist only while it runs: interrupt as soon as they are there (and
+  // the tool catches SIGINT: a sanitizer's thread of its own may be there from the start).
+  const pid_t worker = clitest::WorkerOf(pid);
   bool sawWorkers = false;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (testsupport::ThreadsOf(pid) > 1) {
+    if (testsupport::ThreadsOf(worker) > 1 && CatchesSigint(worker)) {
       sawWorkers = true;
       kill(pid, SIGINT);
       waitpid(pid, &status, 0);
