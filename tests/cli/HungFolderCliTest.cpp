@@ -81,4 +81,31 @@ TEST_F(CliTest, ADirFolderThatDoesNotAnswerEndsTheRunWithUsageStatus) {
       << clitest::ReadAll(side.path("err"));
 }
 
+TEST_F(CliTest, AKeptPathThatDoesNotAnswerCountsAsMissingAndTheSearchGoesOn) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  const std::string mount = side.folder("mnt").string();
+  const std::string control = side.path("hang").string();
+  drive.file("junk.tmp", 1);
+  moreVariables.push_back("ASAN_OPTIONS=detect_leaks=0");
+  constexpr int kRan = 0, kNotEnded = 1;
+  const int result = testsupport::RunWithHangFs(mount, control, [&] {
+    std::ofstream(control) << "on";
+    const pid_t tool = start({"clean", "C:", "--mask", "*.tmp", "--keep", mount + "/sub"});
+    bool ended = false;
+    for (int i = 0; tool && !ended && i < 3000; ++i, std::this_thread::sleep_for(10ms))
+      ended = MainThreadEnded(tool);
+    ::unlink(control.c_str());
+    const int status = tool ? testsupport::WaitOrKill(tool, 30s) : -1;
+    std::ofstream(side.path("status")) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return ended ? kRan : kNotEnded;
+  });
+  if (const std::string skip = SkipReason(result); !skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_EQ(result, kRan) << "zoderarodev waited on the kept path";
+  EXPECT_EQ(clitest::ReadAll(side.path("status")), "0");
+  EXPECT_NE(clitest::ReadAll(side.path("out")).find("junk.tmp"), std::string::npos);
+  EXPECT_NE(clitest::ReadAll(side.path("err")).find(mount + "/sub"), std::string::npos)
+      << clitest::ReadAll(side.path("err"));
+}
+
 }  // namespace
