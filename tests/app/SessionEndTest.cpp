@@ -284,14 +284,6 @@ bool Answers(const std::string& path) {
   return answer == "ok\n";
 }
 
-template <class Condition>
-bool Within30s(Condition condition) {
-  for (const auto end = std::chrono::steady_clock::now() + 30s;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
-    if (condition()) return true;
-  return false;
-}
-
 // A program whose process stays after its end, because a thread of it waits in a mount that
 // stopped answering (as a search's reader left there does), has let go of what a new start
 // needs by the time its main thread ends: the single-instance socket is closed and its file
@@ -329,7 +321,7 @@ TEST(SessionEnd, AProgramHeldByAHungMountAfterItsEndLeavesTheWayFreeForANewStart
         const pid_t first =
             StartProgram(system.root().string(), side.path("errors1").string(), SIGTERM, held);
         if (first <= 0) return kNotStarted;
-        if (!Within30s([&] {
+        if (!testsupport::Within30s([&] {
               return std::filesystem::exists(socket) &&
                      ReadAll(control + ".blocked").find("/sub\n") != std::string::npos;
             })) {
@@ -338,7 +330,7 @@ TEST(SessionEnd, AProgramHeldByAHungMountAfterItsEndLeavesTheWayFreeForANewStart
         }
         kill(first, SIGTERM);
         // Its main thread ends; the process stays, held by the thread in the mount.
-        const bool lingers = Within30s([&] { return StateOf(first) == 'Z'; }) &&
+        const bool lingers = testsupport::Within30s([&] { return StateOf(first) == 'Z'; }) &&
                              waitpid(first, nullptr, WNOHANG) == 0;
         std::ofstream(side.path("facts"))
             << "socket file " << (std::filesystem::exists(socket) ? "left" : "removed")
@@ -348,7 +340,7 @@ TEST(SessionEnd, AProgramHeldByAHungMountAfterItsEndLeavesTheWayFreeForANewStart
                                                     side.path("errors2").string(), SIGTERM, session)
                                      : -1;
         // The new start is the one instance when it answers on the socket.
-        const bool listens = second > 0 && Within30s([&] { return Answers(socket); });
+        const bool listens = second > 0 && testsupport::Within30s([&] { return Answers(socket); });
         std::ofstream(side.path("second")) << (listens ? "listens" : "does not listen");
         const int secondEnd = second > 0 ? (kill(second, SIGTERM), WaitFor(second, 30s)) : 0;
         const bool stillHung = std::filesystem::exists(control);

@@ -36,15 +36,6 @@ char StateOf(pid_t pid) {
   return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
 }
 
-// Waits up to 30 s for `condition`.
-template <class Condition>
-bool Within30s(Condition condition) {
-  for (const auto end = std::chrono::steady_clock::now() + 30s;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
-    if (condition()) return true;
-  return false;
-}
-
 // Reads `fd` to its end, for at most 30 s; false when the end did not come.
 bool ReadToEnd(int fd, std::string& text) {
   for (int round = 0; round < 3000; ++round) {
@@ -125,7 +116,7 @@ TEST_F(CliTest, TheCallerGetsTheStatusAndTheOutputsEndWhileAHungMountHoldsTheToo
       if (c.end != End::Itself) {
         // Until the file system holds the worker's call on "sub" (any call shows in the
         // worker's threads while it is under way).
-        if (!Within30s([&] {
+        if (!testsupport::Within30s([&] {
               return clitest::ReadAll(control + ".blocked").find("/sub") != std::string::npos &&
                      BlockedInFuse(worker);
             })) {
@@ -185,7 +176,7 @@ TEST_F(CliTest, AWorkerThatIsKilledIsReportedByTheToolsEnd) {
     const pid_t worker = tool ? clitest::WorkerOf(tool) : 0;
     if (!worker) return kNoStart;
     kill(worker, SIGSTOP);
-    const bool stopped = Within30s([&] { return StateOf(worker) == 'T'; });
+    const bool stopped = testsupport::Within30s([&] { return StateOf(worker) == 'T'; });
     kill(worker, SIGKILL);
     const int status = testsupport::WaitOrKill(tool, 30s);
     std::ofstream(side.path("status"))

@@ -93,4 +93,15 @@ inline int RunWithHangFs(const std::string& mount, const std::string& control,
 #endif
 }
 
+// Waits up to 30 s for `condition`: the watchdog of a test that holds a hang until after its
+// check. False when the condition never came.
+template <class Condition>
+bool Within30s(Condition condition) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    if (condition()) return true;
+  return false;
+}
+
 }  // namespace testsupport
