@@ -11,7 +11,8 @@
 // (ReaderGrowth::kSlowCall; the block counters do not show every disk). Elsewhere
 // (network and FUSE file systems, or without /proc) they start whole, as chosen.
 //
-// Used by the walk (ParallelWalk.cpp) and by the twin search's fact reads (TwinSearch.cpp).
+// Used by the walk (ParallelWalk.cpp); the twin search's fact reads then use as many readers
+// as the walk ended with (TwinSearch.cpp).
 
 #include <chrono>
 #include <cstdint>
