@@ -29,11 +29,13 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
   progress.counts = {};
   walk.unreadableFolders = &progress.counts.foldersUnreadable;
   walk.hung = std::make_shared<HungMounts>();
+  progress.keepMissing.clear();
   if (!settings.keepList.empty()) {
     // An entry on a mount that stopped answering does not hold the window up.
     const KeepReading reading{callDeadline, [&pump] { pump.processMessages(); }, walk.hung.get()};
     walk.keep = std::make_shared<const KeepList>(
         OpenKeepList(SplitKeepListText(settings.keepList), reading));
+    progress.keepMissing = walk.keep->missing;
   }
   return walk;
 }

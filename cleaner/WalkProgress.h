@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cleaner {
 
@@ -37,6 +38,9 @@ class WalkProgress {
   }
 
   WalkCounts counts;  // kept up to date by the walk
+  // The keep-list entries the search could not open, as given (SearchWalkOptions sets them
+  // when it opens the list), so that what is shown of them is what the search used.
+  std::vector<std::string> keepMissing;
 };
 
 }  // namespace cleaner

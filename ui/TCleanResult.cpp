@@ -214,20 +214,19 @@ void TCleanResult::clearRows() {
 }
 
 void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
-                               std::uint64_t unreadableFolders) {
+                               std::uint64_t unreadableFolders,
+                               const std::vector<std::string>& keepMissing) {
   table_ = std::move(table);
   forgetSort();
   UnreadablePanel->setText(
       QString::fromStdString(cleaner::UnreadableFoldersText(unreadableFolders)));
   UnreadablePanel->setVisible(unreadableFolders > 0);
-  // The keep list as every search opened it: an entry it could not open kept nothing.
-  const std::vector<std::string> missing =
-      cleaner::OpenKeepList(cleaner::SplitKeepListText(app_.settings.keepList)).missing;
   QStringList paths;
-  for (const std::string& path : missing) paths << QString::fromStdString(path);
-  KeepMissingPanel->setText(QString::fromStdString(cleaner::KeepMissingCountText(missing.size())));
+  for (const std::string& path : keepMissing) paths << QString::fromStdString(path);
+  KeepMissingPanel->setText(
+      QString::fromStdString(cleaner::KeepMissingCountText(keepMissing.size())));
   KeepMissingPanel->setToolTip(paths.join(QLatin1Char('\n')));
-  KeepMissingPanel->setVisible(!missing.empty());
+  KeepMissingPanel->setVisible(!keepMissing.empty());
   ChangedPanel->hide();
   FormResize();
   fillRows();

@@ -48,9 +48,11 @@ class TCleanResult : public QDialog {
   // "Auto Select on CleanResult" is on, shows the window and, when asked, raises it. The
   // fourth status panel says "Nepřístupné složky: N" when the search could not read
   // `unreadableFolders` > 0 folders, and is hidden otherwise; a fifth says how many entries
-  // of the keep list could not be found (KeepMissingText), and is hidden when all were.
+  // of the keep list the search could not open (`keepMissing`, named in its tool tip; the
+  // search's WalkProgress::keepMissing), and is hidden when there are none.
   void showResults(cleaner::FoundFileTable table, bool bringToFront,
-                   std::uint64_t unreadableFolders = 0);
+                   std::uint64_t unreadableFolders = 0,
+                   const std::vector<std::string>& keepMissing = {});
 
   // After showResults of a content twin search: a panel "Změněno během čtení: N" naming the
   // `paths` in its tool tip; hidden when there are none (and by every showResults).

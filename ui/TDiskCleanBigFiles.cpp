@@ -30,7 +30,8 @@ void TDiskClean::Button9Click() {
     case cleaner::BigFileOutcome::Found:
       if (app_.cleanResult) {
         app_.cleanResult->showResults(std::move(result.table), false,
-                                      app_.infoBox->counts.foldersUnreadable);
+                                      app_.infoBox->counts.foldersUnreadable,
+                                      app_.infoBox->keepMissing);
         break;
       }
       [[fallthrough]];

@@ -68,7 +68,8 @@ void TDiskClean::runStandardClean(const std::string& customFolder) {
     case cleaner::DiskCleanOutcome::Found:
       SubDirsToRemove = std::move(result.SubDirsToRemove);
       if (app_.cleanResult) {
-        app_.cleanResult->showResults(std::move(result.table), true, result.unreadableFolders);
+        app_.cleanResult->showResults(std::move(result.table), true, result.unreadableFolders,
+                                      app_.infoBox->keepMissing);
         break;
       }
       [[fallthrough]];

@@ -38,7 +38,8 @@ void TDiskClean::StartDuplicatesClick() {
       if (app_.cleanResult) {
         app_.cleanResult->clearRows();
         app_.cleanResult->showResults(std::move(result.table), false,
-                                      app_.infoBox->counts.foldersUnreadable);
+                                      app_.infoBox->counts.foldersUnreadable,
+                                      app_.infoBox->keepMissing);
         app_.cleanResult->showChangedWhileRead(result.changedWhileRead);
         break;
       }

@@ -51,6 +51,8 @@ TEST_F(StandardCleanTest, KeepListEntriesAreNeverListedNorRemoved) {
   EXPECT_TRUE(std::filesystem::exists(keptEmpty));
   EXPECT_FALSE(std::filesystem::exists(t + "/empty"));
   for (const auto& dir : result.SubDirsToRemove) EXPECT_NE(dir.realPath, c + "/junk/kept");
+  // The entry not found, as the search opened the list, for the result window to show.
+  EXPECT_EQ(progress.keepMissing, std::vector<std::string>{c + "/missing"});
 
   // Kept roots give nothing, nor does "Other Dirs" C:\junk\ inside kept C:; the "nothing
   // found" box counts the entry not found.
@@ -59,6 +61,9 @@ TEST_F(StandardCleanTest, KeepListEntriesAreNeverListedNorRemoved) {
   ASSERT_EQ(fp.boxes.shown.size(), 1u);
   EXPECT_EQ(fp.boxes.shown[0].text,
             "Nebyly nalezeny žádné soubory...\nNenalezené chráněné položky: 1");
+  settings.keepList.clear();  // a later search without a list has nothing missing
+  run();
+  EXPECT_TRUE(progress.keepMissing.empty());
 }
 
 // With a limit of 2 hours, a file is listed once its later time (modification here; its
