@@ -93,40 +93,45 @@ TEST(WalkGuards, AFolderSwappedForALinkDuringTheWalkIsNotEntered) {
     std::size_t maxOpen;  // 0: no folder kept open, every one reached again by its path
   };
   for (const Case c : {Case{1, 48}, Case{1, 0}, Case{2, 48}, Case{2, 0}, Case{4, 48}}) {
-    testsupport::TempTree tree;
-    constexpr int kSiblings = 8;
-    for (int i = 0; i < kSiblings; ++i) {
-      tree.file("walk/top/s" + std::to_string(i) + "/trigger");
-      tree.file("walk/top/s" + std::to_string(i) + "/mine.tmp");
-    }
-    tree.file("outside/secret.tmp");
-    tree.file("outside/deeper/secret2.tmp");
-    SwapSiblingsForLinks visitor(tree.path("walk/top"), tree.path("outside"), kSiblings);
-    DirList dirs;
-    std::uint64_t unreadable = 0;
-    WalkOptions options;
-    options.threads = c.threads;
-    options.maxOpen = c.maxOpen;
-    options.visitor = &visitor;
-    options.unreadableFolders = &unreadable;
-    CollectDirectories("C:\\", tree.path("walk").string(), dirs, options);
-
     const std::string what =
         std::to_string(c.threads) + " threads, " + std::to_string(c.maxOpen) + " open";
-    // The race happened: siblings were listed as folders and then became links.
-    ASSERT_GT(visitor.links(), 0) << what;
-    EXPECT_FALSE(visitor.saw("secret.tmp")) << what;
-    EXPECT_FALSE(visitor.saw("secret2.tmp")) << what;
-    const FileIdentity outside = identityAt(tree.path("outside"));
-    for (std::size_t i = 0; i < dirs.size(); ++i)
-      EXPECT_FALSE(dirs.identity(i).inode == outside.inode) << what << ": " << dirs.path(i);
-    // Siblings swapped before they were opened are left out, not counted as unreadable.
-    const auto paths = relativePaths(dirs);
-    EXPECT_LT(std::count_if(paths.begin(), paths.end(),
-                            [](const std::string& p) { return p.rfind("top\\s", 0) == 0; }),
-              kSiblings)
-        << what;
-    EXPECT_EQ(unreadable, 0u) << what;
+    // With several readers the others may have opened every sibling before the swap (a busy
+    // machine): such a round still must not leave the folder, and the next round races again.
+    bool swappedBeforeOpened = false;
+    for (int round = 0; round < 20 && !swappedBeforeOpened; ++round) {
+      testsupport::TempTree tree;
+      constexpr int kSiblings = 8;
+      for (int i = 0; i < kSiblings; ++i) {
+        tree.file("walk/top/s" + std::to_string(i) + "/trigger");
+        tree.file("walk/top/s" + std::to_string(i) + "/mine.tmp");
+      }
+      tree.file("outside/secret.tmp");
+      tree.file("outside/deeper/secret2.tmp");
+      SwapSiblingsForLinks visitor(tree.path("walk/top"), tree.path("outside"), kSiblings);
+      DirList dirs;
+      std::uint64_t unreadable = 0;
+      WalkOptions options;
+      options.threads = c.threads;
+      options.maxOpen = c.maxOpen;
+      options.visitor = &visitor;
+      options.unreadableFolders = &unreadable;
+      CollectDirectories("C:\\", tree.path("walk").string(), dirs, options);
+
+      // The race happened: siblings were listed as folders and then became links.
+      ASSERT_GT(visitor.links(), 0) << what;
+      EXPECT_FALSE(visitor.saw("secret.tmp")) << what;
+      EXPECT_FALSE(visitor.saw("secret2.tmp")) << what;
+      const FileIdentity outside = identityAt(tree.path("outside"));
+      for (std::size_t i = 0; i < dirs.size(); ++i)
+        EXPECT_FALSE(dirs.identity(i).inode == outside.inode) << what << ": " << dirs.path(i);
+      // Siblings swapped before they were opened are left out, not counted as unreadable.
+      const auto paths = relativePaths(dirs);
+      swappedBeforeOpened = std::count_if(paths.begin(), paths.end(), [](const std::string& p) {
+                              return p.rfind("top\\s", 0) == 0;
+                            }) < kSiblings;
+      EXPECT_EQ(unreadable, 0u) << what;
+    }
+    EXPECT_TRUE(swappedBeforeOpened) << what << ": no sibling was swapped before it was opened";
   }
 }
 
