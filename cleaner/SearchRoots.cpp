@@ -36,6 +36,7 @@ WalkOptions SearchWalkOptions(platform::MessagePump& pump, const core::Settings&
     walk.keep = std::make_shared<const KeepList>(
         OpenKeepList(SplitKeepListText(settings.keepList), reading));
     progress.keepMissing = walk.keep->missing;
+    progress.keepListOpened();
   }
   return walk;
 }

@@ -37,6 +37,10 @@ class WalkProgress {
     (void)drivePath, (void)realPath;
   }
 
+  // Called once the search has opened its keep list, `keepMissing` set, before the walk: a
+  // display that names the entries not found does so now.
+  virtual void keepListOpened() {}
+
   WalkCounts counts;  // kept up to date by the walk
   // The keep-list entries the search could not open, as given (SearchWalkOptions sets them
   // when it opens the list), so that what is shown of them is what the search used.

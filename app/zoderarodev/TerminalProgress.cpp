@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/zoderarodev/TerminalText.h"
+#include "cleaner/KeepList.h"
 #include "platform/Utf8Cut.h"
 
 namespace cli {
@@ -116,6 +117,15 @@ void TerminalProgress::waitingFor(const std::string&, const std::string& realPat
   const std::string head = "waiting for: ";
   drawn_ = false;  // said once per wait, so it is drawn whatever was drawn just before
   draw(head + realPath, head.size());
+}
+
+void TerminalProgress::keepListOpened() {
+  const std::string missing = cleaner::KeepMissingText(keepMissing);
+  if (missing.empty()) return;
+  if (drawn_) std::fputs("\r\033[K", out_);  // the line is drawn again with the next news
+  drawn_ = false;
+  std::fprintf(out_, "zoderarodev: %s\n", TerminalText(missing).c_str());
+  std::fflush(out_);
 }
 
 void TerminalProgress::drawLabels() {

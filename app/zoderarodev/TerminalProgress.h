@@ -4,7 +4,8 @@
 // just read, cut at the front to the terminal's width; in the other phases the phase texts.
 // It is redrawn at most ten times a second and wiped when the box hides, so the rows on
 // standard output and the messages on standard error stay clean. Not a terminal, or --quiet:
-// nothing at all is written.
+// no line is drawn. The keep-list entries the search could not open are named in any case,
+// on a line of their own, once the search has opened the list.
 
 #include <cstdio>
 #include <functional>
@@ -45,6 +46,8 @@ class TerminalProgress : public cleaner::ProgressView {
   void folderWalked(const cleaner::WalkCounts& counts, const std::string& realPath) override;
   // "waiting for: PATH" while the walk waits for a folder that does not answer.
   void waitingFor(const std::string& drivePath, const std::string& realPath) override;
+  // "zoderarodev: Nenalezené chráněné položky: N (PATH, ...)" when some entry was not found.
+  void keepListOpened() override;
 
  private:
   bool redrawDue() const;

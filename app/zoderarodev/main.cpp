@@ -185,15 +185,8 @@ int Run(int argc, char** argv) {
       keep.push_back(path[0] == '/' || here.empty() ? path : here + "/" + path);
     settings.keepList = cleaner::KeepListText(keep);
   }
-  // An entry on a mount that stopped answering counts as missing after the call deadline
-  // instead of holding the run (and its Ctrl+C) up.
-  const cleaner::KeepReading keepReading{services.mountCallDeadline,
-                                         [&pump] { pump.processMessages(); }, nullptr};
-  if (const std::string missing = cleaner::KeepMissingText(
-          cleaner::OpenKeepList(cleaner::SplitKeepListText(settings.keepList), keepReading)
-              .missing);
-      !missing.empty())
-    std::cerr << "zoderarodev: " << cli::TerminalText(missing) << '\n';
+  // The keep-list entries not found are named by the progress (TerminalProgress) once the
+  // search has opened the list, under the call deadline: it is opened once.
 
   // The drives: those given, or those the window preselects.
   const std::vector<drives::CleanDriveLine> driveList = drives::CleanDriveList(inventory);

@@ -155,8 +155,9 @@ TEST_F(ContentTwinsTest, GroupsHoldOnlyFilesOfEqualBytes) {
   // Many copies of one length (more than are compared side by side), one of them different
   // in its last byte: within the first 4 KiB, and beyond it.
   for (const std::size_t size : {std::size_t{100}, std::size_t{10000}}) {
-    Case many{size == 100 ? "twenty short copies, one differs" : "twenty long copies, one differs",
-              true};
+    const char* name =
+        size == 100 ? "twenty short copies, one differs" : "twenty long copies, one differs";
+    Case many{name, true, {}, {}, {}, {}};
     for (int i = 0; i < 20; ++i) {
       const std::string p = "m" + std::to_string(10 + i) + "/f";
       many.files.push_back({p, i == 7 ? changedAt(bytes(size), size - 1) : bytes(size)});

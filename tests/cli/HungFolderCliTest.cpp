@@ -91,17 +91,21 @@ TEST_F(CliTest, AKeptPathThatDoesNotAnswerCountsAsMissingAndTheSearchGoesOn) {
   constexpr int kRan = 0, kNotEnded = 1;
   const int result = testsupport::RunWithHangFs(mount, control, [&] {
     std::ofstream(control) << "on";
+    const auto started = std::chrono::steady_clock::now();
     const pid_t tool = start({"clean", "C:", "--mask", "*.tmp", "--keep", mount + "/sub"});
     bool ended = false;
     for (int i = 0; tool && !ended && i < 3000; ++i, std::this_thread::sleep_for(10ms))
       ended = MainThreadEnded(tool);
+    // One call deadline (10 s) for the one open of the list, with room for a slow machine;
+    // a second open would wait as long again.
+    if (ended && std::chrono::steady_clock::now() - started > 17s) ended = false;
     ::unlink(control.c_str());
     const int status = tool ? testsupport::WaitOrKill(tool, 30s) : -1;
     std::ofstream(side.path("status")) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return ended ? kRan : kNotEnded;
   });
   if (const std::string skip = SkipReason(result); !skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_EQ(result, kRan) << "zoderarodev waited on the kept path";
+  ASSERT_EQ(result, kRan) << "zoderarodev waited on the kept path more than once";
   EXPECT_EQ(clitest::ReadAll(side.path("status")), "0");
   EXPECT_NE(clitest::ReadAll(side.path("out")).find("junk.tmp"), std::string::npos);
   EXPECT_NE(clitest::ReadAll(side.path("err")).find(mount + "/sub"), std::string::npos)
