@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 
-// A new chooser with `title` over `parent`, not yet shown; the caller owns it (exec() it and
-// read selectedFiles()).
-QFileDialog* NewProgramChooser(QWidget* parent, const QString& title);
+// A new chooser with `title` over `parent`, opening in `directory` (empty: the current
+// folder), not yet shown; the caller owns it (exec() it and read selectedFiles()).
+QFileDialog* NewProgramChooser(QWidget* parent, const QString& title,
+                               const QString& directory = QString());

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "cleaner/ChooserStart.h"
 #include "cleaner/KeepList.h"
 #include "cleaner/ResultSelection.h"
 #include "cleaner/SearchRoots.h"
@@ -43,15 +43,14 @@ QAction* addEntry(QMenu* menu, const char* caption, QObject* receiver,
 }
 
 // Where "Přesunout &jinam" opens its folder chooser: the move folder of the settings (a
-// drive-letter or a native path) when it is a folder, otherwise the home folder.
+// drive-letter or a native path) when it is a folder that answers, otherwise the home folder
+// (ChooserStart.h).
 QString MoveChooserStart(AppContext& app) {
   const std::string& moveDir = app.settings.defaultMoveDir;
   const std::string native = !moveDir.empty() && moveDir.front() == '/'
                                  ? moveDir
                                  : platform::toNativePath(app.platform.drives, moveDir);
-  if (!native.empty() && QFileInfo(QString::fromStdString(native)).isDir())
-    return QString::fromStdString(native);
-  return QString::fromStdString(app.platform.environment.homeDirectory());
+  return QString::fromStdString(cleaner::ChooserStart(app.platform, native));
 }
 
 }  // namespace

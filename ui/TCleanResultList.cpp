@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "cleaner/ChooserStart.h"
 #include "cleaner/ResultOrder.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FoundFileModel.h"
@@ -78,8 +79,10 @@ void TCleanResult::buildListCommands() {
     const QString csv = QStringLiteral("CSV (*.csv)");
     const QString json = QStringLiteral("JSON (*.json)");
     QString filter = csv;
-    const QString start =
-        QString::fromStdString(app_.platform.environment.homeDirectory() + "/seznam.csv");
+    // In a folder that has just answered (ChooserStart.h).
+    std::string folder = cleaner::ChooserStart(app_.platform);
+    if (folder.back() != '/') folder += '/';
+    const QString start = QString::fromStdString(folder + "seznam.csv");
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Uložit seznam"), start,
                                                       csv + QStringLiteral(";;") + json, &filter);
     return ListFileChoice{path,

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "cleaner/ChooserStart.h"
 #include "core/Help.h"
 #include "ui/AppContext.h"
 #include "ui/MainWindowLink.h"
@@ -43,22 +44,26 @@ TConfig::TConfig(AppContext& app, QWidget* parent)
   PageControl1->addTab(buildSafetyPage(), QStringLiteral("Bezpečnost"));
   buildButtons();
 
-  chooseProgram = [this](const QString& title) {
-    const std::unique_ptr<QFileDialog> dialog(NewProgramChooser(this, title));
+  // Each chooser opens in a folder that has just answered (ChooserStart.h).
+  const auto start = [this] {
+    return QString::fromStdString(cleaner::ChooserStart(app_.platform));
+  };
+  chooseProgram = [this, start](const QString& title) {
+    const std::unique_ptr<QFileDialog> dialog(NewProgramChooser(this, title, start()));
     return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
   };
-  chooseFolder = [this] {
+  chooseFolder = [this, start] {
     return QFileDialog::getExistingDirectory(this,
                                              QStringLiteral("Určete adresář pro přesun souborů..."),
-                                             QString(), QFileDialog::ShowDirsOnly);
+                                             start(), QFileDialog::ShowDirsOnly);
   };
 
-  chooseKeptFolder = [this] {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Chráněná složka"), QString(),
+  chooseKeptFolder = [this, start] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Chráněná složka"), start(),
                                              QFileDialog::ShowDirsOnly);
   };
-  chooseKeptFile = [this] {
-    QFileDialog dialog(this, QStringLiteral("Chráněný soubor"));
+  chooseKeptFile = [this, start] {
+    QFileDialog dialog(this, QStringLiteral("Chráněný soubor"), start());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);

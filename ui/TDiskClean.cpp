@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "cleaner/ChooserStart.h"
 #include "cleaner/TempDir.h"
 #include "core/Help.h"
 #include "platform/Drives.h"
@@ -79,9 +80,11 @@ TDiskClean::TDiskClean(AppContext& app, QWidget* parent) : QDialog(parent), app_
   BitBtn2 = makeButton("&Nápověda", this, 300, 236, 90);
   BitBtn1 = makeButton("Zavřít", this, 397, 236, 90);
 
+  // Opens in a folder that has just answered (ChooserStart.h).
   chooseFolder = [this] {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Určete adresář přo čištění..."),
-                                             QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Určete adresář přo čištění..."),
+        QString::fromStdString(cleaner::ChooserStart(app_.platform)), QFileDialog::ShowDirsOnly);
   };
 
   bindControls();

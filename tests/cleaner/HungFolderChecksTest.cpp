@@ -1,9 +1,9 @@
 // The checks around a search and a file run on a real mount that stops answering
 // (tests/support/HangFsMount.h): a protected folder there, a move target there or on a hung
-// drive beside it, the twin search's reads of sizes and bytes there, and the removal of
-// emptied folders there. Each ends while the mount still blocks; the hang is lifted only
-// afterwards. The file system's answers stay in the kernel's cache for a second, so a case
-// that hangs calls the mount answered just before waits that long first.
+// drive beside it, the twin search's reads of sizes and bytes there, the removal of emptied
+// folders there, and where a chooser opens. Each ends while the mount still blocks; the hang is
+// lifted only afterwards. The file system's answers stay in the kernel's cache for a second, so a
+// case that hangs calls the mount answered just before waits that long first.
 
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StandardCleanFixture.h"
+#include "cleaner/ChooserStart.h"
 #include "cleaner/KeepList.h"
 #include "cleaner/MoveTarget.h"
 #include "cleaner/ProtectedFolders.h"
@@ -195,6 +196,30 @@ TEST_F(HungFolderChecks, AnEmptiedFolderOnAHungMountIsSkipped) {
     const int removed = cleaner::RemoveEmptySubDirs(
         {{mount + "/sub", hung.st_dev, hung.st_ino}, {emptied, local.st_dev, local.st_ino}}, wait);
     if (removed != 1 || std::filesystem::exists(emptied)) return "the folder beside it stayed";
+    return {};
+  });
+}
+
+// A chooser never opens on the hung mount: not in the move folder there, nor in a home folder
+// there, and it opens where it was asked to when that folder answers.
+TEST_F(HungFolderChecks, AChooserOpensInAFolderThatAnswers) {
+  runMounted([&]() -> std::string {
+    const std::string local = fp.makeFolder("local");
+    platform::Platform platform = services();
+    if (cleaner::ChooserStart(platform, mount + "/sub") != mount + "/sub")
+      return "an answering folder was passed over";
+    OutlastTheCache();
+    hang();
+    struct Case {
+      std::string home, preferred, opensAt;
+    };
+    for (const Case& c : {Case{local, mount + "/sub", local}, Case{mount, mount + "/sub", "/"},
+                          Case{mount + "/sub", local, local}, Case{local, "", local}}) {
+      fp.environment.homeDir = c.home;
+      const std::string start = cleaner::ChooserStart(platform, c.preferred);
+      if (start != c.opensAt)
+        return "home " + c.home + ", asked for " + c.preferred + ": opens at " + start;
+    }
     return {};
   });
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -460,6 +461,28 @@ TEST_F(ConfigDialog, ImmediateReactionsOfTheCountAndFontBoxes) {
   EXPECT_EQ(dialog->FontComboBox1->fontFilters(), QFontComboBox::ScalableFonts);
   dialog->CheckBox16->click();
   EXPECT_EQ(dialog->FontComboBox1->fontFilters(), QFontComboBox::AllFonts);
+}
+
+// The real choosers open in a folder that answered just now (the home folder here), never
+// in the current folder, which may lie on a mount that stopped answering.
+TEST_F(ConfigDialog, ChoosersOpenAtHome) {
+  start();
+  fake.environment.homeDir = fake.makeFolder("home");
+  const auto openedAt = [](const std::function<void()>& open) {
+    QString at;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      at = chooser->directory().absolutePath();
+      chooser->reject();
+    });
+    open();
+    return at.toStdString();
+  };
+  EXPECT_EQ(openedAt([&] { dialog->chooseProgram("Nástroj"); }), fake.environment.homeDir);
+  EXPECT_EQ(openedAt([&] { dialog->chooseFolder(); }), fake.environment.homeDir);
+  EXPECT_EQ(openedAt([&] { dialog->chooseKeptFolder(); }), fake.environment.homeDir);
+  EXPECT_EQ(openedAt([&] { dialog->chooseKeptFile(); }), fake.environment.homeDir);
 }
 
 TEST_F(ConfigDialog, BrowseButtonsFillTheirFieldsAndCancelKeepsThem) {

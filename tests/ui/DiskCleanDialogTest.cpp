@@ -2,7 +2,9 @@
 // checks, the modal showing that a search ends, and the progress box's abort button.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "CleanWindowsTest.h"
 
@@ -100,6 +103,25 @@ TEST_F(DiskCleanDialog, CustomFolderButtonBelongsToTheFirstPageOnly) {
   EXPECT_EQ(chooserCalls, 1);
   EXPECT_TRUE(fake.boxes.shown.empty()) << "a cancelled chooser does nothing";
   EXPECT_TRUE(diskClean->isVisible());
+}
+
+// The real choosers open in a folder that answered just now (the home folder here), never
+// in the current folder, which may lie on a mount that stopped answering.
+TEST_F(DiskCleanDialog, ChoosersOpenAtHome) {
+  fake.environment.homeDir = fake.makeFolder("home");
+  const auto openedAt = [](const std::function<void()>& open) {
+    QString at;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      at = chooser->directory().absolutePath();
+      chooser->reject();
+    });
+    open();
+    return at.toStdString();
+  };
+  EXPECT_EQ(openedAt([&] { diskClean->chooseFolder(); }), fake.environment.homeDir);
+  EXPECT_EQ(openedAt([&] { cleanResult->chooseListFile(); }), fake.environment.homeDir);
 }
 
 TEST_F(DiskCleanDialog, CustomFolderOutsideTheDrivesIsRefused) {
