@@ -2,7 +2,6 @@
 // fake drive C:.
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "CleanWindowsTest.h"
+#include "support/ChooserOpenedAt.h"
 
 namespace {
 
@@ -306,16 +306,8 @@ TEST_F(CleanResult, MoveElsewhereOpensItsChooserAtTheMoveFolder) {
                         Case{"C:\\not there\\", fake.environment.homeDir}}) {
     SCOPED_TRACE(c.setting);
     app->settings.defaultMoveDir = c.setting;
-    QString openedAt;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
-      openedAt = chooser->directory().absolutePath();
-      chooser->reject();
-    });
     fake.boxes.shown.clear();
-    cleanResult->Button5Click();
-    EXPECT_EQ(openedAt.toStdString(), c.opensAt);
+    EXPECT_EQ(testsupport::ChooserOpenedAt([&] { cleanResult->Button5Click(); }), c.opensAt);
     EXPECT_TRUE(fake.boxes.shown.empty()) << "a cancelled chooser moves nothing";
   }
 }

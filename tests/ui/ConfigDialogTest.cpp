@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include "cleaner/KeepList.h"
 #include "platform/ProfileFile.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/ChooserOpenedAt.h"
 #include "support/QtApplication.h"
 #include "ui/AppContext.h"
 #include "ui/NumberEdit.h"
@@ -467,22 +467,12 @@ TEST_F(ConfigDialog, ImmediateReactionsOfTheCountAndFontBoxes) {
 // in the current folder, which may lie on a mount that stopped answering.
 TEST_F(ConfigDialog, ChoosersOpenAtHome) {
   start();
-  fake.environment.homeDir = fake.makeFolder("home");
-  const auto openedAt = [](const std::function<void()>& open) {
-    QString at;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
-      at = chooser->directory().absolutePath();
-      chooser->reject();
-    });
-    open();
-    return at.toStdString();
-  };
-  EXPECT_EQ(openedAt([&] { dialog->chooseProgram("Nástroj"); }), fake.environment.homeDir);
-  EXPECT_EQ(openedAt([&] { dialog->chooseFolder(); }), fake.environment.homeDir);
-  EXPECT_EQ(openedAt([&] { dialog->chooseKeptFolder(); }), fake.environment.homeDir);
-  EXPECT_EQ(openedAt([&] { dialog->chooseKeptFile(); }), fake.environment.homeDir);
+  using testsupport::ChooserOpenedAt;
+  const std::string home = fake.environment.homeDir = fake.makeFolder("home");
+  EXPECT_EQ(ChooserOpenedAt([&] { dialog->chooseProgram("Nástroj"); }), home);
+  EXPECT_EQ(ChooserOpenedAt([&] { dialog->chooseFolder(); }), home);
+  EXPECT_EQ(ChooserOpenedAt([&] { dialog->chooseKeptFolder(); }), home);
+  EXPECT_EQ(ChooserOpenedAt([&] { dialog->chooseKeptFile(); }), home);
 }
 
 TEST_F(ConfigDialog, BrowseButtonsFillTheirFieldsAndCancelKeepsThem) {

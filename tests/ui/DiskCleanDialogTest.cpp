@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,9 +11,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 
 #include "CleanWindowsTest.h"
+#include "support/ChooserOpenedAt.h"
 
 namespace {
 
@@ -108,20 +107,10 @@ TEST_F(DiskCleanDialog, CustomFolderButtonBelongsToTheFirstPageOnly) {
 // The real choosers open in a folder that answered just now (the home folder here), never
 // in the current folder, which may lie on a mount that stopped answering.
 TEST_F(DiskCleanDialog, ChoosersOpenAtHome) {
-  fake.environment.homeDir = fake.makeFolder("home");
-  const auto openedAt = [](const std::function<void()>& open) {
-    QString at;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
-      at = chooser->directory().absolutePath();
-      chooser->reject();
-    });
-    open();
-    return at.toStdString();
-  };
-  EXPECT_EQ(openedAt([&] { diskClean->chooseFolder(); }), fake.environment.homeDir);
-  EXPECT_EQ(openedAt([&] { cleanResult->chooseListFile(); }), fake.environment.homeDir);
+  using testsupport::ChooserOpenedAt;
+  const std::string home = fake.environment.homeDir = fake.makeFolder("home");
+  EXPECT_EQ(ChooserOpenedAt([&] { diskClean->chooseFolder(); }), home);
+  EXPECT_EQ(ChooserOpenedAt([&] { cleanResult->chooseListFile(); }), home);
 }
 
 TEST_F(DiskCleanDialog, CustomFolderOutsideTheDrivesIsRefused) {
