@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include "platform/DrivePaths.h"
 #include "ui/ClientPlacement.h"
 #include "ui/FoundFileModel.h"
+#include "ui/KeptChoosers.h"
 #include "ui/MainWindowLink.h"
 #include "ui/ResultColumns.h"
 #include "ui/TExtension.h"
@@ -68,9 +68,8 @@ TCleanResult::TCleanResult(AppContext& app, QWidget* parent) : QDialog(parent), 
   buildListCommands();
 
   chooseFolder = [this] {
-    return QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Určete adresář, kam chcete přesunout soubory..."),
-        MoveChooserStart(app_), QFileDialog::ShowDirsOnly);
+    return ChooseFolder(this, QStringLiteral("Určete adresář, kam chcete přesunout soubory..."),
+                        MoveChooserStart(app_));
   };
 
   resize(580, 330);

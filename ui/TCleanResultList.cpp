@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
@@ -14,6 +13,7 @@
 #include "cleaner/ResultOrder.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FoundFileModel.h"
+#include "ui/KeptChoosers.h"
 #include "ui/TCleanResult.h"
 
 namespace {
@@ -83,8 +83,8 @@ void TCleanResult::buildListCommands() {
     std::string folder = cleaner::ChooserStart(app_.platform);
     if (folder.back() != '/') folder += '/';
     const QString start = QString::fromStdString(folder + "seznam.csv");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Uložit seznam"), start,
-                                                      csv + QStringLiteral(";;") + json, &filter);
+    const QString path =
+        ChooseSaveFile(this, QStringLiteral("Uložit seznam"), start, {csv, json}, filter);
     return ListFileChoice{path,
                           filter == json ? cleaner::ListFormat::Json : cleaner::ListFormat::Csv};
   };

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,14 +15,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <memory>
 
 #include "cleaner/ChooserStart.h"
 #include "core/Help.h"
 #include "ui/AppContext.h"
+#include "ui/KeptChoosers.h"
 #include "ui/MainWindowLink.h"
 #include "ui/NumberEdit.h"
-#include "ui/ProgramChooser.h"
 
 TConfig::TConfig(AppContext& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -49,25 +47,16 @@ TConfig::TConfig(AppContext& app, QWidget* parent)
     return QString::fromStdString(cleaner::ChooserStart(app_.platform));
   };
   chooseProgram = [this, start](const QString& title) {
-    const std::unique_ptr<QFileDialog> dialog(NewProgramChooser(this, title, start()));
-    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    return ChooseProgram(this, title, start());
   };
   chooseFolder = [this, start] {
-    return QFileDialog::getExistingDirectory(this,
-                                             QStringLiteral("Určete adresář pro přesun souborů..."),
-                                             start(), QFileDialog::ShowDirsOnly);
+    return ChooseFolder(this, QStringLiteral("Určete adresář pro přesun souborů..."), start());
   };
-
   chooseKeptFolder = [this, start] {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Chráněná složka"), start(),
-                                             QFileDialog::ShowDirsOnly);
+    return ChooseFolder(this, QStringLiteral("Chráněná složka"), start());
   };
   chooseKeptFile = [this, start] {
-    QFileDialog dialog(this, QStringLiteral("Chráněný soubor"), start());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return ChooseExistingFile(this, QStringLiteral("Chráněný soubor"), start());
   };
 
   loadControls();

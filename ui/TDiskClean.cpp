@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "core/Help.h"
 #include "platform/Drives.h"
 #include "ui/FixedGeometry.h"
+#include "ui/KeptChoosers.h"
 #include "ui/MainWindowLink.h"
 #include "ui/TCleanDefine.h"
 #include "ui/TInfoBox.h"
@@ -82,9 +82,8 @@ TDiskClean::TDiskClean(AppContext& app, QWidget* parent) : QDialog(parent), app_
 
   // Opens in a folder that has just answered (ChooserStart.h).
   chooseFolder = [this] {
-    return QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Určete adresář přo čištění..."),
-        QString::fromStdString(cleaner::ChooserStart(app_.platform)), QFileDialog::ShowDirsOnly);
+    return ChooseFolder(this, QStringLiteral("Určete adresář přo čištění..."),
+                        QString::fromStdString(cleaner::ChooserStart(app_.platform)));
   };
 
   bindControls();
