@@ -1,6 +1,8 @@
 #include "ui/KeptChoosers.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <functional>
 
 #include "ui/ProgramChooser.h"
@@ -9,10 +11,10 @@ namespace {
 
 enum Kind { kFolder, kProgram, kExistingFile, kSaveFile, kKinds };
 
-// The chooser of `kind`, made by `make` on its first use. Never deleted: reachable from here
-// to the end of the program.
+// The chooser of `kind`, made by `make` on its first use. Never deleted by this program:
+// reachable from here to its end. (Should Qt delete one anyway, the next use makes another.)
 QFileDialog& kept(Kind kind, const std::function<QFileDialog*()>& make) {
-  static QFileDialog* choosers[kKinds] = {};
+  static QPointer<QFileDialog> choosers[kKinds];
   if (!choosers[kind]) {
     choosers[kind] = make();
     // Qt's own chooser: the model whose thread is kept with the chooser is this one.
@@ -31,7 +33,9 @@ bool run(QFileDialog& chooser, QWidget* over, const QString& title, const QStrin
   chooser.selectFile(name);
   const Qt::WindowFlags flags = chooser.windowFlags();
   chooser.setParent(over, flags);
+  const QPointer<QFileDialog> still(&chooser);
   const bool accepted = chooser.exec() == QDialog::Accepted;
+  if (!still) return false;  // gone with its window while shown
   chooser.setParent(nullptr, flags);
   return accepted;
 }

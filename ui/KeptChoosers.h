@@ -8,9 +8,10 @@
 // use shows it modal over the window that asks, opening in `start` (a folder that has just
 // answered: ChooserStart.h).
 
-#include <QFileDialog>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 // A folder; empty when cancelled.
 QString ChooseFolder(QWidget* over, const QString& title, const QString& start);

@@ -23,8 +23,8 @@ class ProgramsOnly : public QSortFilterProxyModel {
 
 }  // namespace
 
-QFileDialog* NewProgramChooser(QWidget* parent, const QString& title, const QString& directory) {
-  auto* dialog = new QFileDialog(parent, title, directory);
+QFileDialog* NewProgramChooser(QWidget* parent, const QString& title) {
+  auto* dialog = new QFileDialog(parent, title);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setFileMode(QFileDialog::ExistingFile);
   // Any executable file will do: the tools of this platform carry no ".exe".

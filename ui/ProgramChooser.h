@@ -4,7 +4,6 @@
 
 #include <QFileDialog>
 
-// A new chooser with `title` over `parent`, opening in `directory` (empty: the current
-// folder), not yet shown; the caller owns it (exec() it and read selectedFiles()).
-QFileDialog* NewProgramChooser(QWidget* parent, const QString& title,
-                               const QString& directory = QString());
+// A new chooser with `title` over `parent`, not yet shown; the caller owns it (exec() it and
+// read selectedFiles()).
+QFileDialog* NewProgramChooser(QWidget* parent, const QString& title);
