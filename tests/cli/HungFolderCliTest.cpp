@@ -4,8 +4,11 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CliFixture.h"
 #include "app/zoderarodev/CliMoveTarget.h"
@@ -54,25 +57,41 @@ bool MainThreadEnded(pid_t pid) {
          stat[end + 2] == 'X';
 }
 
-TEST_F(CliTest, ADirFolderThatDoesNotAnswerEndsTheRunWithUsageStatus) {
-  const std::string unavailable = testsupport::HangFsUnavailable();
-  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+constexpr int kRan = 0, kNotEnded = 1;
+
+class HungFolderCli : public CliTest {
+ protected:
+  // Runs zoderarodev with `arguments` while the whole mount at side/mnt hangs and waits up to
+  // `limit` for its main thread to end; only then is the hang lifted. Its exit status goes to
+  // side/status. kRan when it ended in time, kNotEnded when not, or why the mount could not be
+  // made (SkipReason).
+  int runWhileHung(const std::vector<std::string>& arguments, std::chrono::seconds limit) {
+    return testsupport::RunWithHangFs(mount, control, [&] {
+      std::ofstream(control) << "on";
+      const auto started = std::chrono::steady_clock::now();
+      const pid_t tool = start(arguments);
+      bool ended = false;
+      while (tool && !ended && std::chrono::steady_clock::now() - started < limit) {
+        ended = MainThreadEnded(tool);
+        if (!ended) std::this_thread::sleep_for(10ms);
+      }
+      ::unlink(control.c_str());  // only now: the process ends once its last thread does
+      const int status = tool ? testsupport::WaitOrKill(tool, 30s) : -1;
+      std::ofstream(side.path("status")) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      return ended ? kRan : kNotEnded;
+    });
+  }
+
   const std::string mount = side.folder("mnt").string();
   const std::string control = side.path("hang").string();
+};
+
+TEST_F(HungFolderCli, ADirFolderThatDoesNotAnswerEndsTheRunWithUsageStatus) {
+  const std::string unavailable = testsupport::HangFsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   // The thread left in the mount never stops for a leak check at exit.
   moreVariables.push_back("ASAN_OPTIONS=detect_leaks=0");
-  constexpr int kRan = 0, kNotEnded = 1;
-  const int result = testsupport::RunWithHangFs(mount, control, [&] {
-    std::ofstream(control) << "on";
-    const pid_t tool = start({"clean", "--dir", mount + "/sub"});
-    bool ended = false;
-    for (int i = 0; tool && !ended && i < 3000; ++i, std::this_thread::sleep_for(10ms))
-      ended = MainThreadEnded(tool);
-    ::unlink(control.c_str());  // only now: the process ends once its last thread does
-    const int status = tool ? testsupport::WaitOrKill(tool, 30s) : -1;
-    std::ofstream(side.path("status")) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return ended ? kRan : kNotEnded;
-  });
+  const int result = runWhileHung({"clean", "--dir", mount + "/sub"}, 30s);
   if (const std::string skip = SkipReason(result); !skip.empty()) GTEST_SKIP() << skip;
   ASSERT_EQ(result, kRan) << "zoderarodev waited on the folder";
   EXPECT_EQ(clitest::ReadAll(side.path("status")), "2");
@@ -81,29 +100,15 @@ TEST_F(CliTest, ADirFolderThatDoesNotAnswerEndsTheRunWithUsageStatus) {
       << clitest::ReadAll(side.path("err"));
 }
 
-TEST_F(CliTest, AKeptPathThatDoesNotAnswerCountsAsMissingAndTheSearchGoesOn) {
+TEST_F(HungFolderCli, AKeptPathThatDoesNotAnswerCountsAsMissingAndTheSearchGoesOn) {
   const std::string unavailable = testsupport::HangFsUnavailable();
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-  const std::string mount = side.folder("mnt").string();
-  const std::string control = side.path("hang").string();
   drive.file("junk.tmp", 1);
   moreVariables.push_back("ASAN_OPTIONS=detect_leaks=0");
-  constexpr int kRan = 0, kNotEnded = 1;
-  const int result = testsupport::RunWithHangFs(mount, control, [&] {
-    std::ofstream(control) << "on";
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t tool = start({"clean", "C:", "--mask", "*.tmp", "--keep", mount + "/sub"});
-    bool ended = false;
-    for (int i = 0; tool && !ended && i < 3000; ++i, std::this_thread::sleep_for(10ms))
-      ended = MainThreadEnded(tool);
-    // One call deadline (10 s) for the one open of the list, with room for a slow machine;
-    // a second open would wait as long again.
-    if (ended && std::chrono::steady_clock::now() - started > 17s) ended = false;
-    ::unlink(control.c_str());
-    const int status = tool ? testsupport::WaitOrKill(tool, 30s) : -1;
-    std::ofstream(side.path("status")) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return ended ? kRan : kNotEnded;
-  });
+  // One call deadline (10 s) for the one open of the list, with room for a slow machine; a
+  // second open would wait as long again.
+  const int result =
+      runWhileHung({"clean", "C:", "--mask", "*.tmp", "--keep", mount + "/sub"}, 17s);
   if (const std::string skip = SkipReason(result); !skip.empty()) GTEST_SKIP() << skip;
   ASSERT_EQ(result, kRan) << "zoderarodev waited on the kept path more than once";
   EXPECT_EQ(clitest::ReadAll(side.path("status")), "0");
