@@ -333,6 +333,14 @@ void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
   }
 }
 
+// The temporary folder as a native path (TempFolderNative); empty when TempDir is some other
+// text, which names no folder.
+std::string temporaryFolder(const CleanRun& run) {
+  const std::string& tempDir = run.request.tempDir;
+  if (!namesDirectory(tempDir) && tempDir != kTempDirNotDefined) return {};
+  return TempFolderNative(run.platform, tempDir);
+}
+
 // Every file the user owns below the directories to empty, but those held open by a running
 // process and those too young; no progress and no abort here. A protected folder is asked
 // about after its walk. The subdirectories met there become the ones to remove once they are
@@ -350,15 +358,12 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   reading.hung = run.hung.get();
   reading.beforeOpen = run.request.beforeProtectedFolderRead;
   std::vector<std::pair<std::size_t, std::size_t>> refused;
-  const std::string& tempDir = run.request.tempDir;
   // Folders on a mount found hung are not asked again, not even to resolve their paths.
   const auto onHungMount = [&run](const std::string& drivePath) {
     const auto native = run.map.toNative(drivePath);
     return native && run.hung->holds(*native);
   };
-  const std::string tempReal = namesDirectory(tempDir) && !onHungMount(tempDir)
-                                   ? resolvedAway(run, run.map.toNative(tempDir).value_or(""))
-                                   : std::string();
+  const std::string tempReal = resolvedAway(run, temporaryFolder(run));
   for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
     if (onHungMount(entry)) {

@@ -6,6 +6,7 @@
 
 #include "StandardCleanFixture.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/ProtectedFolders.h"
 
 using cleaner::DiskCleanOutcome;
 using Rows = std::vector<std::string>;
@@ -155,6 +156,28 @@ TEST_F(StandardCleanTest, SharedTempDirKeepsOtherUsersAndPrivateFolders) {
   std::filesystem::remove(t + "/kept/f.txt");
   EXPECT_EQ(cleaner::RemoveEmptySubDirs(result.SubDirsToRemove), 1);
   EXPECT_FALSE(exists(t + "/kept"));
+}
+
+// Started from the temporary folder, the dialog's TempDir reads "{Not defined}"; the folder
+// is still the temporary one when "Other Dirs" names it, and its private folders stay shut.
+TEST_F(StandardCleanTest, TempFolderNamedInOtherDirsKeepsItsPrivateFoldersWhenTempDirIsUndefined) {
+  fp.environment.currentDir = t;
+  settings.otherDirs = "T:\\";
+  file(t, ".cache-of-a-service/state");
+  file(t, "systemd-private-abc/tmp/secret.txt");
+  folder(t, "systemd-private-def/tmp");
+  file(t, "junk.txt");
+  auto result = run();
+  ASSERT_EQ(request.tempDir, cleaner::kTempDirNotDefined);
+  EXPECT_EQ(shown(result), (Rows{"t:\\junk.txt"}));
+  EXPECT_TRUE(exists(t + "/systemd-private-def/tmp"));
+  EXPECT_TRUE(result.SubDirsToRemove.empty());
+  // The command-line tool's check agrees: as the temporary folder, the root of T: is not
+  // one of the protected folders it refuses.
+  platform::Platform services = fp.services();
+  EXPECT_TRUE(
+      cleaner::ProtectedFoldersToEmpty(services, settings, request.tempDir, fp.makeFolder("home/u"))
+          .empty());
 }
 
 TEST_F(StandardCleanTest, UndefinedTempDirFindsNothing) {
