@@ -53,7 +53,9 @@ void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsC
       break;
     }
     case KeyType::String:
-      row.text(s, row.index) = read(row.text(defaults, row.index));
+      row.text(s, row.index) =
+          row.whole ? file.getWholeString(row.section, row.key, row.text(defaults, row.index))
+                    : read(row.text(defaults, row.index));
       break;
     case KeyType::SizeUnitText: {
       std::string unit = UpperAscii(read(SizeUnitToIni(row.unit(defaults, row.index))));
