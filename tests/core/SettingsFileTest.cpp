@@ -410,6 +410,15 @@ TEST_F(SettingsFile, ListsOfFoldersAndMasksComeBackWhole) {
   EXPECT_EQ(loaded.cleanGroups[0].NegativeMasks, settings.cleanGroups[0].NegativeMasks);
   EXPECT_EQ(loaded.keepList, settings.keepList);
   EXPECT_EQ(loaded.cleanGroups[0].Name, std::string(2047, 'n')) << "other strings are cut";
+
+  // A line longer than the readers take would make the whole file unreadable at the next load
+  // (every default, the keep list gone): such a save fails and leaves the file as it was.
+  const std::string before = readBytes(iniPath());
+  settings.keepList += ";/" + std::string(platform::kMaxLineBytes, 'k');
+  EXPECT_FALSE(core::WriteINIs(context));
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(readBytes(iniPath()), before);
 }
 
 TEST_F(SettingsFile, SaveKeepsUnknownContent) {
