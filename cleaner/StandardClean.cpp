@@ -60,13 +60,22 @@ bool namesDirectory(const std::string& entry) {
 // and - for the bins at a drive's root, whose names anyone who may write to that root can
 // take - reached from the root without passing a link (`expectedReal`, empty for none).
 // Otherwise a planted ".Trash-<uid>" link would make a folder of the user's own look like
-// junk. Returns the bin's identity, which the walk checks again when it opens the bin.
+// junk. A bin in the shared ".Trash" folder (`inSharedFolder`) also needs that folder to be
+// a real folder of root's or the user's with the sticky bit, as a move to the trash does: in
+// any other, someone else may rename a folder of the user's in as the bin. Returns the bin's
+// identity, which the walk checks again when it opens the bin.
 std::optional<FileIdentity> ownRecycleBin(const std::string& native,
-                                          const std::string& expectedReal, uid_t me) {
+                                          const std::string& expectedReal, uid_t me,
+                                          bool inSharedFolder) {
   struct stat st;
   if (lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me)
     return std::nullopt;
   if (!expectedReal.empty() && resolvedPath(native) != expectedReal) return std::nullopt;
+  struct stat shared;
+  if (inSharedFolder &&
+      (lstat(parentOf(native).c_str(), &shared) != 0 || !S_ISDIR(shared.st_mode) ||
+       (shared.st_mode & S_ISVTX) == 0 || (shared.st_uid != 0 && shared.st_uid != me)))
+    return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
@@ -196,12 +205,13 @@ void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
 // missing or fails them is left out: it would find nothing or find what is not junk.
 void addRecycleBins(CleanRun& run) {
   const std::string home = homeDirectoryOf(run.request);
-  auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal) {
+  auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal,
+                       bool inSharedFolder) {
     const auto native = run.map.toNative(drivePath);
     if (!native || run.hung->holds(*native)) return;
     const auto bin = std::make_shared<std::optional<FileIdentity>>();
-    if (!askAway(run, *native, [native = *native, expectedReal, me = run.me, bin] {
-          *bin = ownRecycleBin(native, expectedReal, me);
+    if (!askAway(run, *native, [native = *native, expectedReal, me = run.me, inSharedFolder, bin] {
+          *bin = ownRecycleBin(native, expectedReal, me, inSharedFolder);
         }))
       return;
     if (auto identity = *bin) {
@@ -218,12 +228,14 @@ void addRecycleBins(CleanRun& run) {
     if (!realRoot.empty()) {
       for (std::string bin : platform::DriveRecycleBins(run.me)) {
         const std::string real = JoinNative(realRoot, bin);
+        const bool inSharedFolder = bin.find('/') != std::string::npos;  // ".Trash/<uid>"
         std::replace(bin.begin(), bin.end(), '/', '\\');
-        addBin(root + bin + "\\", real);
+        addBin(root + bin + "\\", real, inSharedFolder);
       }
     }
     if (!home.empty() && run.map.driveOf(home) == letter)
-      if (auto trash = run.map.toDrivePath(platform::HomeRecycleBin(home))) addBin(*trash, {});
+      if (auto trash = run.map.toDrivePath(platform::HomeRecycleBin(home)))
+        addBin(*trash, {}, false);
   }
 }
 

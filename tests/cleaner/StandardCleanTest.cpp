@@ -236,6 +236,7 @@ TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {
   const std::string uid = std::to_string(geteuid());
   file(c, ".Trash-" + uid + "/files/old.doc");
   file(c, ".Trash/" + uid + "/files/x");
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 01777), 0);  // the shared folder, as desktops make it
   request.homeDirectory = folder(c, "home/u");
   file(c, "home/u/.local/share/Trash/files/h.txt");
   settings.cleanUpRecycled = true;
@@ -287,6 +288,23 @@ TEST_F(StandardCleanTest, RecycleBinPlantedAsALinkIsNotEmptied) {
   auto result = run();
   EXPECT_EQ(result.outcome, DiskCleanOutcome::NothingFound) << shown(result).size();
   EXPECT_TRUE(result.SubDirsToRemove.empty());
+}
+
+// The shared ".Trash" counts only as a real folder with the sticky bit (of root's or the
+// user's own), as for a move to the trash: in one that anyone may rename entries in, a
+// "<uid>" folder can be any folder of the user's that someone put there.
+TEST_F(StandardCleanTest, SharedRecycleBinFolderWithoutTheStickyBitIsNotEmptied) {
+  const std::string uid = std::to_string(geteuid());
+  file(c, ".Trash/" + uid + "/work/report.odt");
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 0777), 0);
+  settings.cleanUpRecycled = true;
+  settings.cleanUpWinTempDir = false;
+  EXPECT_EQ(run().outcome, DiskCleanOutcome::NothingFound);
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 01777), 0);
+  EXPECT_EQ(shown(run()), Rows{"c:\\.trash\\" + uid + "\\work\\report.odt"});
+  if (geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+  ASSERT_EQ(chown((c + "/.Trash").c_str(), 4321, 4321), 0);
+  EXPECT_EQ(run().outcome, DiskCleanOutcome::NothingFound) << "its owner may rename in it";
 }
 
 TEST_F(StandardCleanTest, HostileMasksAndNamesDoNoHarm) {
