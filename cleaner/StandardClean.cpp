@@ -345,12 +345,12 @@ void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
   }
 }
 
-// The temporary folder as a native path (TempFolderNative); empty when TempDir is some other
-// text, which names no folder.
+// The temporary folder as a native path (as TempFolderNative says, through this search's
+// map); empty when TempDir is some other text, which names no folder.
 std::string temporaryFolder(const CleanRun& run) {
   const std::string& tempDir = run.request.tempDir;
-  if (!namesDirectory(tempDir) && tempDir != kTempDirNotDefined) return {};
-  return TempFolderNative(run.platform, tempDir);
+  if (tempDir == kTempDirNotDefined) return TempFolderNative(run.platform, tempDir);
+  return namesDirectory(tempDir) ? run.map.toNative(tempDir).value_or("") : std::string();
 }
 
 // Every file the user owns below the directories to empty, but those held open by a running
