@@ -326,9 +326,10 @@ WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
 }
 
 // The subfolders below the folders to empty that go once they are empty: neither a folder to
-// empty itself, nor a service's private folder directly below the temporary folder, nor one
-// in the DirList ranges [first, end) of `refused` (protected folders the user kept).
-void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
+// empty itself, nor a service's private folder directly below one of the temporary folders
+// `tempReals` (real paths), nor one in the DirList ranges [first, end) of `refused`
+// (protected folders the user kept).
+void addSubDirsToRemove(const CleanRun& run, const std::vector<std::string>& tempReals,
                         const std::vector<std::pair<std::size_t, std::size_t>>& refused,
                         std::vector<SubDirToRemove>& subDirsToRemove) {
   for (std::size_t i = 0; i < run.tempDirsTree->size(); ++i) {
@@ -338,8 +339,9 @@ void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
     const DirListEntry d = (*run.tempDirsTree)[i];
     const bool isRoot =
         std::find(run.tempDirList.begin(), run.tempDirList.end(), d.path) != run.tempDirList.end();
-    const bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
-                             IsProtectedTempChild(nameOf(d.realPath));
+    const bool isProtected =
+        std::find(tempReals.begin(), tempReals.end(), parentOf(d.realPath)) != tempReals.end() &&
+        IsProtectedTempChild(nameOf(d.realPath));
     if (!isRoot && !isProtected)
       subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
   }
@@ -376,6 +378,11 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     return native && run.hung->holds(*native);
   };
   const std::string tempReal = resolvedAway(run, temporaryFolder(run));
+  // The temporary folder and the machine's shared ones, whose private folders stay shut.
+  std::vector<std::string> tempReals;
+  if (!tempReal.empty()) tempReals.push_back(tempReal);
+  for (const std::string& shared : run.request.sharedTempFolders)
+    if (std::string real = resolvedAway(run, shared); !real.empty()) tempReals.push_back(real);
   for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
     if (onHungMount(entry)) {
@@ -386,13 +393,16 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     for (const auto& [bin, identity] : run.binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;
     // The temporary directory, also when "Other Dirs" names it.
-    const bool isTemp =
-        !tempReal.empty() && resolvedAway(run, run.map.toNative(entry).value_or("")) == tempReal;
+    const std::string entryReal =
+        tempReals.empty() ? std::string() : resolvedAway(run, run.map.toNative(entry).value_or(""));
+    const bool isTemp = !tempReal.empty() && entryReal == tempReal;
+    const bool sharedTemp = !entryReal.empty() && std::find(tempReals.begin(), tempReals.end(),
+                                                            entryReal) != tempReals.end();
     if (onHungMount(entry)) {  // it did not answer just now
       ++run.progress.counts.foldersUnreadable;
       continue;
     }
-    if (isTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
+    if (sharedTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
     const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
     run.collect(entry, *run.tempDirsTree, entryWalk);
     leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
@@ -409,7 +419,7 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
       refused.emplace_back(firstDir, run.tempDirsTree->size());
     }
   }
-  addSubDirsToRemove(run, tempReal, refused, subDirsToRemove);
+  addSubDirsToRemove(run, tempReals, refused, subDirsToRemove);
 }
 
 // Merges the listings of each file (by its real path: names differing only in case are

@@ -180,6 +180,25 @@ TEST_F(StandardCleanTest, TempFolderNamedInOtherDirsKeepsItsPrivateFoldersWhenTe
           .empty());
 }
 
+// The machine's other shared temporary folder (/var/tmp) holds the services' private folders
+// too: named in "Other Dirs", it keeps them shut as the temporary folder does.
+TEST_F(StandardCleanTest, SharedTemporaryFolderNamedInOtherDirsKeepsItsPrivateFolders) {
+  const std::string varTmp = folder(c, "var/tmp");
+  request.sharedTempFolders = {varTmp};
+  settings.otherDirs = "C:\\var\\tmp\\";
+  settings.groupChecked.fill(false);
+  settings.groupChecked[0] = true;
+  file(varTmp, "systemd-private-abc-chronyd.service-x/tmp/state");
+  folder(varTmp, "systemd-private-def-foo.service-y/tmp");
+  file(varTmp, ".hidden-service/cache");
+  file(varTmp, "junk.txt");
+  file(varTmp, "sub/.kept-deeper/old.txt");  // only directly below it are they shut
+  auto result = run();
+  EXPECT_EQ(shown(result),
+            (Rows{"c:\\var\\tmp\\junk.txt", "c:\\var\\tmp\\sub\\.kept-deeper\\old.txt"}));
+  EXPECT_TRUE(exists(varTmp + "/systemd-private-def-foo.service-y/tmp"));
+}
+
 TEST_F(StandardCleanTest, UndefinedTempDirFindsNothing) {
   fp.environment.currentDir = fp.environment.tempDir;
   file(t, "x.tmp");
