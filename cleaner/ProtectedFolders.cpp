@@ -10,6 +10,7 @@
 
 #include "cleaner/DrivePathMap.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/TempDir.h"
 #include "cleaner/TrustedPath.h"
 #include "cleaner/UniqueFd.h"
 #include "cleaner/WatchedThread.h"
@@ -167,9 +168,9 @@ std::vector<std::string> ProtectedFoldersToEmpty(platform::Platform& platform,
   reading.hung = &hung;
   const ProtectedFolders guarded(platform, homeFolder, reading);
   DrivePathMap map(platform.drives);
-  const auto tempNative = map.toNative(tempDir);
+  const std::string tempNative = TempFolderNative(platform, tempDir);
   const auto tempIdentity =
-      tempNative ? FolderToEmptyIdentity(*tempNative, ::geteuid(), reading) : std::nullopt;
+      tempNative.empty() ? std::nullopt : FolderToEmptyIdentity(tempNative, ::geteuid(), reading);
   for (const auto& [entry, isTemp] : toEmpty) {
     const auto native = map.toNative(entry);
     if (!native) continue;

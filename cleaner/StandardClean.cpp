@@ -60,13 +60,22 @@ bool namesDirectory(const std::string& entry) {
 // and - for the bins at a drive's root, whose names anyone who may write to that root can
 // take - reached from the root without passing a link (`expectedReal`, empty for none).
 // Otherwise a planted ".Trash-<uid>" link would make a folder of the user's own look like
-// junk. Returns the bin's identity, which the walk checks again when it opens the bin.
+// junk. A bin in the shared ".Trash" folder (`inSharedFolder`) also needs that folder to be
+// a real folder of root's or the user's with the sticky bit, as a move to the trash does: in
+// any other, someone else may rename a folder of the user's in as the bin. Returns the bin's
+// identity, which the walk checks again when it opens the bin.
 std::optional<FileIdentity> ownRecycleBin(const std::string& native,
-                                          const std::string& expectedReal, uid_t me) {
+                                          const std::string& expectedReal, uid_t me,
+                                          bool inSharedFolder) {
   struct stat st;
   if (lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me)
     return std::nullopt;
   if (!expectedReal.empty() && resolvedPath(native) != expectedReal) return std::nullopt;
+  struct stat shared;
+  if (inSharedFolder &&
+      (lstat(parentOf(native).c_str(), &shared) != 0 || !S_ISDIR(shared.st_mode) ||
+       (shared.st_mode & S_ISVTX) == 0 || (shared.st_uid != 0 && shared.st_uid != me)))
+    return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
@@ -196,12 +205,13 @@ void walkSearchedDirectories(CleanRun& run, const MaskSet& masks) {
 // missing or fails them is left out: it would find nothing or find what is not junk.
 void addRecycleBins(CleanRun& run) {
   const std::string home = homeDirectoryOf(run.request);
-  auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal) {
+  auto addBin = [&run](const std::string& drivePath, const std::string& expectedReal,
+                       bool inSharedFolder) {
     const auto native = run.map.toNative(drivePath);
     if (!native || run.hung->holds(*native)) return;
     const auto bin = std::make_shared<std::optional<FileIdentity>>();
-    if (!askAway(run, *native, [native = *native, expectedReal, me = run.me, bin] {
-          *bin = ownRecycleBin(native, expectedReal, me);
+    if (!askAway(run, *native, [native = *native, expectedReal, me = run.me, inSharedFolder, bin] {
+          *bin = ownRecycleBin(native, expectedReal, me, inSharedFolder);
         }))
       return;
     if (auto identity = *bin) {
@@ -218,12 +228,14 @@ void addRecycleBins(CleanRun& run) {
     if (!realRoot.empty()) {
       for (std::string bin : platform::DriveRecycleBins(run.me)) {
         const std::string real = JoinNative(realRoot, bin);
+        const bool inSharedFolder = bin.find('/') != std::string::npos;  // ".Trash/<uid>"
         std::replace(bin.begin(), bin.end(), '/', '\\');
-        addBin(root + bin + "\\", real);
+        addBin(root + bin + "\\", real, inSharedFolder);
       }
     }
     if (!home.empty() && run.map.driveOf(home) == letter)
-      if (auto trash = run.map.toDrivePath(platform::HomeRecycleBin(home))) addBin(*trash, {});
+      if (auto trash = run.map.toDrivePath(platform::HomeRecycleBin(home)))
+        addBin(*trash, {}, false);
   }
 }
 
@@ -314,9 +326,10 @@ WalkOptions ownWalkOptions(CleanRun& run, const MaskSet& everyFile) {
 }
 
 // The subfolders below the folders to empty that go once they are empty: neither a folder to
-// empty itself, nor a service's private folder directly below the temporary folder, nor one
-// in the DirList ranges [first, end) of `refused` (protected folders the user kept).
-void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
+// empty itself, nor a service's private folder directly below one of the temporary folders
+// `tempReals` (real paths), nor one in the DirList ranges [first, end) of `refused`
+// (protected folders the user kept).
+void addSubDirsToRemove(const CleanRun& run, const std::vector<std::string>& tempReals,
                         const std::vector<std::pair<std::size_t, std::size_t>>& refused,
                         std::vector<SubDirToRemove>& subDirsToRemove) {
   for (std::size_t i = 0; i < run.tempDirsTree->size(); ++i) {
@@ -326,11 +339,20 @@ void addSubDirsToRemove(const CleanRun& run, const std::string& tempReal,
     const DirListEntry d = (*run.tempDirsTree)[i];
     const bool isRoot =
         std::find(run.tempDirList.begin(), run.tempDirList.end(), d.path) != run.tempDirList.end();
-    const bool isProtected = !tempReal.empty() && parentOf(d.realPath) == tempReal &&
-                             IsProtectedTempChild(nameOf(d.realPath));
+    const bool isProtected =
+        std::find(tempReals.begin(), tempReals.end(), parentOf(d.realPath)) != tempReals.end() &&
+        IsProtectedTempChild(nameOf(d.realPath));
     if (!isRoot && !isProtected)
       subDirsToRemove.push_back({d.realPath, d.identity.device, d.identity.inode});
   }
+}
+
+// The temporary folder as a native path (as TempFolderNative says, through this search's
+// map); empty when TempDir is some other text, which names no folder.
+std::string temporaryFolder(const CleanRun& run) {
+  const std::string& tempDir = run.request.tempDir;
+  if (tempDir == kTempDirNotDefined) return TempFolderNative(run.platform, tempDir);
+  return namesDirectory(tempDir) ? run.map.toNative(tempDir).value_or("") : std::string();
 }
 
 // Every file the user owns below the directories to empty, but those held open by a running
@@ -350,15 +372,17 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
   reading.hung = run.hung.get();
   reading.beforeOpen = run.request.beforeProtectedFolderRead;
   std::vector<std::pair<std::size_t, std::size_t>> refused;
-  const std::string& tempDir = run.request.tempDir;
   // Folders on a mount found hung are not asked again, not even to resolve their paths.
   const auto onHungMount = [&run](const std::string& drivePath) {
     const auto native = run.map.toNative(drivePath);
     return native && run.hung->holds(*native);
   };
-  const std::string tempReal = namesDirectory(tempDir) && !onHungMount(tempDir)
-                                   ? resolvedAway(run, run.map.toNative(tempDir).value_or(""))
-                                   : std::string();
+  const std::string tempReal = resolvedAway(run, temporaryFolder(run));
+  // The temporary folder and the machine's shared ones, whose private folders stay shut.
+  std::vector<std::string> tempReals;
+  if (!tempReal.empty()) tempReals.push_back(tempReal);
+  for (const std::string& shared : run.request.sharedTempFolders)
+    if (std::string real = resolvedAway(run, shared); !real.empty()) tempReals.push_back(real);
   for (const auto& entry : run.tempDirList) {
     if (!namesDirectory(entry)) continue;
     if (onHungMount(entry)) {
@@ -369,13 +393,16 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
     for (const auto& [bin, identity] : run.binIdentities)
       if (bin == entry) entryWalk.rootIdentity = &identity;
     // The temporary directory, also when "Other Dirs" names it.
-    const bool isTemp =
-        !tempReal.empty() && resolvedAway(run, run.map.toNative(entry).value_or("")) == tempReal;
+    const std::string entryReal =
+        tempReals.empty() ? std::string() : resolvedAway(run, run.map.toNative(entry).value_or(""));
+    const bool isTemp = !tempReal.empty() && entryReal == tempReal;
+    const bool sharedTemp = !entryReal.empty() && std::find(tempReals.begin(), tempReals.end(),
+                                                            entryReal) != tempReals.end();
     if (onHungMount(entry)) {  // it did not answer just now
       ++run.progress.counts.foldersUnreadable;
       continue;
     }
-    if (isTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
+    if (sharedTemp) entryWalk.skipBelowRoot = IsProtectedTempChild;
     const std::size_t firstDir = run.tempDirsTree->size(), firstFile = run.emptied.size();
     run.collect(entry, *run.tempDirsTree, entryWalk);
     leaveOutGuarded(run, run.emptied, firstFile, run.settings.skipFilesInUse ? &inUse : nullptr);
@@ -392,7 +419,7 @@ void walkDirectoriesToEmpty(CleanRun& run, std::vector<SubDirToRemove>& subDirsT
       refused.emplace_back(firstDir, run.tempDirsTree->size());
     }
   }
-  addSubDirsToRemove(run, tempReal, refused, subDirsToRemove);
+  addSubDirsToRemove(run, tempReals, refused, subDirsToRemove);
 }
 
 // Merges the listings of each file (by its real path: names differing only in case are

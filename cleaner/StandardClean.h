@@ -64,6 +64,11 @@ struct DiskCleanRequest {
   bool removeEmptyFolders = true;
   // The moment "Minimum Age Hours" counts back from; 0: the clock when the search starts.
   std::time_t now = 0;
+  // The machine's shared temporary folders (native). Named in "Other Dirs", each keeps the
+  // folders directly below it whose names start with "." or "systemd-private-" shut, as the
+  // temporary folder (TempDir) does: services and other users keep their private folders
+  // there. Tests replace them.
+  std::vector<std::string> sharedTempFolders{"/tmp", "/var/tmp"};
   // For tests: called on the thread that reads the protected folders (ProtectedFolders.h)
   // before each is opened, inside its deadline.
   std::function<void(const std::string& nativePath)> beforeProtectedFolderRead;

@@ -53,7 +53,9 @@ void loadRow(const SettingKey& row, const platform::ProfileFile& file, SettingsC
       break;
     }
     case KeyType::String:
-      row.text(s, row.index) = read(row.text(defaults, row.index));
+      row.text(s, row.index) =
+          row.whole ? file.getWholeString(row.section, row.key, row.text(defaults, row.index))
+                    : read(row.text(defaults, row.index));
       break;
     case KeyType::SizeUnitText: {
       std::string unit = UpperAscii(read(SizeUnitToIni(row.unit(defaults, row.index))));
@@ -223,21 +225,30 @@ bool WriteINIs(SettingsContext& context) {
   }
   PendingValues pending;
   for (const SettingKey& row : SettingsKeys()) saveRow(row, pending, context);
+  // A line longer than the readers take would make the whole file unreadable at the next load,
+  // which then gives every default (the keep list among them): such a file is not written.
+  const bool tooLong =
+      std::any_of(pending.values.begin(), pending.values.end(), [](const PendingValues::Value& v) {
+        return v.key.size() + 1 + v.value.size() > platform::kMaxLineBytes;
+      });
   platform::Environment& environment = context.platform.environment;
   const std::optional<bool> saved =
-      platform::RunInChildWithDeadline(context.saveDeadline, [&environment, &pending] {
-        platform::createPrivateFolder(environment.systemDirectory());
-        platform::ProfileFile file(platform::profileFilePath(environment, kSettingsFileName));
-        // A file the load could not use is not thrown away: the first save keeps it beside.
-        // (A file of another user, or behind another user's link, is refused by the save.)
-        const bool keepOld = file.overLimit() || file.status() == platform::ProfileFile::Refused;
-        if (keepOld) file.clear();
-        for (const PendingValues::Value& v : pending.values)
-          file.setString(v.section, v.key, v.value);
-        // The whole file is replaced in one step, so a failure leaves it as it was and no
-        // key after the failing one is written.
-        return file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string());
-      });
+      tooLong
+          ? std::optional<bool>(false)
+          : platform::RunInChildWithDeadline(context.saveDeadline, [&environment, &pending] {
+              platform::createPrivateFolder(environment.systemDirectory());
+              platform::ProfileFile file(platform::profileFilePath(environment, kSettingsFileName));
+              // A file the load could not use is not thrown away: the first save keeps it beside.
+              // (A file of another user, or behind another user's link, is refused by the save.)
+              const bool keepOld =
+                  file.overLimit() || file.status() == platform::ProfileFile::Refused;
+              if (keepOld) file.clear();
+              for (const PendingValues::Value& v : pending.values)
+                file.setString(v.section, v.key, v.value);
+              // The whole file is replaced in one step, so a failure leaves it as it was and no
+              // key after the failing one is written.
+              return file.save(keepOld ? std::string(kSettingsFileName) + ".bad" : std::string());
+            });
   if (!saved.value_or(false)) {
     context.platform.boxes.messageBox("", std::string("Unable to write to ") + kSettingsFileName,
                                       "Tarnwick95", platform::MB_OK | platform::MB_ICONSTOP);

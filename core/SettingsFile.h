@@ -74,8 +74,9 @@ std::string DefaultMoveDir(platform::Platform& platform);
 // leaving other sections, unknown keys and comments untouched. A file the load could not use
 // (over the limits, or refused though the save may replace it) is kept beside as
 // "Quarl95v42.ini.bad" and the new file holds the program's keys only. When the file cannot be
-// written, shows "Unable to write to Quarl95v42.ini" (caption "Tarnwick95", MB_OK |
-// MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
+// written, or a key's line would be longer than the readers take (platform::kMaxLineBytes, so
+// the next load would find the file unreadable), shows "Unable to write to Quarl95v42.ini" (caption
+// "Tarnwick95", MB_OK | MB_ICONSTOP, no owner), writes nothing and returns false. On success calls
 // WriteToRegistry with "Run Quarl On StartUp" and returns true.
 // The file is read and written by a child process (platform/Deadline.h), so a settings
 // folder on a mount that no longer answers never holds the program up: a save that has not

@@ -30,6 +30,14 @@ SettingKey text(const std::string& section, const std::string& key, TextAccess a
   return row;
 }
 
+// A list of folders or masks (see SettingKey::whole).
+SettingKey list(const std::string& section, const std::string& key, TextAccess access,
+                int index = 0) {
+  SettingKey row = text(section, key, access, index);
+  row.whole = true;
+  return row;
+}
+
 std::vector<SettingKey> buildTable() {
   std::vector<SettingKey> rows;
   const bool first = true;
@@ -190,13 +198,13 @@ std::vector<SettingKey> buildTable() {
           return s.cleanGroups[static_cast<std::size_t>(g)].Name;
         },
         n));
-    rows.push_back(text(
+    rows.push_back(list(
         section, "Include Masks",
         [](Settings& s, int g) -> std::string& {
           return s.cleanGroups[static_cast<std::size_t>(g)].IncludeMasks;
         },
         n));
-    rows.push_back(text(
+    rows.push_back(list(
         section, "Negative Masks",
         [](Settings& s, int g) -> std::string& {
           return s.cleanGroups[static_cast<std::size_t>(g)].NegativeMasks;
@@ -212,7 +220,7 @@ std::vector<SettingKey> buildTable() {
   rows.push_back(
       boolean(temp, "CleanUp Others", [](Settings& s, int) -> bool& { return s.cleanUpOthers; }));
   rows.push_back(
-      text(temp, "Other Dirs", [](Settings& s, int) -> std::string& { return s.otherDirs; }));
+      list(temp, "Other Dirs", [](Settings& s, int) -> std::string& { return s.otherDirs; }));
 
   rows.push_back(integer(
       clean, "Don't Be Interested In Files Lower Than",
@@ -250,7 +258,7 @@ std::vector<SettingKey> buildTable() {
 
   const std::string safety = "ZodeRarodev (Safety)";
   rows.push_back(
-      text(safety, "Keep List", [](Settings& s, int) -> std::string& { return s.keepList; }));
+      list(safety, "Keep List", [](Settings& s, int) -> std::string& { return s.keepList; }));
   rows.push_back(boolean(safety, "Skip Files In Use",
                          [](Settings& s, int) -> bool& { return s.skipFilesInUse; }));
   rows.push_back(integer(

@@ -36,6 +36,9 @@ struct SettingKey {
   DoubleClickAction& (*action)(Settings&, int) = nullptr;
   int minimum = INT_MIN;  // the range of the spin field that holds an integer
   int maximum = INT_MAX;
+  // A String that is a list of folders or masks: read whole, not cut at 2047 characters as
+  // other strings are, since a cut entry would name another folder or mask.
+  bool whole = false;
 };
 
 // All rows in load order: Screen, Panel, Config up to "Run Quarl On StartUp", DetailInfo,

@@ -147,10 +147,13 @@ std::optional<std::string> RunInChild(const ChildWait& wait,
     forget(child, true);
     return std::nullopt;
   }
-  // It has closed its end by ending: it is gone at once.
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  // It has closed its end by ending: it is gone at once. Only a child that ended normally
+  // wrote its whole answer; one killed meanwhile (or failing to write) left part of it.
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   forget(child, false);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   if (got.empty() || got[0] != kAnswerMark) return std::nullopt;
   return got.substr(1);
 }

@@ -163,6 +163,11 @@ std::size_t ProfileFile::findKey(std::size_t sectionLine, const std::string& low
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const {
+  return CutUtf8(getWholeString(section, key, defaultValue), kMaxValueLength);
+}
+
+std::string ProfileFile::getWholeString(const std::string& section, const std::string& key,
+                                        const std::string& defaultValue) const {
   // A default comes back without its trailing blanks, as the platform's reader gives it.
   auto fallback = [&defaultValue] {
     std::size_t end = defaultValue.size();
@@ -178,7 +183,7 @@ std::string ProfileFile::getString(const std::string& section, const std::string
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return CutUtf8(value, kMaxValueLength);
+  return value;
 }
 
 void ProfileFile::setString(const std::string& section, const std::string& key,

@@ -42,6 +42,10 @@ class ProfileFile {
   // either is missing.
   std::string getString(const std::string& section, const std::string& key,
                         const std::string& defaultValue) const;
+  // The same without the cut at 2047 characters: the whole value (a line is at most
+  // kMaxLineBytes long). For lists of folders or masks, where a cut entry would name another.
+  std::string getWholeString(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) const;
 
   // Sets the value in memory: replaces the key's line, or adds the key after the last key
   // line of its section, or adds the section at the end of the file.

@@ -11,7 +11,8 @@ namespace platform {
 
 // The bins of user `uid` at a drive's root, as native paths relative to the root
 // ("/"-separated, no leading "/"), in the order they are emptied: ".Trash-<uid>", then
-// ".Trash/<uid>" (the shared ".Trash" folder holds one folder per user).
+// ".Trash/<uid>" (the shared ".Trash" folder holds one folder per user; it counts only as a
+// sticky real folder).
 std::vector<std::string> DriveRecycleBins(unsigned uid);
 
 // The names a move to the trash uses at a mount's top folder: the shared folder of all users

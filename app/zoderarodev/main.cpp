@@ -119,7 +119,8 @@ std::string CheckFolder(platform::Drives& drives, const std::string& folder, std
 
 // A delete or move acts only on settings and a drive map that no other user could have
 // written: with a refused file the search still lists (on defaults), but "Other Dirs" or a
-// map planted by someone else must not choose what is deleted.
+// map planted by someone else must not choose what is deleted. Nor does it act on the
+// defaults that stand for a settings file over the readers' limits, whose keep list is lost.
 std::string RefusedControlFile(platform::Environment& environment,
                                platform::native::LinuxDrives& drives) {
   if (!drives.mapRefusals().empty()) return drives.mapRefusals().front();
@@ -129,7 +130,12 @@ std::string RefusedControlFile(platform::Environment& environment,
   if (!settings)
     return "Soubor " + environment.systemDirectory() + "/" + core::kSettingsFileName +
            " neodpověděl včas (jeho disk neodpovídá).";
-  return settings->status() == platform::ProfileFile::Refused ? settings->refusal() : std::string();
+  if (settings->status() == platform::ProfileFile::Refused) return settings->refusal();
+  // Read only in part, it counts as broken: every default, and its keep list none.
+  if (settings->overLimit())
+    return "Soubor " + settings->path() +
+           " je delší, než program čte (řádek nad 64 KiB nebo soubor nad 16 MiB).";
+  return {};
 }
 
 // The whole run; its exit status.

@@ -117,7 +117,8 @@ unsigned kindOfMount(const MountEntry& entry, const RemovableTest& isRemovable) 
   return DRIVE_FIXED;
 }
 
-DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable) {
+DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable,
+                       long long user) {
   DriveMap map;
   std::set<std::string> claimed;
 
@@ -140,6 +141,7 @@ DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest
   std::vector<const MountEntry*> visible;
   for (const MountEntry& entry : table) {
     if (entry.target == "/" || !isUserVisibleMount(entry)) continue;
+    if (user >= 0 && entry.fuseUser >= 0 && entry.fuseUser != user && entry.fuseUser != 0) continue;
     if (topOfPoint[entry.target] != &entry) continue;
     if (!claimed.insert(sourceKey(entry)).second) continue;
     visible.push_back(&entry);

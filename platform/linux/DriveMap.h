@@ -6,8 +6,8 @@
 // a file manager takes the next letter, in byte order of its mount point, up to Z:. Left
 // out are pseudo file systems (proc, sysfs, tmpfs, cgroup, overlay, squashfs images, ...),
 // bind mounts of a part of a file system, a mount hidden by a later mount on the same mount
-// point, and a second mount of a source that already has a letter (the first mount in table
-// order keeps it).
+// point, a second mount of a source that already has a letter (the first mount in table
+// order keeps it), and a FUSE mount of another user (see buildDriveMap).
 //
 // Hand map: the drive-map file that counts (LinuxDrives.h says which), when it holds at least
 // one valid line, replaces the automatic map entirely, the way a compatibility layer's own drive
@@ -54,9 +54,13 @@ bool isUserVisibleMount(const MountEntry& entry);
 // The drive kind of a mounted file system.
 unsigned kindOfMount(const MountEntry& entry, const RemovableTest& isRemovable);
 
-// The automatic map of a mount table (rules at the top of this file). A table without a
-// root entry yields a map without C:.
-DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable);
+// The automatic map of a mount table (rules at the top of this file) as user `user` sees it:
+// a FUSE mount of another user than `user` and root is no drive (any user may mount one on a
+// folder of their own, with any source name; it would move the letters of the real drives
+// after it, or take a disk's letter by naming its device). `user` -1: every FUSE mount
+// counts. A table without a root entry yields a map without C:.
+DriveMap buildDriveMap(const std::vector<MountEntry>& table, const RemovableTest& isRemovable,
+                       long long user = -1);
 
 // Gives each optical device of `devices` ("/dev/sr0") that no drive of the map stands for
 // a letter of its own, after the last letter in use, in the order given: an optical drive

@@ -20,6 +20,22 @@ bool ownRealFolder(const std::string& path, uid_t uid) {
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// `path` without final "/" and "/." (with them, lstat would follow a link at the last name);
+// empty when its last name is "..", which names the folder above a link just as well.
+std::string lastNameBare(std::string path) {
+  for (;;) {
+    if (path.size() > 1 && path.back() == '/')
+      path.pop_back();
+    else if (path.size() > 2 && path.compare(path.size() - 2, 2, "/.") == 0)
+      path.erase(path.size() - 2);
+    else
+      break;
+  }
+  const bool up =
+      path == ".." || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+  return up ? std::string() : path;
+}
+
 }  // namespace
 
 std::string instanceDisplay(const char* x11Display, const char* waylandDisplay,
@@ -39,7 +55,10 @@ std::string instanceDisplay(const char* x11Display, const char* waylandDisplay,
 }
 
 std::string instanceSocketFolder(const char* runtimeDir, uid_t uid, const std::string& tmpRoot) {
-  if (runtimeDir && runtimeDir[0] == '/' && ownRealFolder(runtimeDir, uid)) return runtimeDir;
+  if (runtimeDir && runtimeDir[0] == '/') {
+    const std::string runtime = lastNameBare(runtimeDir);
+    if (!runtime.empty() && ownRealFolder(runtime, uid)) return runtime;
+  }
   const std::string folder = tmpRoot + "/tarnwick95-" + std::to_string(uid);
   ::mkdir(folder.c_str(), 0700);  // an existing one is vetted below, never changed
   return ownRealFolder(folder, uid) ? folder : std::string();

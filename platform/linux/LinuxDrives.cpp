@@ -135,9 +135,10 @@ void LinuxDrives::refresh() {
     map_ = std::move(hand);
   } else {
     const std::string sysRoot = sources_.sysRoot;
-    map_ = buildDriveMap(table_, [sysRoot](const std::string& source) {
-      return isRemovableBlockDevice(sysRoot, source);
-    });
+    map_ = buildDriveMap(
+        table_,
+        [sysRoot](const std::string& source) { return isRemovableBlockDevice(sysRoot, source); },
+        static_cast<long long>(::geteuid()));
     addOpticalDrives(map_, listOpticalDevices(sysRoot));
   }
 }

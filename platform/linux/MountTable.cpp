@@ -6,6 +6,27 @@ namespace platform::native {
 
 namespace {
 std::string text(const char* value) { return value ? std::string(value) : std::string(); }
+
+bool isFuse(const std::string& fsType) {
+  return fsType == "fuse" || fsType == "fuseblk" || fsType.rfind("fuse.", 0) == 0;
+}
+
+// The "user_id" of a FUSE mount's own options ("rw,user_id=1000,group_id=1000"); -1 when
+// missing or not a number.
+long long fuseUserOf(libmnt_fs* fs) {
+  char* value = nullptr;
+  size_t size = 0;
+  const char* options = mnt_fs_get_fs_options(fs);
+  if (!options || mnt_optstr_get_option(options, "user_id", &value, &size) != 0 || !value ||
+      size == 0 || size > 10)
+    return -1;
+  long long user = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (value[i] < '0' || value[i] > '9') return -1;
+    user = user * 10 + (value[i] - '0');
+  }
+  return user;
+}
 }  // namespace
 
 bool readMountTable(const std::string& path, std::vector<MountEntry>& entries) {
@@ -28,6 +49,7 @@ bool readMountTable(const std::string& path, std::vector<MountEntry>& entries) {
     if (entry.fsRoot.empty()) entry.fsRoot = "/";
     entry.device = mnt_fs_get_devno(fs);
     entry.id = mnt_fs_get_id(fs) > 0 ? mnt_fs_get_id(fs) : 0;
+    if (isFuse(entry.fsType)) entry.fuseUser = fuseUserOf(fs);
     if (!entry.target.empty()) entries.push_back(std::move(entry));
   }
   mnt_free_iter(iter);

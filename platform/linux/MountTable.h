@@ -28,6 +28,9 @@ struct MountEntry {
                        // mount or a subvolume); "/" for fstab-format tables
   dev_t device = 0;    // major:minor of mountinfo; 0 when the table does not say
   int id = 0;          // the mount id of mountinfo; 0 when the table does not say
+  // For a FUSE mount ("fuse", "fuse.*", "fuseblk"), the user who mounted it (its "user_id"
+  // option); -1 for other mounts and when the table does not say.
+  long long fuseUser = -1;
 };
 
 // Reads the table at `path` in the order of its lines. Lines libmount cannot parse are

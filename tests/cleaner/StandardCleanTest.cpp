@@ -6,6 +6,7 @@
 
 #include "StandardCleanFixture.h"
 #include "cleaner/MaskList.h"
+#include "cleaner/ProtectedFolders.h"
 
 using cleaner::DiskCleanOutcome;
 using Rows = std::vector<std::string>;
@@ -157,6 +158,47 @@ TEST_F(StandardCleanTest, SharedTempDirKeepsOtherUsersAndPrivateFolders) {
   EXPECT_FALSE(exists(t + "/kept"));
 }
 
+// Started from the temporary folder, the dialog's TempDir reads "{Not defined}"; the folder
+// is still the temporary one when "Other Dirs" names it, and its private folders stay shut.
+TEST_F(StandardCleanTest, TempFolderNamedInOtherDirsKeepsItsPrivateFoldersWhenTempDirIsUndefined) {
+  fp.environment.currentDir = t;
+  settings.otherDirs = "T:\\";
+  file(t, ".cache-of-a-service/state");
+  file(t, "systemd-private-abc/tmp/secret.txt");
+  folder(t, "systemd-private-def/tmp");
+  file(t, "junk.txt");
+  auto result = run();
+  ASSERT_EQ(request.tempDir, cleaner::kTempDirNotDefined);
+  EXPECT_EQ(shown(result), (Rows{"t:\\junk.txt"}));
+  EXPECT_TRUE(exists(t + "/systemd-private-def/tmp"));
+  EXPECT_TRUE(result.SubDirsToRemove.empty());
+  // The command-line tool's check agrees: as the temporary folder, the root of T: is not
+  // one of the protected folders it refuses.
+  platform::Platform services = fp.services();
+  EXPECT_TRUE(
+      cleaner::ProtectedFoldersToEmpty(services, settings, request.tempDir, fp.makeFolder("home/u"))
+          .empty());
+}
+
+// The machine's other shared temporary folder (/var/tmp) holds the services' private folders
+// too: named in "Other Dirs", it keeps them shut as the temporary folder does.
+TEST_F(StandardCleanTest, SharedTemporaryFolderNamedInOtherDirsKeepsItsPrivateFolders) {
+  const std::string varTmp = folder(c, "var/tmp");
+  request.sharedTempFolders = {varTmp};
+  settings.otherDirs = "C:\\var\\tmp\\";
+  settings.groupChecked.fill(false);
+  settings.groupChecked[0] = true;
+  file(varTmp, "systemd-private-abc-chronyd.service-x/tmp/state");
+  folder(varTmp, "systemd-private-def-foo.service-y/tmp");
+  file(varTmp, ".hidden-service/cache");
+  file(varTmp, "junk.txt");
+  file(varTmp, "sub/.kept-deeper/old.txt");  // only directly below it are they shut
+  auto result = run();
+  EXPECT_EQ(shown(result),
+            (Rows{"c:\\var\\tmp\\junk.txt", "c:\\var\\tmp\\sub\\.kept-deeper\\old.txt"}));
+  EXPECT_TRUE(exists(varTmp + "/systemd-private-def-foo.service-y/tmp"));
+}
+
 TEST_F(StandardCleanTest, UndefinedTempDirFindsNothing) {
   fp.environment.currentDir = fp.environment.tempDir;
   file(t, "x.tmp");
@@ -213,6 +255,7 @@ TEST_F(StandardCleanTest, RecycleBinsOfTheSelectedDrives) {
   const std::string uid = std::to_string(geteuid());
   file(c, ".Trash-" + uid + "/files/old.doc");
   file(c, ".Trash/" + uid + "/files/x");
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 01777), 0);  // the shared folder, as desktops make it
   request.homeDirectory = folder(c, "home/u");
   file(c, "home/u/.local/share/Trash/files/h.txt");
   settings.cleanUpRecycled = true;
@@ -264,6 +307,23 @@ TEST_F(StandardCleanTest, RecycleBinPlantedAsALinkIsNotEmptied) {
   auto result = run();
   EXPECT_EQ(result.outcome, DiskCleanOutcome::NothingFound) << shown(result).size();
   EXPECT_TRUE(result.SubDirsToRemove.empty());
+}
+
+// The shared ".Trash" counts only as a real folder with the sticky bit (of root's or the
+// user's own), as for a move to the trash: in one that anyone may rename entries in, a
+// "<uid>" folder can be any folder of the user's that someone put there.
+TEST_F(StandardCleanTest, SharedRecycleBinFolderWithoutTheStickyBitIsNotEmptied) {
+  const std::string uid = std::to_string(geteuid());
+  file(c, ".Trash/" + uid + "/work/report.odt");
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 0777), 0);
+  settings.cleanUpRecycled = true;
+  settings.cleanUpWinTempDir = false;
+  EXPECT_EQ(run().outcome, DiskCleanOutcome::NothingFound);
+  ASSERT_EQ(chmod((c + "/.Trash").c_str(), 01777), 0);
+  EXPECT_EQ(shown(run()), Rows{"c:\\.trash\\" + uid + "\\work\\report.odt"});
+  if (geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+  ASSERT_EQ(chown((c + "/.Trash").c_str(), 4321, 4321), 0);
+  EXPECT_EQ(run().outcome, DiskCleanOutcome::NothingFound) << "its owner may rename in it";
 }
 
 TEST_F(StandardCleanTest, HostileMasksAndNamesDoNoHarm) {

@@ -141,6 +141,22 @@ TEST_F(CliTest, NeverDeletesBySettingsOrMapOthersCouldWrite) {
   EXPECT_NE(cli.err.find("Platí výchozí nastavení."), std::string::npos) << "listing says why";
 }
 
+// A settings file over the readers' limits is read as every default, keep list none: a delete
+// on it is refused as for a refused file; a listing goes on.
+TEST_F(CliTest, NeverDeletesBySettingsOverTheReadersLimits) {
+  drive.file("a/kept.bak", 1);
+  writeSettings("[ZodeRarodev (Safety)]\nKeep List=" + drive.path("a/kept.bak").string() + "\n; " +
+                std::string(70000, 'x') + "\n");
+  Outcome cli = run({"clean", "C:", "--delete"});
+  EXPECT_EQ(cli.status, 2) << cli.err;
+  EXPECT_NE(cli.err.find("refusing to delete or move: Soubor " +
+                         side.path("system/Quarl95v42.ini").string()),
+            std::string::npos)
+      << cli.err;
+  EXPECT_TRUE(fs::exists(drive.path("a/kept.bak")));
+  EXPECT_EQ(run({"clean", "C:"}).status, 0);
+}
+
 TEST_F(CliTest, DryRunTouchesNothingAndMoveCreatesTheTarget) {
   drive.file("a/one.bak", 4);
   Outcome dry = run({"clean", "C:", "--delete", "--dry-run"});

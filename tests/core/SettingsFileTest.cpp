@@ -388,6 +388,39 @@ TEST_F(SettingsFile, OtherDirsGainsABackslashOnce) {
   EXPECT_NE(readBytes(iniPath()).find("\nOther Dirs=\n"), std::string::npos);
 }
 
+// A string is read up to 2047 characters, but a list of folders or masks comes back whole:
+// cut there, its last entry would name another folder or mask ("C:\\data\\" in place of
+// "C:\\data\\old-builds\\", "*" in place of "*.tmp") and the entries after it would be lost.
+TEST_F(SettingsFile, ListsOfFoldersAndMasksComeBackWhole) {
+  const std::string longName(2034, 'p');  // with "C:\\", "\\;" and "C:\\data\\": 2047
+  settings.otherDirs = "C:\\" + longName + "\\;C:\\data\\old-builds\\;C:\\more\\";
+  settings.cleanGroups[0].IncludeMasks = std::string(2045, 'x') + ";*.tmp;*.bak";
+  settings.cleanGroups[0].NegativeMasks = std::string(2045, 'y') + ";*.doc";
+  settings.keepList = "/" + std::string(2100, 'k') + ";/home/u/thesis";
+  settings.cleanGroups[0].Name = std::string(3000, 'n');
+  ASSERT_TRUE(core::WriteINIs(context));
+
+  Settings loaded;
+  core::DriveInventory otherInventory;
+  bool otherFirst = false;
+  core::SettingsContext again{services, loaded, otherInventory, otherFirst, "C:\\Program\\"};
+  core::ReadINIs(again);
+  EXPECT_EQ(loaded.otherDirs, settings.otherDirs);
+  EXPECT_EQ(loaded.cleanGroups[0].IncludeMasks, settings.cleanGroups[0].IncludeMasks);
+  EXPECT_EQ(loaded.cleanGroups[0].NegativeMasks, settings.cleanGroups[0].NegativeMasks);
+  EXPECT_EQ(loaded.keepList, settings.keepList);
+  EXPECT_EQ(loaded.cleanGroups[0].Name, std::string(2047, 'n')) << "other strings are cut";
+
+  // A line longer than the readers take would make the whole file unreadable at the next load
+  // (every default, the keep list gone): such a save fails and leaves the file as it was.
+  const std::string before = readBytes(iniPath());
+  settings.keepList += ";/" + std::string(platform::kMaxLineBytes, 'k');
+  EXPECT_FALSE(core::WriteINIs(context));
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Unable to write to Quarl95v42.ini");
+  EXPECT_EQ(readBytes(iniPath()), before);
+}
+
 TEST_F(SettingsFile, SaveKeepsUnknownContent) {
   writeIni("; mine\r\n[Config]\r\nMy Own Key=keep\r\nMenu Style=3\r\n[Extra]\r\na=b\r\n");
   ASSERT_TRUE(core::WriteINIs(context));

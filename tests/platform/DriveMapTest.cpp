@@ -105,6 +105,29 @@ TEST(DriveMap, AMountHiddenByALaterMountOnTheSamePointIsNoDrive) {
   EXPECT_EQ(map.at('E').source, "/dev/sdb1");
 }
 
+// Any user may mount a FUSE file system on a folder of their own, naming its source as they
+// like. Another user's mount is no drive of this user: it would take a letter before the real
+// drives (every later letter moving by one, so a saved "E:\\junk\\" named another disk's
+// folder) and, named after a disk's device, even take that disk's letter away.
+TEST(DriveMap, AnotherUsersFuseMountIsNoDrive) {
+  testsupport::TempTree tree;
+  const auto table =
+      tableFrom(tree,
+                "28 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                "50 28 0:99 / /dev/shm/x rw,nosuid,nodev - fuse.evil /dev/sdb1 "
+                "rw,user_id=4242,group_id=4242\n"
+                "51 28 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n"
+                "52 28 0:98 / /home/u/remote rw,nosuid,nodev - fuse.sshfs u@host:/ "
+                "rw,user_id=1000,group_id=1000\n"
+                "53 28 0:97 / /mnt/ntfs rw - fuseblk /dev/sdc1 rw,user_id=0,group_id=0\n");
+  const DriveMap map = buildDriveMap(table, {}, 1000);
+  ASSERT_EQ(map.size(), 4u);
+  EXPECT_EQ(map.at('D').directory, "/home/u/remote") << "the user's own mount stays a drive";
+  EXPECT_EQ(map.at('E').directory, "/mnt/ntfs") << "and so does root's";
+  EXPECT_EQ(map.at('F').directory, "/srv/data");
+  EXPECT_EQ(map.at('F').source, "/dev/sdb1");
+}
+
 TEST(DriveMap, ReadsFstabFormatToo) {
   testsupport::TempTree tree;
   const auto table = tableFrom(tree,

@@ -57,6 +57,13 @@ TEST(InstanceSocket, FolderIsTheUsersRuntimeFolderElseAPrivateOneInTmp) {
   EXPECT_EQ(instanceSocketFolder("run", me, tree.root().string()), own);
   ::chmod(runtime.c_str(), 0777);
   EXPECT_EQ(instanceSocketFolder(runtime.c_str(), me, tree.root().string()), own);
+
+  // A link is no real folder, also when a final "/" or "." would have it followed.
+  ::chmod(runtime.c_str(), 0700);
+  const std::string link = tree.symlink("link", runtime).string();
+  for (const std::string& spelling : {link, link + "/", link + "//", link + "/.", link + "/./"})
+    EXPECT_EQ(instanceSocketFolder(spelling.c_str(), me, tree.root().string()), own) << spelling;
+  EXPECT_EQ(instanceSocketFolder((runtime + "/").c_str(), me, tree.root().string()), runtime);
 }
 
 // A folder in tmp that someone else prepared is never used: no single instance this time.
