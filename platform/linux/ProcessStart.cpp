@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/DrivePaths.h"
+
 namespace platform::native {
 
 namespace {
@@ -74,8 +76,20 @@ std::string findProgram(const std::string& name, const std::vector<std::string>&
   for (std::string folder; std::getline(list, folder, ':');)
     folders.push_back(folder.empty() ? "." : folder);
   folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
-  for (const std::string& folder : folders) {
-    const std::string candidate = folder + "/" + name;
+  std::string here;  // the current folder, asked once it is needed
+  for (std::string folder : folders) {
+    // A relative folder counts from the current one now: the program may be started in
+    // another folder (the opened file's), where the same relative name is someone else's.
+    if (folder[0] != '/') {
+      if (here.empty()) {
+        char* cwd = getcwd(nullptr, 0);
+        here = cwd ? cwd : "";
+        free(cwd);
+        if (here.empty()) continue;
+      }
+      folder = folder == "." ? here : JoinNative(here, folder);
+    }
+    const std::string candidate = JoinNative(folder, name);
     if (isExecutableFile(candidate)) return candidate;
   }
   return {};

@@ -8,7 +8,9 @@
 namespace platform::native {
 
 // The full path of an executable regular file named `name` in a folder of $PATH (then of
-// `extraFolders`); `name` itself when it contains '/'. Empty when there is none.
+// `extraFolders`); `name` itself when it contains '/'. Empty when there is none. A relative
+// folder of $PATH (an empty entry is ".") counts from the current folder, and the path
+// returned is then absolute, so a program started in another folder is the one found here.
 std::string findProgram(const std::string& name, const std::vector<std::string>& extraFolders = {});
 
 // Starts argv[0] (a path) with the arguments argv[1..] in `workingDirectory` (the current

@@ -287,3 +287,29 @@ TEST_F(LinuxProgramsTest, CdPlayerGetsTheDriveDeviceAndTrack) {
   ScopedPath none(tree.folder("no-bin").string());
   EXPECT_EQ(programs.winExec("cdplayer.exe E: /play", SW_SHOWNORMAL), 2u);
 }
+
+// An opener found through a relative folder of PATH (an empty entry stands for ".") is the
+// one that was looked at: the program starts it in the opened file's folder, where someone
+// else may have put a program of the same relative name.
+TEST_F(LinuxProgramsTest, AnOpenerFoundThroughARelativePathFolderIsTheOneStarted) {
+  script("app/bin/xdg-open");
+  const fs::path planted = tree.file("files/bin/xdg-open");
+  std::ofstream(planted) << "#!/bin/sh\necho planted > \"$TW_MARKER\"\n";
+  fs::permissions(planted, fs::perms::owner_all);
+  const fs::path document = tree.file("files/doc.txt");
+  const fs::path marker = tree.path("open-marker");
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.path("app"));
+  for (const char* path : {"bin", "bin:/bin", "/nonexistent::bin"}) {
+    SCOPED_TRACE(path);
+    ScopedPath relative(path);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
+                                    SW_SHOWNORMAL),
+              32);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
+    fs::remove(marker);
+  }
+  fs::current_path(before);
+}
