@@ -313,3 +313,43 @@ TEST_F(LinuxProgramsTest, AnOpenerFoundThroughARelativePathFolderIsTheOneStarted
   }
   fs::current_path(before);
 }
+
+// "C:\my tools\scan C:" unquoted tries "C:\my" first, as WinExec does. Where someone else
+// could put a file of that shorter name (a shared folder such as /tmp), theirs must not be
+// taken for the beginning of the path: the longer names are tried instead.
+TEST_F(LinuxProgramsTest, AnUnquotedPathPassesOverAnotherUsersFileOnItsWay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  script("tools/my tools/scan");
+  const fs::path planted = script("tools/my");
+  ::chmod(planted.c_str(), 0755);
+  const fs::path marker = tree.path("tool-marker");
+  const std::string line = tree.path("tools/my tools/scan").string() + " C:";
+  struct Case {
+    const char* what;
+    uid_t fileOwner;
+    bool link;  // "my" is the other user's link to the root's program
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"another user's file", 47120, false, {tree.path("drive-c").string()}},
+      {"another user's link", 47120, true, {tree.path("drive-c").string()}},
+      {"the user's own file", 0, false, {"tools/scan", tree.path("drive-c").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.link) {
+      fs::rename(planted, tree.path("tools/mine"));
+      fs::create_symlink(tree.path("tools/mine"), planted);
+    }
+    ::lchown(planted.c_str(), c.fileOwner, c.fileOwner);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GE(programs.winExec(line, SW_SHOW), 32u);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), c.arguments);
+    fs::remove(marker);
+    if (c.link) {
+      fs::remove(planted);
+      fs::rename(tree.path("tools/mine"), planted);
+    }
+  }
+}
