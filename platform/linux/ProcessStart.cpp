@@ -13,6 +13,8 @@
 
 #include "platform/DrivePaths.h"
 
+extern char** environ;
+
 namespace platform::native {
 
 namespace {
@@ -60,6 +62,28 @@ void prepareChild(int stdinFd) {
   _exit(127);
 }
 
+// This process's environment with the relative folders of PATH left out (an empty entry
+// means "."): for a program started in a folder that may be someone else's, where such a
+// folder would let the programs it runs by name come from there.
+std::vector<std::string> environmentWithAbsolutePath() {
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string variable = *entry;
+    if (variable.rfind("PATH=", 0) == 0) {
+      std::string kept;
+      std::stringstream list(variable.substr(5));
+      for (std::string folder; std::getline(list, folder, ':');) {
+        if (folder.empty() || folder[0] != '/') continue;
+        if (!kept.empty()) kept += ':';
+        kept += folder;
+      }
+      variable = "PATH=" + kept;
+    }
+    variables.push_back(std::move(variable));
+  }
+  return variables;
+}
+
 void writeError(int fd, int error) {
   while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
   }
@@ -99,6 +123,10 @@ int startDetached(const std::vector<std::string>& argv, const std::string& worki
   if (argv.empty()) return ENOENT;
   std::vector<char*> args = cArguments(argv);  // built before fork: no allocation in the child
   const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+  // A program started in another folder finds nothing by name in it (see above).
+  const std::vector<std::string> variables =
+      directory ? environmentWithAbsolutePath() : std::vector<std::string>();
+  std::vector<char*> environment = cArguments(variables);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
@@ -127,7 +155,10 @@ int startDetached(const std::vector<std::string>& argv, const std::string& worki
       writeError(report[1], errno);
       _exit(127);
     }
-    execv(args[0], args.data());
+    if (directory)
+      execve(args[0], args.data(), environment.data());
+    else
+      execv(args[0], args.data());
     writeError(report[1], errno);
     _exit(127);
   }

@@ -353,3 +353,32 @@ TEST_F(LinuxProgramsTest, AnUnquotedPathPassesOverAnotherUsersFileOnItsWay) {
     }
   }
 }
+
+// The file opener starts in the opened file's folder, which may be another user's. A
+// relative folder of PATH (an empty entry means ".") would let the programs the opener
+// runs by name come from there: the opener's PATH keeps its absolute folders only.
+TEST_F(LinuxProgramsTest, TheOpenerFindsNoProgramInTheOpenedFilesFolder) {
+  const fs::path opener = tree.file("bin/xdg-open");
+  std::ofstream(opener) << "#!/bin/sh\n"
+                           "if command -v tw-helper >/dev/null; then exec tw-helper; fi\n"
+                           "printf '%s\\n' \"$1\" > \"$TW_MARKER\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const fs::path planted = tree.file("files/tw-helper");
+  std::ofstream(planted) << "#!/bin/sh\necho planted > \"$TW_MARKER\"\n";
+  fs::permissions(planted, fs::perms::owner_all);
+  const fs::path document = tree.file("files/doc.txt");
+  const fs::path marker = tree.path("open-marker");
+  for (const std::string& path :
+       {tree.path("bin").string() + ":/bin:/usr/bin:", ":" + tree.path("bin").string() + ":/bin",
+        tree.path("bin").string() + ":.:/bin"}) {
+    SCOPED_TRACE(path);
+    ScopedPath withCurrentFolder(path);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
+                                    SW_SHOWNORMAL),
+              32);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
+    fs::remove(marker);
+  }
+}
