@@ -17,17 +17,20 @@
 #include "platform/Platform.h"
 
 namespace cleaner {
-namespace {
 
-thread_local std::chrono::milliseconds linkDeadline = platform::kMountCallDeadline / 2;
-
-// What a thread keeps for the links that lead off its walk's mount: the thread that asks
-// them, and whether one of them has not answered.
-struct OffMount {
+// The links that lead off a walk's mount: how long they are waited for, the thread that
+// asks them, and whether one of them has not answered.
+struct ScopedLinkDeadline::OffMount {
+  std::chrono::milliseconds deadline;
   std::unique_ptr<WatchedThread> asker;
   bool missed = false;
 };
-thread_local OffMount offMount;
+
+namespace {
+
+using OffMount = ScopedLinkDeadline::OffMount;
+
+thread_local OffMount* scoped = nullptr;  // the calling thread's ScopedLinkDeadline's
 
 // The link's target, reached without leaving the mount of `dirFd`: 1 a directory, 0 not
 // (also a broken link), -1 it lies on another mount, -2 the system has no openat2.
@@ -56,21 +59,23 @@ int onThisMount(int dirFd, const char* name) {
 // for it; the link deadline is shorter than the walk's, so it never counts as the walk's own
 // mount not answering.
 bool offThisMount(int dirFd, const char* name) {
-  if (offMount.missed) return true;
+  OffMount once{platform::kMountCallDeadline / 2, nullptr, false};
+  OffMount& off = scoped ? *scoped : once;
+  if (off.missed) return true;
   const int answer = WatchedCall(
       [&] {
         auto folder = std::make_shared<UniqueFd>(fcntl(dirFd, F_DUPFD_CLOEXEC, 3));
         if (!*folder) return 2;  // cannot be asked apart: as one that did not answer
         auto directory = std::make_shared<bool>(false);
-        if (!offMount.asker) offMount.asker = std::make_unique<WatchedThread>(linkDeadline);
-        const bool inTime = offMount.asker->run([folder, directory, link = std::string(name)] {
+        if (!off.asker) off.asker = std::make_unique<WatchedThread>(off.deadline);
+        const bool inTime = off.asker->run([folder, directory, link = std::string(name)] {
           struct stat st;
           *directory = ::fstatat(folder->get(), link.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
         });
         return inTime ? (*directory ? 1 : 0) : 2;
       },
       2);
-  if (answer == 2) offMount.missed = !CallAbandoned();
+  if (answer == 2) off.missed = !CallAbandoned();
   return answer != 0;
 }
 
@@ -87,14 +92,10 @@ bool LinkLeadsToDirectory(int dirFd, const char* name) {
 }
 
 ScopedLinkDeadline::ScopedLinkDeadline(std::chrono::milliseconds deadline)
-    : previous_(linkDeadline) {
-  linkDeadline = deadline;
-  offMount = OffMount{};
+    : own_(std::make_unique<OffMount>(OffMount{deadline, nullptr, false})), previous_(scoped) {
+  scoped = own_.get();
 }
 
-ScopedLinkDeadline::~ScopedLinkDeadline() {
-  linkDeadline = previous_;
-  offMount = OffMount{};
-}
+ScopedLinkDeadline::~ScopedLinkDeadline() { scoped = previous_; }
 
 }  // namespace cleaner

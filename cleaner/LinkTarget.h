@@ -5,6 +5,7 @@
 // asking there must not hold the walk up, nor make the walk's own mount count as hung.
 
 #include <chrono>
+#include <memory>
 
 namespace cleaner {
 
@@ -14,14 +15,16 @@ namespace cleaner {
 // (WatchedThread.h) that the calling thread waits for at most its link deadline
 // (ScopedLinkDeadline); when it does not answer in time the link counts as leading to a
 // directory (so it is left out and never touched), the thread is left behind, and every
-// further link of this thread that leads off the mount counts so at once. A broken link
-// leads to no directory.
+// further link off the mount under the same ScopedLinkDeadline counts so at once. A broken
+// link leads to no directory.
 bool LinkLeadsToDirectory(int dirFd, const char* name);
 
-// Sets the link deadline of the calling thread (see above) while it lives; a thread without
-// one waits half of platform::kMountCallDeadline. The walk's readers set half the walk's
-// call deadline: the wait is one of their calls, given up before the walk would count its
-// own mount as not answering, and a stop of the walk leaves the waiting reader behind.
+// Sets the link deadline of the calling thread (see above) while it lives, and keeps the
+// thread that asks its links off the mount (and whether one did not answer) until it goes; a
+// thread without one waits half of platform::kMountCallDeadline and asks each such link on
+// a thread of that call's own. The walk's readers set half the walk's call deadline: the
+// wait is one of their calls, given up before the walk would count its own mount as not
+// answering, and a stop of the walk leaves the waiting reader behind.
 class ScopedLinkDeadline {
  public:
   explicit ScopedLinkDeadline(std::chrono::milliseconds deadline);
@@ -29,8 +32,11 @@ class ScopedLinkDeadline {
   ScopedLinkDeadline(const ScopedLinkDeadline&) = delete;
   ScopedLinkDeadline& operator=(const ScopedLinkDeadline&) = delete;
 
+  struct OffMount;  // defined where it is used
+
  private:
-  std::chrono::milliseconds previous_;
+  std::unique_ptr<OffMount> own_;
+  OffMount* previous_;
 };
 
 }  // namespace cleaner
