@@ -10,6 +10,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FoundRowCollector.h"
 #include "cleaner/HugeFileOrder.h"
+#include "cleaner/LinkTarget.h"
 #include "cleaner/SearchRoots.h"
 #include "core/SizeTexts.h"
 
@@ -104,8 +105,7 @@ bool ReadBigFileEntry(int dirFd, const char* name, unsigned char type, EntryFact
   if (WalkStat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno != ENOENT;  // gone since it was listed, or unreadable: 0 bytes
   if (S_ISLNK(st.st_mode)) {
-    struct stat target;  // a link to a directory counts as a directory
-    if (WalkStat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
+    if (LinkLeadsToDirectory(dirFd, name)) return false;  // counts as a directory
   } else if (!S_ISREG(st.st_mode)) {
     return false;  // replaced by a directory or a special file since it was listed
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cleaner/CallWatch.h"
+#include "cleaner/LinkTarget.h"
 
 namespace cleaner {
 
@@ -27,11 +28,8 @@ bool MatchEntry(int fd, const char* name, unsigned char type, const MaskSet& mas
     if (S_ISLNK(st.st_mode)) type = DT_LNK;
     if (options.ownedOnly && st.st_uid != options.owner) return false;
   }
-  if (type == DT_LNK) {
-    // A link to a directory counts as a directory; a broken link is a file.
-    struct stat target;
-    if (WalkStat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) return false;
-  }
+  // A link to a directory counts as a directory; a broken link is a file.
+  if (type == DT_LNK && LinkLeadsToDirectory(fd, name)) return false;
   out.name = name;
   out.includeHits = hits.include;
   out.negativeHits = hits.negative;

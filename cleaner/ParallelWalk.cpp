@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cleaner/DrivePathMap.h"
+#include "cleaner/LinkTarget.h"
 #include "cleaner/ReaderGrowth.h"
 #include "cleaner/WalkEntries.h"
 
@@ -439,6 +440,9 @@ class Walk {
   // a call; then it touches nothing of the walk any more.
   void work(CallSlot* slot) {
     ScopedCallSlot current(slot);
+    // A link whose target does not answer is given up before the walk would count its own
+    // mount as hung (LinkTarget.h).
+    ScopedLinkDeadline links(options_.callDeadline / 2);
     Reader reader(plan_.chain);
     for (;;) {
       Node* task = nullptr;

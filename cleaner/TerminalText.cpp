@@ -39,6 +39,16 @@ std::string TerminalText(const std::string& text) {
   return shown;
 }
 
+std::string TerminalLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    line += text[i] == '\n' ? ' ' : text[i];
+  }
+  return TerminalText(line);
+}
+
 void AppendTerminalText(std::string_view text, std::string& shown) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

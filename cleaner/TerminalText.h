@@ -20,6 +20,10 @@ std::string TerminalText(const std::string& text);
 // The same text appended to `out`.
 void AppendTerminalText(std::string_view text, std::string& out);
 
+// A message box's text as one line of a terminal: its line breaks ("\r\n" or "\n") become
+// blanks, and the rest is shown as TerminalText shows it.
+std::string TerminalLine(const std::string& text);
+
 // Length of the valid UTF-8 character starting at text[i] (1 to 4), or 0 when the bytes
 // there are not one (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF
 // or cut off at the end).

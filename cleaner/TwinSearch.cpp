@@ -16,6 +16,7 @@
 #include "cleaner/DirectoryWalk.h"
 #include "cleaner/FileFacts.h"
 #include "cleaner/FormatSize.h"
+#include "cleaner/LinkTarget.h"
 #include "cleaner/SearchRoots.h"
 #include "cleaner/TreeReach.h"
 #include "cleaner/TwinGroups.h"
@@ -30,9 +31,7 @@ const char* const kOwner = "TDiskClean";
 // (a broken link too), measured as itself.
 bool isListedFile(int dirFd, const char* name, unsigned char type) {
   if (type == DT_REG) return true;
-  if (type != DT_LNK) return false;
-  struct stat target;
-  return !(WalkStat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode));
+  return type == DT_LNK && !LinkLeadsToDirectory(dirFd, name);
 }
 
 // Keeps one record per file the walk meets. Between directories the walk pumps messages;

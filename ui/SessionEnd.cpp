@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cleaner/TerminalText.h"
 #include "ui/QtMessageBoxes.h"
 
 namespace {
@@ -31,7 +32,10 @@ extern "C" void OnSessionSignal(int) {
 int SessionBoxes::messageBox(const std::string& owner, const std::string& text,
                              const std::string& caption, unsigned style) {
   if (!ended_) return boxes_.messageBox(owner, text, caption, style);
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  // Standard error may be the terminal the program was started from, and a box's text may
+  // name another user's file: one line that sends the terminal nothing.
+  std::fprintf(stderr, "%s: %s\n", cleaner::TerminalText(caption).c_str(),
+               cleaner::TerminalLine(text).c_str());
   return QtMessageBoxes::answerOf(QMessageBox::NoButton, QtMessageBoxes::layoutOf(style));
 }
 

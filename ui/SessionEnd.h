@@ -16,8 +16,9 @@ class QObject;
 
 // The program's message boxes: real boxes until the session ends. From then on no one is left
 // to answer a box, and a box nobody sees would keep the program from ending: each box's text
-// goes to standard error instead and the box's most cautious answer comes back at once
-// (Storno, then Ne, then Přerušit, then OK).
+// goes to standard error instead (one line, control characters shown as "?", see
+// cleaner/TerminalText.h) and the box's most cautious answer comes back at once (Storno,
+// then Ne, then Přerušit, then OK).
 class SessionBoxes : public platform::MessageBoxes {
  public:
   explicit SessionBoxes(platform::MessageBoxes& boxes) : boxes_(boxes) {}

@@ -25,16 +25,9 @@ void InstallInterruptHandlers() {
 int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& text,
                                        const std::string& caption, unsigned style) {
   using namespace platform;
-  // A box text may name a file; its line breaks ("\r\n" or "\n") become blanks, so it is
-  // one line, and the rest goes through TerminalText like every other text of the tool.
-  if ((style & 0xF0) == MB_ICONSTOP) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-      line += text[i] == '\n' ? ' ' : text[i];
-    }
-    std::cerr << TerminalText(caption) << ": " << TerminalText(line) << '\n';
-  }
+  // A box text may name a file: it is written as one line that sends the terminal nothing.
+  if ((style & 0xF0) == MB_ICONSTOP)
+    std::cerr << TerminalText(caption) << ": " << TerminalLine(text) << '\n';
   switch (style & 0xF) {
     case MB_YESNO:
     case MB_YESNOCANCEL:

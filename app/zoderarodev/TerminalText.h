@@ -5,6 +5,7 @@
 
 namespace cli {
 using cleaner::AppendTerminalText;
+using cleaner::TerminalLine;
 using cleaner::TerminalText;
 using cleaner::Utf8Length;
 }  // namespace cli

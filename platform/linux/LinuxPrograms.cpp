@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxPrograms.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -32,6 +33,17 @@ bool isDriveLetterPath(const std::string& text) {
 
 bool endsWithExe(const std::string& name) {
   return name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == ".exe";
+}
+
+// Whether the file at `path`, or the link standing there, belongs to someone other than
+// this user and root.
+bool foreignOwned(const std::string& path) {
+  const uid_t me = geteuid();
+  const auto foreign = [me](uid_t owner) { return owner != 0 && owner != me; };
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (foreign(info.st_uid)) return true;
+  return S_ISLNK(info.st_mode) && stat(path.c_str(), &info) == 0 && foreign(info.st_uid);
 }
 
 Found kindOf(const std::string& path) {
@@ -97,6 +109,11 @@ std::vector<std::string> LinuxPrograms::cdPlayerArguments(const std::vector<std:
 unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/) {
   bool sawDirectory = false;
   Resolved chosen;
+  // The whole line, for telling an unquoted path's guessed beginnings from the line itself.
+  const std::size_t first = commandLine.find_first_not_of(" \t");
+  const std::size_t last = commandLine.find_last_not_of(" \t");
+  const bool quoted = first != std::string::npos && commandLine[first] == '"';
+  const std::size_t wholeLength = first == std::string::npos ? 0 : last - first + 1;
   auto resolve = [&](const std::string& candidate) {
     Resolved r;
     r.tool = windowsToolNamed(candidate);
@@ -113,6 +130,13 @@ unsigned LinuxPrograms::winExec(const std::string& commandLine, int /*showMode*/
           r.path = findProgram(candidate.substr(0, candidate.size() - 4));
       }
       r.what = kindOf(r.path);
+      // An unquoted path with blanks is tried by its beginnings ("/tmp/my" before
+      // "/tmp/my tools/scan"). Such a beginning that belongs to another user (who may put
+      // files into a shared folder) is not the program the line names: the next is tried.
+      const bool guessed =
+          !quoted && candidate.size() < wholeLength &&
+          (isDriveLetterPath(candidate) || candidate.find('/') != std::string::npos);
+      if (r.what == Found::File && guessed && foreignOwned(r.path)) r.what = Found::Nothing;
     }
     if (r.what == Found::Directory) sawDirectory = true;
     const bool accepted = r.what == Found::File || r.what == Found::Tool;

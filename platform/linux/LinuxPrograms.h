@@ -7,6 +7,9 @@
 // drive-letter arguments ("C:", "C:\dir") to native paths (for the CD player: "D:" and
 // "D:\Track03.cda" to the drive's device and track), and starts it detached
 // (ProcessStart.h). The show mode is not passed on: a Linux program chooses its own window.
+// Of an unquoted path with blanks the shorter beginnings are tried first ("/tmp/my" before
+// "/tmp/my tools/scan"), but a beginning that another user owns (or whose link another user
+// owns) is passed over: someone may have put it into a shared folder.
 
 #include <string>
 #include <vector>

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/DrivePaths.h"
+
+extern char** environ;
+
 namespace platform::native {
 
 namespace {
@@ -58,6 +62,28 @@ void prepareChild(int stdinFd) {
   _exit(127);
 }
 
+// This process's environment with the relative folders of PATH left out (an empty entry
+// means "."): for a program started in a folder that may be someone else's, where such a
+// folder would let the programs it runs by name come from there.
+std::vector<std::string> environmentWithAbsolutePath() {
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string variable = *entry;
+    if (variable.rfind("PATH=", 0) == 0) {
+      std::string kept;
+      std::stringstream list(variable.substr(5));
+      for (std::string folder; std::getline(list, folder, ':');) {
+        if (folder.empty() || folder[0] != '/') continue;
+        if (!kept.empty()) kept += ':';
+        kept += folder;
+      }
+      variable = "PATH=" + kept;
+    }
+    variables.push_back(std::move(variable));
+  }
+  return variables;
+}
+
 void writeError(int fd, int error) {
   while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
   }
@@ -74,8 +100,20 @@ std::string findProgram(const std::string& name, const std::vector<std::string>&
   for (std::string folder; std::getline(list, folder, ':');)
     folders.push_back(folder.empty() ? "." : folder);
   folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
-  for (const std::string& folder : folders) {
-    const std::string candidate = folder + "/" + name;
+  std::string here;  // the current folder, asked once it is needed
+  for (std::string folder : folders) {
+    // A relative folder counts from the current one now: the program may be started in
+    // another folder (the opened file's), where the same relative name is someone else's.
+    if (folder[0] != '/') {
+      if (here.empty()) {
+        char* cwd = getcwd(nullptr, 0);
+        here = cwd ? cwd : "";
+        free(cwd);
+        if (here.empty()) continue;
+      }
+      folder = folder == "." ? here : JoinNative(here, folder);
+    }
+    const std::string candidate = JoinNative(folder, name);
     if (isExecutableFile(candidate)) return candidate;
   }
   return {};
@@ -85,6 +123,10 @@ int startDetached(const std::vector<std::string>& argv, const std::string& worki
   if (argv.empty()) return ENOENT;
   std::vector<char*> args = cArguments(argv);  // built before fork: no allocation in the child
   const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+  // A program started in another folder finds nothing by name in it (see above).
+  const std::vector<std::string> variables =
+      directory ? environmentWithAbsolutePath() : std::vector<std::string>();
+  std::vector<char*> environment = cArguments(variables);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
@@ -113,7 +155,10 @@ int startDetached(const std::vector<std::string>& argv, const std::string& worki
       writeError(report[1], errno);
       _exit(127);
     }
-    execv(args[0], args.data());
+    if (directory)
+      execve(args[0], args.data(), environment.data());
+    else
+      execv(args[0], args.data());
     writeError(report[1], errno);
     _exit(127);
   }

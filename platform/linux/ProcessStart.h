@@ -8,11 +8,15 @@
 namespace platform::native {
 
 // The full path of an executable regular file named `name` in a folder of $PATH (then of
-// `extraFolders`); `name` itself when it contains '/'. Empty when there is none.
+// `extraFolders`); `name` itself when it contains '/'. Empty when there is none. A relative
+// folder of $PATH (an empty entry is ".") counts from the current folder, and the path
+// returned is then absolute, so a program started in another folder is the one found here.
 std::string findProgram(const std::string& name, const std::vector<std::string>& extraFolders = {});
 
 // Starts argv[0] (a path) with the arguments argv[1..] in `workingDirectory` (the current
-// one when empty), as a grandchild that the system adopts, so nothing is left to reap.
+// one when empty), as a grandchild that the system adopts, so nothing is left to reap. A
+// program started in another folder gets a PATH without its relative folders, so that
+// nothing it runs by name comes from that folder.
 // Returns 0 once the program runs, otherwise the errno of the failed start (ENOENT, EACCES,
 // ENOEXEC, ...), which the exec reports back through a close-on-exec pipe.
 int startDetached(const std::vector<std::string>& argv, const std::string& workingDirectory);

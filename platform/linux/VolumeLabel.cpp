@@ -74,6 +74,11 @@ bool labelFits(const std::string& fileSystem, const std::string& label) {
   if (characters < 0) return false;
   const std::size_t length =
       rule->unit == Unit::Bytes ? label.size() : static_cast<std::size_t>(characters);
+  // xfs_admin is a shell script: it runs the label with eval between single quotes, and
+  // splits its arguments at blanks. A quote would end the quoting (the rest would run as
+  // a command); a blank makes it take a piece of the label for the device.
+  if (rule->fileSystems[0] == std::string("xfs") && label.find_first_of("' ") != std::string::npos)
+    return false;
   return length <= rule->limit;
 }
 

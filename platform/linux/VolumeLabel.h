@@ -6,7 +6,9 @@
 //   ntfs/ntfs3  ntfslabel DEVICE LABEL       at most 128 characters
 //   btrfs     btrfs filesystem label PATH LABEL (the mount point when mounted) 255 bytes
 //   xfs       xfs_admin -L LABEL DEVICE      at most 12 bytes
-// The tool is started directly with the label as one argument, never through a shell.
+// The tool is started directly with the label as one argument, never through a shell; but
+// xfs_admin is itself a shell script that runs the label with eval, so an xfs label with a
+// single quote or a blank is refused (labelFits).
 // A FUSE mount of a block device ("fuseblk") names no type; VolumeLabelTarget.h reads the
 // real one from the device first.
 
@@ -29,7 +31,8 @@ struct LabelTarget {
 bool hasLabelTool(const std::string& fileSystem);
 
 // Whether the file system can hold `label`: within its length limit, valid UTF-8, and free
-// of control characters (a line break in a label would break every list that shows it).
+// of control characters (a line break in a label would break every list that shows it);
+// for xfs also free of "'" and blanks, which its tool's script cannot pass on safely.
 // False for a file system without a labelling tool.
 bool labelFits(const std::string& fileSystem, const std::string& label);
 

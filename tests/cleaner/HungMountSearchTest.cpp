@@ -9,6 +9,7 @@
 
 #include "StandardCleanFixture.h"
 #include "WorkerFixture.h"
+#include "cleaner/BigFileSearch.h"
 #include "cleaner/FailureReason.h"
 #include "cleaner/FileWorkers.h"
 #include "support/HangFsMount.h"
@@ -87,3 +88,42 @@ TEST_F(HungMountSearch, ADeleteOnTheHungDriveFailsForThatFile) {
 }
 
 }  // namespace
+
+// A symbolic link on the searched drive whose target lies on the mount that stopped
+// answering (any user may leave one in a shared folder): the searches ask what it leads to,
+// and that question hangs. It must hold up no more than itself: every other folder of the
+// drive is read and nothing counts as unreadable; the link, whose target could not be told,
+// is not listed.
+TEST_F(HungMountSearch, ALinkIntoTheHungMountHoldsUpNoOtherFolderOfTheSearchedDrive) {
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  const std::string e = fp.makeFolder("e");
+  mapDrive('E', e);
+  std::filesystem::create_directories(e + "/a");
+  std::filesystem::create_symlink(mount + "/sub/x.tmp", e + "/a/link.tmp");
+  for (int i = 0; i < 6; ++i) file(e, "b" + std::to_string(i) + "/f.tmp", 1);
+  constexpr int kCleanWrong = 1, kBigWrong = 2;
+  const int result = testsupport::RunWithHangFs(mount, control, [&] {
+    std::ofstream(control) << "/sub";
+    platform::Platform services = fp.services();
+    services.mountCallDeadline = 200ms;
+    for (int threads : {1, 4}) {
+      settings.searchThreads = threads;
+      request.driveLetters = {'E'};
+      request.extraIncludeMasks = "*.tmp";
+      request.tempDir = cleaner::ComputeTempDir(services);
+      const cleaner::DiskCleanResult found =
+          cleaner::PerformDiskClean(services, settings, request, progress, abortRequested);
+      if (found.table.rows.size() != 6 || found.unreadableFolders != 0) return kCleanWrong;
+
+      cleaner::BigFileRequest big;
+      big.driveLetters = {'E'};
+      big.style = 0;
+      big.aboveBytes = 0;
+      const cleaner::BigFileResult large =
+          cleaner::SearchBigFiles(services, settings, big, progress, abortRequested);
+      if (large.table.rows.size() != 6 || progress.counts.foldersUnreadable != 0) return kBigWrong;
+    }
+    return 0;
+  });
+  expectRan(result);
+}

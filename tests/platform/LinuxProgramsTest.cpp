@@ -287,3 +287,98 @@ TEST_F(LinuxProgramsTest, CdPlayerGetsTheDriveDeviceAndTrack) {
   ScopedPath none(tree.folder("no-bin").string());
   EXPECT_EQ(programs.winExec("cdplayer.exe E: /play", SW_SHOWNORMAL), 2u);
 }
+
+// An opener found through a relative folder of PATH (an empty entry stands for ".") is the
+// one that was looked at: the program starts it in the opened file's folder, where someone
+// else may have put a program of the same relative name.
+TEST_F(LinuxProgramsTest, AnOpenerFoundThroughARelativePathFolderIsTheOneStarted) {
+  script("app/bin/xdg-open");
+  const fs::path planted = tree.file("files/bin/xdg-open");
+  std::ofstream(planted) << "#!/bin/sh\necho planted > \"$TW_MARKER\"\n";
+  fs::permissions(planted, fs::perms::owner_all);
+  const fs::path document = tree.file("files/doc.txt");
+  const fs::path marker = tree.path("open-marker");
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.path("app"));
+  for (const char* path : {"bin", "bin:/bin", "/nonexistent::bin"}) {
+    SCOPED_TRACE(path);
+    ScopedPath relative(path);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
+                                    SW_SHOWNORMAL),
+              32);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
+    fs::remove(marker);
+  }
+  fs::current_path(before);
+}
+
+// "C:\my tools\scan C:" unquoted tries "C:\my" first, as WinExec does. Where someone else
+// could put a file of that shorter name (a shared folder such as /tmp), theirs must not be
+// taken for the beginning of the path: the longer names are tried instead.
+TEST_F(LinuxProgramsTest, AnUnquotedPathPassesOverAnotherUsersFileOnItsWay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  script("tools/my tools/scan");
+  const fs::path planted = script("tools/my");
+  ::chmod(planted.c_str(), 0755);
+  const fs::path marker = tree.path("tool-marker");
+  const std::string line = tree.path("tools/my tools/scan").string() + " C:";
+  struct Case {
+    const char* what;
+    uid_t fileOwner;
+    bool link;  // "my" is the other user's link to the root's program
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"another user's file", 47120, false, {tree.path("drive-c").string()}},
+      {"another user's link", 47120, true, {tree.path("drive-c").string()}},
+      {"the user's own file", 0, false, {"tools/scan", tree.path("drive-c").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.link) {
+      fs::rename(planted, tree.path("tools/mine"));
+      fs::create_symlink(tree.path("tools/mine"), planted);
+    }
+    ::lchown(planted.c_str(), c.fileOwner, c.fileOwner);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GE(programs.winExec(line, SW_SHOW), 32u);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), c.arguments);
+    fs::remove(marker);
+    if (c.link) {
+      fs::remove(planted);
+      fs::rename(tree.path("tools/mine"), planted);
+    }
+  }
+}
+
+// The file opener starts in the opened file's folder, which may be another user's. A
+// relative folder of PATH (an empty entry means ".") would let the programs the opener
+// runs by name come from there: the opener's PATH keeps its absolute folders only.
+TEST_F(LinuxProgramsTest, TheOpenerFindsNoProgramInTheOpenedFilesFolder) {
+  const fs::path opener = tree.file("bin/xdg-open");
+  std::ofstream(opener) << "#!/bin/sh\n"
+                           "if command -v tw-helper >/dev/null; then exec tw-helper; fi\n"
+                           "printf '%s\\n' \"$1\" > \"$TW_MARKER\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const fs::path planted = tree.file("files/tw-helper");
+  std::ofstream(planted) << "#!/bin/sh\necho planted > \"$TW_MARKER\"\n";
+  fs::permissions(planted, fs::perms::owner_all);
+  const fs::path document = tree.file("files/doc.txt");
+  const fs::path marker = tree.path("open-marker");
+  for (const std::string& path :
+       {tree.path("bin").string() + ":/bin:/usr/bin:", ":" + tree.path("bin").string() + ":/bin",
+        tree.path("bin").string() + ":.:/bin"}) {
+    SCOPED_TRACE(path);
+    ScopedPath withCurrentFolder(path);
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
+                                    SW_SHOWNORMAL),
+              32);
+    unsetenv("TW_MARKER");
+    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
+    fs::remove(marker);
+  }
+}

@@ -95,6 +95,11 @@ TEST(VolumeLabel, LimitsOfEachFileSystem) {
       {"btrfs", std::string(256, 'b'), false},
       {"xfs", std::string(12, 'x'), true},
       {"xfs", std::string(13, 'x'), false},
+      // xfs_admin is a shell script: it puts the label between single quotes of a line it
+      // runs with eval, and splits its arguments at blanks. "';reboot;'" would run a command.
+      {"xfs", "';reboot;'", false},
+      {"xfs", "dva slova", false},
+      {"ext4", "';reboot;' x", true},  // e2label takes it as one argument
       {"ext4", std::string(300, 'L'), false},
       {"ntfs", std::string(300, 'L'), false},
       {"iso9660", "DISC", false},  // no tool can write it
