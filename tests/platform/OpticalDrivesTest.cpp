@@ -70,7 +70,8 @@ TEST(OpticalDrives, AnEmptyOrUnreadableDriveIsCdNotReady) {
   testsupport::TempTree tree;
   tree.folder("sys/class/block/sr97");
   std::ofstream(tree.path("mountinfo")) << "28 1 8:1 / / rw - ext4 /dev/tw-root rw\n";
-  LinuxDrives drives(DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string()});
+  LinuxDrives drives(
+      DriveSources{tree.path("mountinfo").string(), "", tree.path("sys").string(), ""});
   EXPECT_EQ(drives.driveType('D'), DRIVE_CDROM);
   EXPECT_EQ(drives.opticalDevice('D'), "/dev/sr97");
   EXPECT_EQ(drives.rootDirectory('D'), "");
