@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string_view>
@@ -255,7 +256,10 @@ class LocalDates {
 // the reader's own is touched (WatchedReaders.h).
 void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
                    const std::vector<std::uint64_t>& order, std::size_t end, TwinFacts& facts,
-                   ReaderContext& reader) {
+                   ReaderContext& reader, std::chrono::milliseconds deadline) {
+  // Links that lead off the mount are asked on one thread kept for the whole part, and given
+  // up before the reader's own deadline (LinkTarget.h).
+  ScopedLinkDeadline links(deadline / 2);
   TreeReach reach;
   LocalDates dates;
   std::uint32_t openDir = 0;
@@ -346,11 +350,11 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
   bounds.push_back(order.size());
 
   reading.tick = [&tick](std::size_t done) { return tick(done); };
-  const WatchedOutcome outcome =
-      RunWatchedReaders(std::vector<std::size_t>(bounds.begin(), bounds.end() - 1), reading,
-                        [&](std::size_t p, ReaderContext& reader) {
-                          readFactsPart(tree, files, order, bounds[p + 1], facts, reader);
-                        });
+  const WatchedOutcome outcome = RunWatchedReaders(
+      std::vector<std::size_t>(bounds.begin(), bounds.end() - 1), reading,
+      [&](std::size_t p, ReaderContext& reader) {
+        readFactsPart(tree, files, order, bounds[p + 1], facts, reader, reading.deadline);
+      });
   hung = outcome.hung;
   return facts;
 }
