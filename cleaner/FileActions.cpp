@@ -60,6 +60,17 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the regular file seen as `before` when its copy began was written to since (its
+// size, data or status changed), as seen in `now`.
+bool writtenSince(const struct stat& before, const struct stat& now) {
+  return before.st_size != now.st_size || !sameTime(before.st_mtim, now.st_mtim) ||
+         !sameTime(before.st_ctim, now.st_ctim);
+}
+
 bool nameTaken(int dirFd, const std::string& name) {
   struct stat st {};
   return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -117,9 +128,11 @@ bool copyContents(int from, int to) {
 
 // Writes a copy of the source (a regular file or a link, described by `st`) into the target
 // directory under a fresh temporary name. Returns the name, or an empty text on failure,
-// in which case nothing is left behind.
+// in which case nothing is left behind. For a regular file, `copied` receives its status as it
+// was before its first byte was read.
 std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const struct stat& st,
-                               int targetFd, const std::string& finalName, int& error) {
+                               int targetFd, const std::string& finalName, struct stat& copied,
+                               int& error) {
   if (S_ISLNK(st.st_mode)) {
     std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
     ssize_t length = ::readlinkat(parentFd, leaf.c_str(), content.data(), content.size());
@@ -155,6 +168,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     error = source || errno == ELOOP || errno == ENXIO ? EAGAIN : errno;
     return {};
   }
+  copied = opened;
   const int flags = ::fcntl(source.get(), F_GETFL);
   if (flags < 0 || ::fcntl(source.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error = errno;
@@ -190,13 +204,15 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
 
 // A move to another file system: copy under a temporary name, put the copy in place without
 // replacing anything, then remove the source. Whatever fails, at most one copy remains, and a
-// source replaced meanwhile stays where it is.
+// source replaced or written to meanwhile stays where it is (the copy would lack the writing).
 FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, const struct stat& st,
                                        int targetFd, const std::string& newName,
                                        const std::function<void()>* afterCopy) {
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
   int error = 0;
-  const std::string temporary = writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, error);
+  struct stat copied {};
+  const std::string temporary =
+      writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied, error);
   if (temporary.empty())
     return error == EAGAIN ? failure(FileActionError::Changed)
                            : failure(FileActionError::System, error);
@@ -209,7 +225,8 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
   }
   // Remove the source only while it is still the file that was copied.
   struct stat now {};
-  if (::fstatat(parentFd, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st)) {
+  if (::fstatat(parentFd, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st) ||
+      (S_ISREG(st.st_mode) && writtenSince(copied, now))) {
     ::unlinkat(targetFd, newName.c_str(), 0);
     return failure(FileActionError::Changed);
   }

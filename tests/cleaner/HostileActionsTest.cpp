@@ -405,6 +405,53 @@ TEST(HostileActions, FifoSwappedInNeverBlocksAMoveAcrossFileSystems) {
   });
 }
 
+// A file written to while a move to another file system copies it (the same file, grown or
+// rewritten in place) is never removed: the copy would lack what was written, so the move fails
+// as changed, the source keeps every byte and no copy stays behind.
+TEST(HostileActions, SourceWrittenDuringACopyIsNeverRemoved) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0755"));
+    const struct {
+      const char* name;
+      std::function<void(const fs::path&)> write;
+      const char* after;
+    } cases[] = {
+        {"grown.log", [](const fs::path& p) { writeAll(p, "before+after"); }, "before+after"},
+        {"rewritten.log",
+         [](const fs::path& p) {
+           const int fd = ::open(p.c_str(), O_WRONLY);
+           (void)!::pwrite(fd, "AFTER!", 6, 0);
+           ::close(fd);
+         },
+         "AFTER!"},
+    };
+    Folder to(tree.path("other"));
+    for (const auto& c : cases) {
+      const fs::path source = tree.path(std::string("src/") + c.name);
+      writeAll(source, "before");
+      // An old date, so that even a write in the same clock tick as the copy changes it.
+      const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+      ::utimensat(AT_FDCWD, source.c_str(), old, 0);
+      const Ident before = identOf(source);
+      const std::function<void()> write = [&] { c.write(source); };
+      RowActionOptions options;
+      options.afterCopy = &write;
+      TreeReach reach;
+      const FileActionResult result = MoveRowInto(
+          reach, Search(tree.root()).row(std::string("src/") + c.name), to.fd(), c.name, options);
+      CHILD_CHECK(result.error == FileActionError::Changed, c.name);
+      CHILD_CHECK(readAll(source) == c.after, c.name);
+      CHILD_CHECK(identOf(source).ino == before.ino, c.name);
+      CHILD_CHECK(fs::is_empty(tree.path("other")), std::string(c.name) + ": no copy stays");
+    }
+    return {};
+  });
+}
+
 // A target that gains the name between the check and the rename keeps its file, on the same
 // file system and on another; a copy that fails (a full disk) leaves no temporary file.
 TEST(HostileActions, MoveNeverReplacesANameTakenAfterTheCheckNorLeavesAHalfCopy) {
