@@ -14,6 +14,7 @@
 
 #include "cleaner/TrashMove.h"
 #include "cleaner/UniqueFd.h"
+#include "cleaner/WatchedThread.h"
 
 namespace cleaner {
 
@@ -110,7 +111,13 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-bool copyContents(int from, int to) {
+// Copies piece by piece. The copy may take far longer than the deadline of one call on the
+// drive (a large file to a slow stick): after each piece it shows that it goes on (JobGoesOn),
+// and it writes its data out every few MiB, so the final fsync is short too. A copy whose piece
+// missed the deadline has been counted as not answering: it stops (ETIMEDOUT).
+bool copyContents(int from, int to, const std::function<void()>* whileCopying) {
+  constexpr std::size_t kSyncEvery = 16u << 20;
+  std::size_t unsynced = 0;
   char buffer[1 << 16];
   for (;;) {
     ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -123,6 +130,16 @@ bool copyContents(int from, int to) {
       if (put <= 0) return false;
       done += put;
     }
+    unsynced += static_cast<std::size_t>(got);
+    if (unsynced >= kSyncEvery) {
+      if (::fdatasync(to) != 0) return false;
+      unsynced = 0;
+    }
+    if (whileCopying && *whileCopying) (*whileCopying)();
+    if (!JobGoesOn()) {
+      errno = ETIMEDOUT;
+      return false;
+    }
   }
 }
 
@@ -132,7 +149,7 @@ bool copyContents(int from, int to) {
 // was before its first byte was read.
 std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const struct stat& st,
                                int targetFd, const std::string& finalName, struct stat& copied,
-                               int& error) {
+                               const std::function<void()>* whileCopying, int& error) {
   if (S_ISLNK(st.st_mode)) {
     std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
     ssize_t length = ::readlinkat(parentFd, leaf.c_str(), content.data(), content.size());
@@ -191,7 +208,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
   const bool root = ::geteuid() == 0;
   const mode_t mode = root ? (opened.st_mode & 0777) : (opened.st_mode & 0777 & ~CurrentUmask());
   errno = 0;
-  if (!copyContents(source.get(), copy.get()) || ::fsync(copy.get()) != 0 ||
+  if (!copyContents(source.get(), copy.get(), whileCopying) || ::fsync(copy.get()) != 0 ||
       (root && ::fchown(copy.get(), opened.st_uid, opened.st_gid) != 0) ||
       ::fchmod(copy.get(), mode) != 0 || ::futimens(copy.get(), times) != 0) {
     error = errno ? errno : EIO;
@@ -207,16 +224,16 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
 // source replaced or written to meanwhile stays where it is (the copy would lack the writing).
 FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, const struct stat& st,
                                        int targetFd, const std::string& newName,
-                                       const std::function<void()>* afterCopy) {
+                                       const RowActionOptions& options) {
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
   int error = 0;
   struct stat copied {};
-  const std::string temporary =
-      writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied, error);
+  const std::string temporary = writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied,
+                                                   options.whileCopying, error);
   if (temporary.empty())
     return error == EAGAIN ? failure(FileActionError::Changed)
                            : failure(FileActionError::System, error);
-  if (afterCopy && *afterCopy) (*afterCopy)();
+  if (options.afterCopy && *options.afterCopy) (*options.afterCopy)();
 
   FileActionResult placed = placeWithoutReplacing(targetFd, temporary, newName);
   if (!placed.ok()) {
@@ -242,18 +259,16 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
 // replacing a file there.
 FileActionResult moveFrom(int parentFd, const std::string& leaf, const struct stat& st,
                           int targetFd, const std::string& newName,
-                          const std::function<void()>* afterCopy) {
+                          const RowActionOptions& options) {
   if (::renameat2(parentFd, leaf.c_str(), targetFd, newName.c_str(), RENAME_NOREPLACE) == 0)
     return {};
   const int error = errno;
-  if (error == EXDEV)
-    return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, afterCopy);
+  if (error == EXDEV) return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, options);
   if (error != EINVAL && error != ENOSYS) return fromErrno(error);
   // A file system without "no replace" renames: check first, then rename.
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
   if (::renameat(parentFd, leaf.c_str(), targetFd, newName.c_str()) == 0) return {};
-  if (errno == EXDEV)
-    return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, afterCopy);
+  if (errno == EXDEV) return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, options);
   return fromErrno(errno);
 }
 
@@ -435,7 +450,7 @@ FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, cons
   return actSafely(
       *TreeOf(table, row), row, options, parentFd, leaf, st,
       [&](int folderFd, const std::string& name) {
-        FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options.afterCopy);
+        FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options);
         if (!moved.ok()) return moved;
         // Where no private folder was needed, the name was checked just before the rename; should
         // another file have taken its place in between, it goes back and the move counts as failed.

@@ -99,6 +99,9 @@ struct RowActionOptions {
   PrivateFolders* privateFolders = nullptr;
   // A move to the trash: called once the info file is written, before the file is renamed.
   const std::function<void()>* beforeTrashRename = nullptr;
+  // Called in a copy to another file system after each piece is written, before the copy
+  // shows that it goes on (JobGoesOn, WatchedThread.h). Lets a test make a copy slow.
+  const std::function<void()>* whileCopying = nullptr;
 };
 
 FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,

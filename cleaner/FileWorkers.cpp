@@ -195,6 +195,7 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
     state->options.dryRun = context.dryRun;
     state->options.privateFolders = &state->privateFolders;
     state->options.afterCheck = context.afterCheck;
+    state->options.whileCopying = context.whileCopying;
     return state;
   };
   std::shared_ptr<ActingState> state = newState();

@@ -60,6 +60,8 @@ struct FileRunContext {
   std::function<void(const FoundFileTable&, const FoundFile&)> acted = {};
   // For tests: called between each file's check and the action (RowActionOptions).
   const std::function<void()>* afterCheck = nullptr;
+  // For tests: called after each piece a move to another file system copies (RowActionOptions).
+  const std::function<void()>* whileCopying = nullptr;
   // For tests: called on the thread that checks the move target, inside its deadline.
   std::function<void()> beforeMoveTargetCheck = {};
 };
