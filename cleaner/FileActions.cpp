@@ -143,13 +143,23 @@ bool copyContents(int from, int to, const std::function<void()>* whileCopying) {
   }
 }
 
+// Removes `name` of `dirFd` only while it is the copy `made`: in a target folder that others
+// may write, the name may stand for someone else's file by now.
+void removeCopy(int dirFd, const std::string& name, const struct stat& made) {
+  struct stat now {};
+  if (::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, made))
+    ::unlinkat(dirFd, name.c_str(), 0);
+}
+
 // Writes a copy of the source (a regular file or a link, described by `st`) into the target
 // directory under a fresh temporary name. Returns the name, or an empty text on failure,
-// in which case nothing is left behind. For a regular file, `copied` receives its status as it
-// was before its first byte was read.
+// in which case nothing is left behind. `made` receives the copy's own status, by which it is
+// told from whatever else may come to stand under its name. For a regular file, `copied`
+// receives the source's status as it was before its first byte was read.
 std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const struct stat& st,
                                int targetFd, const std::string& finalName, struct stat& copied,
-                               const std::function<void()>* whileCopying, int& error) {
+                               struct stat& made, const std::function<void()>* whileCopying,
+                               int& error) {
   if (S_ISLNK(st.st_mode)) {
     std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
     ssize_t length = ::readlinkat(parentFd, leaf.c_str(), content.data(), content.size());
@@ -161,11 +171,24 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = temporaryName(finalName);
       if (::symlinkat(content.c_str(), targetFd, name.c_str()) == 0) {
+        if (whileCopying && *whileCopying) (*whileCopying)();  // a link is one piece
+        // The new link is checked and changed through a handle of its own, never by its name
+        // again: someone else's entry under that name (a hard link to another file) is left
+        // alone and the move fails.
+        Fd link(::openat(targetFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        std::string again(content.size() + 1, '\0');
+        if (!link || ::fstat(link.get(), &made) != 0 || !S_ISLNK(made.st_mode) ||
+            made.st_uid != ::geteuid() ||
+            ::readlinkat(link.get(), "", again.data(), again.size()) != length ||
+            std::string_view(again.data(), content.size()) != content) {
+          error = EAGAIN;
+          return {};
+        }
         // Root's copy of another user's link stays that user's.
         if (::geteuid() == 0 &&
-            ::fchownat(targetFd, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
+            ::fchownat(link.get(), "", st.st_uid, st.st_gid, AT_EMPTY_PATH) != 0) {
           error = errno;
-          ::unlinkat(targetFd, name.c_str(), 0);
+          removeCopy(targetFd, name, made);
           return {};
         }
         return name;
@@ -198,8 +221,9 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     copy = Fd(::openat(targetFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!copy && errno != EEXIST) break;
   }
-  if (!copy) {
+  if (!copy || ::fstat(copy.get(), &made) != 0) {
     error = errno;
+    if (copy) ::unlinkat(targetFd, name.c_str(), 0);
     return {};
   }
   const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
@@ -213,7 +237,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
       ::fchmod(copy.get(), mode) != 0 || ::futimens(copy.get(), times) != 0) {
     error = errno ? errno : EIO;
     copy.reset();
-    ::unlinkat(targetFd, name.c_str(), 0);
+    removeCopy(targetFd, name, made);
     return {};
   }
   return name;
@@ -221,15 +245,17 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
 
 // A move to another file system: copy under a temporary name, put the copy in place without
 // replacing anything, then remove the source. Whatever fails, at most one copy remains, and a
-// source replaced or written to meanwhile stays where it is (the copy would lack the writing).
+// source replaced or written to meanwhile stays where it is (the copy would lack the writing),
+// as does a source whose copy was taken from under its name in a target others may write.
 FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, const struct stat& st,
                                        int targetFd, const std::string& newName,
                                        const RowActionOptions& options) {
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
   int error = 0;
   struct stat copied {};
+  struct stat made {};
   const std::string temporary = writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied,
-                                                   options.whileCopying, error);
+                                                   made, options.whileCopying, error);
   if (temporary.empty())
     return error == EAGAIN ? failure(FileActionError::Changed)
                            : failure(FileActionError::System, error);
@@ -237,19 +263,25 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
 
   FileActionResult placed = placeWithoutReplacing(targetFd, temporary, newName);
   if (!placed.ok()) {
-    ::unlinkat(targetFd, temporary.c_str(), 0);
+    removeCopy(targetFd, temporary, made);
     return placed;
   }
+  // What went in place must be the copy; anything else was put under its temporary name by
+  // someone else and is left to them.
+  struct stat inPlace {};
+  if (::fstatat(targetFd, newName.c_str(), &inPlace, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !sameFile(inPlace, made))
+    return failure(FileActionError::Changed);
   // Remove the source only while it is still the file that was copied.
   struct stat now {};
   if (::fstatat(parentFd, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st) ||
       (S_ISREG(st.st_mode) && writtenSince(copied, now))) {
-    ::unlinkat(targetFd, newName.c_str(), 0);
+    removeCopy(targetFd, newName, made);
     return failure(FileActionError::Changed);
   }
   if (::unlinkat(parentFd, leaf.c_str(), 0) != 0) {
     const int cause = errno;
-    ::unlinkat(targetFd, newName.c_str(), 0);
+    removeCopy(targetFd, newName, made);
     return failure(FileActionError::System, cause);
   }
   return {};

@@ -22,7 +22,10 @@
 //  - a copy made by a move across file systems is opened without following a link and
 //    without blocking, checked on its descriptor before a byte is read, and never carries
 //    setuid, setgid or sticky bits; made by root it keeps the source's owner and group,
-//    made by anyone else it is the mover's, with the permission bits the umask allows.
+//    made by anyone else it is the mover's, with the permission bits the umask allows; in a
+//    target folder that others may write, the copy is told by its identity, never by its
+//    name alone: it is changed through its own handle, only it is put in place or removed,
+//    and the source is removed only once the copy itself stands under the new name.
 
 #include <sys/types.h>
 

@@ -452,6 +452,67 @@ TEST(HostileActions, SourceWrittenDuringACopyIsNeverRemoved) {
   });
 }
 
+// A move target that others may write (a group's shared folder): whatever another user puts
+// under the copy's temporary name while it is made, no file of the user is lost and nobody's
+// file changes owner. A planted file placed instead of the copy keeps the source where it was;
+// a hard link to someone's file planted for root's copy of a link keeps that file's owner.
+TEST(HostileActions, TemporaryNameSwappedInASharedTargetCostsNothing) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0777"));
+    writeAll(tree.path("other/.victim"), "root's");
+    writeAll(tree.path("src/data.bin"), "the user's data");
+    fs::create_directories(tree.path("src"));
+    ::symlink("/etc/hostname", tree.path("src/their.lnk").c_str());
+    ::lchown(tree.path("src/their.lnk").c_str(), childrun::kOther, childrun::kOther);
+    const Search search(tree.root());
+    Folder to(tree.path("other"));
+    for (const char* name : {"data.bin", "their.lnk"}) {
+      // What the other user does: their own file, or a hard link to root's file, in place of
+      // the temporary copy.
+      const std::function<void()> swap = [&] {
+        for (const auto& entry : fs::directory_iterator(tree.path("other"))) {
+          const std::string entryName = entry.path().filename().string();
+          if (entryName.rfind(std::string(".") + name + ".tw95-move-", 0) != 0) continue;
+          const fs::path planted = tree.path("other/planted");
+          if (std::string(name) == "data.bin") {
+            writeAll(planted, "theirs");
+            ::chown(planted.c_str(), childrun::kOther, childrun::kOther);
+          } else {
+            ::link(tree.path("other/.victim").c_str(), planted.c_str());
+          }
+          ::rename(planted.c_str(), entry.path().c_str());
+          return;
+        }
+      };
+      RowActionOptions options;
+      options.whileCopying = &swap;
+      TreeReach reach;
+      const FileActionResult result =
+          MoveRowInto(reach, search.row(std::string("src/") + name), to.fd(), name, options);
+      CHILD_CHECK(!result.ok(), std::string(name) + ": moved though the copy was swapped");
+      CHILD_CHECK(fs::exists(fs::symlink_status(tree.path("src") / name)),
+                  std::string(name) + ": the source is gone");
+      struct stat victim {};
+      ::stat(tree.path("other/.victim").c_str(), &victim);
+      CHILD_CHECK(victim.st_uid == 0 && victim.st_gid == 0,
+                  std::string(name) + ": root's file changed owner");
+    }
+    CHILD_CHECK(readAll(tree.path("src/data.bin")) == "the user's data", "data changed");
+    // Left alone, root's copy of the link is made and keeps its owner.
+    TreeReach reach;
+    CHILD_CHECK(MoveRowInto(reach, search.row("src/their.lnk"), to.fd(), "their.lnk").ok(),
+                "the link was not moved");
+    struct stat moved {};
+    ::lstat(tree.path("other/their.lnk").c_str(), &moved);
+    CHILD_CHECK(S_ISLNK(moved.st_mode) && moved.st_uid == childrun::kOther, "link's owner");
+    return {};
+  });
+}
+
 // A target that gains the name between the check and the rename keeps its file, on the same
 // file system and on another; a copy that fails (a full disk) leaves no temporary file.
 TEST(HostileActions, MoveNeverReplacesANameTakenAfterTheCheckNorLeavesAHalfCopy) {
