@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string_view>
 
@@ -111,37 +113,88 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-// Copies piece by piece. The copy may take far longer than the deadline of one call on the
-// drive (a large file to a slow stick): after each piece it shows that it goes on (JobGoesOn),
-// and it writes its data out every few MiB, so the final fsync is short too. A copy whose piece
-// missed the deadline has been counted as not answering: it stops (ETIMEDOUT).
-bool copyContents(int from, int to, const std::function<void()>* whileCopying) {
-  constexpr std::size_t kSyncEvery = 16u << 20;
-  std::size_t unsynced = 0;
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
+// Copies the regular file `from` into the empty file `to` piece by piece, the data only: the
+// holes of a sparse file stay holes in the copy (a file may claim exabytes of them), so the
+// copy neither fills the target nor reads zeros for ages. The copy may still take far longer
+// than the deadline of one call on the drive (a large file to a slow stick): after each piece
+// it shows that it goes on (JobGoesOn), and it writes its data out every few MiB, so the final
+// fsync is short too. A copy whose piece missed the deadline has been counted as not
+// answering: it stops (ETIMEDOUT).
+class PieceCopy {
+ public:
+  PieceCopy(int from, int to, const std::function<void()>* whileCopying)
+      : from_(from), to_(to), whileCopying_(whileCopying) {}
+
+  bool run() {
+    off_t at = 0;
+    for (;;) {
+      const off_t data = ::lseek(from_, at, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) break;        // no data from `at` on, as far as the size goes
+      if (data < 0) return stretch(at, kToTheEnd);  // the file system tells no holes
+      const off_t hole = ::lseek(from_, data, SEEK_HOLE);
+      // Each stretch lies past the one before, or the copy could go round for ever.
+      if (hole < 0 || data < at || hole <= data) return false;
+      at = data;
+      if (!stretch(at, hole)) return false;
+      if (ended_) return true;
     }
-    unsynced += static_cast<std::size_t>(got);
-    if (unsynced >= kSyncEvery) {
-      if (::fdatasync(to) != 0) return false;
-      unsynced = 0;
-    }
-    if (whileCopying && *whileCopying) (*whileCopying)();
-    if (!JobGoesOn()) {
-      errno = ETIMEDOUT;
-      return false;
-    }
+    // A hole up to the end: the copy gets the file's length. Anything the file holds past its
+    // length as told (a file system that tells none) is read on to its end.
+    struct stat st {};
+    if (::fstat(from_, &st) != 0) return false;
+    if (st.st_size > at && ::ftruncate(to_, st.st_size) != 0) return false;
+    at = std::max(at, st.st_size);
+    return stretch(at, kToTheEnd);
   }
-}
+
+ private:
+  static constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+
+  // Copies [at, end) to the same place in the copy, up to the end of the file; `at` moves on.
+  bool stretch(off_t& at, off_t end) {
+    while (at < end) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<off_t>(end - at, static_cast<off_t>(sizeof buffer_)));
+      const ssize_t got = ::pread(from_, buffer_, want, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) {
+        ended_ = true;
+        return true;
+      }
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put =
+            ::pwrite(to_, buffer_ + done, static_cast<std::size_t>(got - done), at + done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += put;
+      }
+      at += got;
+      if (!goOn(static_cast<std::size_t>(got))) return false;
+    }
+    return true;
+  }
+
+  bool goOn(std::size_t written) {
+    constexpr std::size_t kSyncEvery = 16u << 20;
+    unsynced_ += written;
+    if (unsynced_ >= kSyncEvery) {
+      if (::fdatasync(to_) != 0) return false;
+      unsynced_ = 0;
+    }
+    if (whileCopying_ && *whileCopying_) (*whileCopying_)();
+    if (JobGoesOn()) return true;
+    errno = ETIMEDOUT;
+    return false;
+  }
+
+  int from_;
+  int to_;
+  const std::function<void()>* whileCopying_;
+  std::size_t unsynced_ = 0;
+  bool ended_ = false;
+  char buffer_[1 << 16];
+};
 
 // Removes `name` of `dirFd` only while it is the copy `made`: in a target folder that others
 // may write, the name may stand for someone else's file by now.
@@ -232,7 +285,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
   const bool root = ::geteuid() == 0;
   const mode_t mode = root ? (opened.st_mode & 0777) : (opened.st_mode & 0777 & ~CurrentUmask());
   errno = 0;
-  if (!copyContents(source.get(), copy.get(), whileCopying) || ::fsync(copy.get()) != 0 ||
+  if (!PieceCopy(source.get(), copy.get(), whileCopying).run() || ::fsync(copy.get()) != 0 ||
       (root && ::fchown(copy.get(), opened.st_uid, opened.st_gid) != 0) ||
       ::fchmod(copy.get(), mode) != 0 || ::futimens(copy.get(), times) != 0) {
     error = errno ? errno : EIO;

@@ -5,7 +5,8 @@
 //    file fails until ClearRowReadOnly has given the write bit back;
 //  - moving onto an existing name fails and changes nothing;
 //  - a move to another file system copies and then deletes, and never leaves two copies or
-//    a half copy behind; a source written to while it was copied is kept (Changed).
+//    a half copy behind; a source written to while it was copied is kept (Changed); the
+//    holes of a sparse file stay holes in the copy.
 // Safety rules, because these calls destroy the user's data:
 //  - a file is reached only through its row's place in the search's tree (TreeReach.h): no
 //    symbolic link is followed on the way and every folder must still be the one the search

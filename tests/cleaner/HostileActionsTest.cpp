@@ -513,6 +513,49 @@ TEST(HostileActions, TemporaryNameSwappedInASharedTargetCostsNothing) {
   });
 }
 
+// A sparse file (anyone may make one of exabytes on a tmpfs) is moved as the data it holds:
+// its holes are not written out, so it neither fills the target nor takes the age of reading
+// zeros, and the copy reads the same and stays sparse.
+TEST(HostileActions, SparseFileIsMovedWithoutWritingItsHoles) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("src"));
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("src").string(), "mode=0755"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0755,size=1m"));
+    constexpr off_t kSize = off_t{1} << 40;  // 1 TiB, two short pieces of data in it
+    const fs::path source = tree.path("src/huge.img");
+    {
+      const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0644);
+      CHILD_CHECK(fd >= 0 && ::ftruncate(fd, kSize) == 0, "sparse file");
+      (void)!::pwrite(fd, "head", 4, 0);
+      (void)!::pwrite(fd, "tail", 4, kSize - 4);
+      ::close(fd);
+    }
+    Folder to(tree.path("other"));
+    TreeReach reach;
+    const FileActionResult result =
+        MoveRowInto(reach, Search(tree.path("src")).row("huge.img"), to.fd(), "huge.img");
+    CHILD_CHECK(result.ok(), FailureReason(result, true));
+    CHILD_CHECK(!fs::exists(source), "source stays");
+    const fs::path copy = tree.path("other/huge.img");
+    struct stat st {};
+    CHILD_CHECK(::stat(copy.c_str(), &st) == 0 && st.st_size == kSize, "size");
+    CHILD_CHECK(st.st_blocks * 512 <= 64 * 1024, "holes were written out");
+    char head[5] = {}, middle[5] = {1, 1, 1, 1}, tail[5] = {};
+    const int fd = ::open(copy.c_str(), O_RDONLY);
+    (void)!::pread(fd, head, 4, 0);
+    (void)!::pread(fd, middle, 4, kSize / 2);
+    (void)!::pread(fd, tail, 4, kSize - 4);
+    ::close(fd);
+    CHILD_CHECK(std::string(head) == "head" && std::string(tail) == "tail", "data");
+    CHILD_CHECK(std::string(middle, 4) == std::string(4, '\0'), "hole");
+    return {};
+  });
+}
+
 // A target that gains the name between the check and the rename keeps its file, on the same
 // file system and on another; a copy that fails (a full disk) leaves no temporary file.
 TEST(HostileActions, MoveNeverReplacesANameTakenAfterTheCheckNorLeavesAHalfCopy) {
