@@ -341,18 +341,23 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
 }
 
 // Moves `leaf` of `parentFd` (described by `st`) into `targetFd` as `newName`, never
-// replacing a file there.
+// replacing a file there. `renamed` tells whether it was renamed (else copied, or failed).
 FileActionResult moveFrom(int parentFd, const std::string& leaf, const struct stat& st,
-                          int targetFd, const std::string& newName,
-                          const RowActionOptions& options) {
+                          int targetFd, const std::string& newName, const RowActionOptions& options,
+                          bool& renamed) {
+  renamed = true;
   if (::renameat2(parentFd, leaf.c_str(), targetFd, newName.c_str(), RENAME_NOREPLACE) == 0)
     return {};
+  renamed = false;
   const int error = errno;
   if (error == EXDEV) return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, options);
   if (error != EINVAL && error != ENOSYS) return fromErrno(error);
   // A file system without "no replace" renames: check first, then rename.
   if (nameTaken(targetFd, newName)) return failure(FileActionError::AlreadyExists, EEXIST);
-  if (::renameat(parentFd, leaf.c_str(), targetFd, newName.c_str()) == 0) return {};
+  if (::renameat(parentFd, leaf.c_str(), targetFd, newName.c_str()) == 0) {
+    renamed = true;
+    return {};
+  }
   if (errno == EXDEV) return moveAcrossFileSystems(parentFd, leaf, st, targetFd, newName, options);
   return fromErrno(errno);
 }
@@ -535,14 +540,21 @@ FileActionResult MoveRowInto(TreeReach& reach, const FoundFileTable& table, cons
   return actSafely(
       *TreeOf(table, row), row, options, parentFd, leaf, st,
       [&](int folderFd, const std::string& name) {
-        FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options);
+        bool renamed = false;
+        FileActionResult moved = moveFrom(folderFd, name, st, targetFd, newName, options, renamed);
         if (!moved.ok()) return moved;
-        // Where no private folder was needed, the name was checked just before the rename; should
-        // another file have taken its place in between, it goes back and the move counts as failed.
+        if (options.afterMove && *options.afterMove) (*options.afterMove)();
+        // A copy was checked as it was placed. A rename: where no private folder was needed,
+        // the name was checked just before it; should another file have taken its place in
+        // between, it goes back and the move counts as failed. But in a target that others may
+        // change, another file there may be theirs, put in place of the moved one: that never
+        // goes into the user's folder, and the move counts as failed.
         struct stat now {};
-        if (::fstatat(targetFd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == st.st_dev && now.st_ino != st.st_ino) {
-          ::renameat2(targetFd, newName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE);
+        if (renamed && ::fstatat(targetFd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !sameFile(now, st)) {
+          struct stat target {};
+          if (::fstat(targetFd, &target) == 0 && !OthersMayChangeEntries(target, ::geteuid()))
+            ::renameat2(targetFd, newName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE);
           return failure(FileActionError::Changed);
         }
         return FileActionResult{};

@@ -97,6 +97,9 @@ struct RowActionOptions {
   // Called once the file's identity has been checked in its folder, before anything is
   // renamed, removed or copied. Lets a test swap names at the worst moment.
   const std::function<void()>* afterCheck = nullptr;
+  // Called in a move once the file stands in the target under its new name, before it is
+  // checked there. Lets a test change the target at that moment.
+  const std::function<void()>* afterMove = nullptr;
   // Called while the name is parked in the private folder, before it is checked there.
   const std::function<void()>* whileParked = nullptr;
   // The private folders of the run (PrivateFolder.h); null: the call uses its own.

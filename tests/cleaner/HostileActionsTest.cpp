@@ -556,6 +556,57 @@ TEST(HostileActions, SparseFileIsMovedWithoutWritingItsHoles) {
   });
 }
 
+// A target on another mount of the same file system (a bind mount): the rename is refused
+// across mounts, so the file is copied; the copy, a new file of the same device, counts as
+// the moved file and the move as done.
+TEST(HostileActions, MoveToABindMountOfTheSameFileSystemSucceeds) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("elsewhere"));
+    fs::create_directories(tree.path("bound"));
+    if (::mount(tree.path("elsewhere").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
+                nullptr) != 0)
+      return "SKIP: bind mount refused";
+    writeAll(tree.path("src/a.txt"), "moved");
+    Folder to(tree.path("bound"));
+    TreeReach reach;
+    const FileActionResult result =
+        MoveRowInto(reach, Search(tree.root()).row("src/a.txt"), to.fd(), "a.txt");
+    CHILD_CHECK(result.ok(), FailureReason(result, true));
+    CHILD_CHECK(readAll(tree.path("bound/a.txt")) == "moved", "copy");
+    CHILD_CHECK(!fs::exists(tree.path("src/a.txt")), "source stays");
+    return {};
+  });
+}
+
+// A target on the same file system that others may write: another user who takes the moved
+// file away there and puts one of their own under its name never gets theirs into the user's
+// folder; the move fails and the user's file stays where it was taken to.
+TEST(HostileActions, FilePlantedInASharedTargetNeverComesBackAsTheSource) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  writeAll(tree.path("src/a.txt"), "the user's");
+  fs::create_directories(tree.path("shared"));
+  ::chmod(tree.path("shared").c_str(), 0777);
+  const std::function<void()> plant = [&] {
+    fs::rename(tree.path("shared/a.txt"), tree.path("shared/taken"));
+    writeAll(tree.path("shared/a.txt"), "theirs");
+    ::chown(tree.path("shared/a.txt").c_str(), childrun::kOther, childrun::kOther);
+  };
+  RowActionOptions options;
+  options.afterMove = &plant;
+  Folder to(tree.path("shared"));
+  TreeReach reach;
+  const FileActionResult result =
+      MoveRowInto(reach, Search(tree.root()).row("src/a.txt"), to.fd(), "a.txt", options);
+  EXPECT_EQ(result.error, FileActionError::Changed);
+  EXPECT_FALSE(fs::exists(tree.path("src/a.txt")));
+  EXPECT_EQ(readAll(tree.path("shared/a.txt")), "theirs");
+  EXPECT_EQ(readAll(tree.path("shared/taken")), "the user's");
+}
+
 // A target that gains the name between the check and the rename keeps its file, on the same
 // file system and on another; a copy that fails (a full disk) leaves no temporary file.
 TEST(HostileActions, MoveNeverReplacesANameTakenAfterTheCheckNorLeavesAHalfCopy) {
