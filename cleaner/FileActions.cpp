@@ -496,14 +496,19 @@ std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFileTable& t
 }
 
 void RestoreRowMode(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
-                    mode_t mode) {
-  int parentFd = -1;
-  std::string leaf;
-  struct stat st {};
-  if (!reachRowFile(reach, table, row, parentFd, leaf, st).ok() || !S_ISREG(st.st_mode)) return;
-  Fd file(::openat(parentFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                    mode_t mode, const std::string& putBackAs) {
+  if (!HasIdentity(table, row)) return;
+  const TreeReach::Result folder = reach.open(TreeOf(table, row), row.dir);
+  if (folder.outcome != TreeReach::Outcome::Reached) return;
+  // A file put back beside its own name (another file had taken it) is looked for there.
+  const std::string leaf =
+      isSingleComponent(putBackAs) ? putBackAs : std::string(LeafOf(table, row));
+  Fd file(::openat(folder.fd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat now {};
-  if (!file || ::fstat(file.get(), &now) != 0 || !sameFile(now, st)) return;
+  if (!file || ::fstat(file.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
+      static_cast<std::uint64_t>(now.st_dev) != row.identity.device ||
+      static_cast<std::uint64_t>(now.st_ino) != row.identity.inode)
+    return;
   const std::string handlePath = "/proc/self/fd/" + std::to_string(file.get());
   ::chmod(handlePath.c_str(), mode);
 }

@@ -82,9 +82,11 @@ RowPresence RowFilePresence(TreeReach& reach, const FoundFileTable& table, const
 // call changed it; nothing when it changed nothing.
 std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFileTable& table,
                                        const FoundFile& row);
-// Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file.
+// Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file:
+// under its name, or under `putBackAs` when a failed action put it back beside its name
+// (FileActionResult::putBackAs).
 void RestoreRowMode(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
-                    mode_t mode);
+                    mode_t mode, const std::string& putBackAs = {});
 
 struct RowActionOptions {
   // Every check, but not the final unlink or rename.

@@ -161,7 +161,7 @@ void attempt(ActingState& state, Attempt& a) {
     a.succeeded = a.result.ok();
   }
   if (!a.succeeded && a.cleared) {
-    RestoreRowMode(state.reach, table, a.row, a.modeBefore);
+    RestoreRowMode(state.reach, table, a.row, a.modeBefore, a.result.putBackAs);
     a.cleared = false;
   }
 }
@@ -196,6 +196,7 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
     state->options.privateFolders = &state->privateFolders;
     state->options.afterCheck = context.afterCheck;
     state->options.whileCopying = context.whileCopying;
+    state->options.whileParked = context.whileParked;
     return state;
   };
   std::shared_ptr<ActingState> state = newState();

@@ -62,6 +62,8 @@ struct FileRunContext {
   const std::function<void()>* afterCheck = nullptr;
   // For tests: called after each piece a move to another file system copies (RowActionOptions).
   const std::function<void()>* whileCopying = nullptr;
+  // For tests: called while a file is parked in the private folder (RowActionOptions).
+  const std::function<void()>* whileParked = nullptr;
   // For tests: called on the thread that checks the move target, inside its deadline.
   std::function<void()> beforeMoveTargetCheck = {};
 };

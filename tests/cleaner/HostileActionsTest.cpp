@@ -250,6 +250,43 @@ TEST(HostileActions, TakenNamesAndPlantedPrivateFoldersNeverCostAFile) {
   });
 }
 
+// A read-only file whose move fails while it is parked, its name taken meanwhile: it goes back
+// beside its name, and its read-only bit, cleared for the move, comes back with it.
+TEST(HostileActions, FailedMoveOfAParkedFileKeepsTheReadOnlyBitUnderItsNewName) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(mountShared(tree));
+    const fs::path listed = tree.path("shared/box/ro.txt");
+    writeAll(listed, "protected");
+    ::chmod(listed.c_str(), 0444);
+    fs::create_directories(tree.path("target"));
+    // The target gains the name (the move fails) and so does the old place.
+    const std::function<void()> takeNames = [&] {
+      writeAll(tree.path("target/ro.txt"), "there first");
+      writeAll(listed, "theirs");
+    };
+    platform::fake::FakePlatform fake;
+    platform::Platform services = fake.services();
+    core::Settings settings;
+    settings.destroyReadOnlyAttribute = true;
+    settings.skipUndeletableFiles = true;
+    workertest::RecordingProgress progress;
+    workertest::RecordingWindows windows;
+    FileRunContext context{services, settings, progress, windows};
+    context.whileParked = &takeNames;
+    const RunOutcome outcome =
+        MoveUp(context, Search(tree.path("shared")).row("box/ro.txt"), tree.path("target"));
+    CHILD_CHECK(outcome.failures.size() == 1, "the move did not fail");
+    const fs::path beside = tree.path("shared/box/ro.txt.tarnwick95-1");
+    CHILD_CHECK(readAll(beside) == "protected", "not put back beside its name");
+    struct stat st {};
+    ::stat(beside.c_str(), &st);
+    CHILD_CHECK((st.st_mode & 07777) == 0444, "mode " + std::to_string(st.st_mode & 07777));
+    return {};
+  });
+}
+
 // A run killed while a file was parked: the next run that uses the private folder puts it back
 // (beside its name when that is taken now) and reports it.
 TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
