@@ -127,6 +127,14 @@ class PieceCopy {
 
   bool run() {
     off_t at = 0;
+    // Only a file with fewer blocks than its length has holes to skip; every other file is
+    // read through, byte for byte. The data of a sparse one are written out first, so that the
+    // file system's map of data and holes is exact (some have been wrong about data not yet
+    // on the disk).
+    struct stat before {};
+    if (::fstat(from_, &before) != 0) return false;
+    if (before.st_blocks >= before.st_size / 512 || ::fdatasync(from_) != 0)
+      return stretch(at, kToTheEnd);
     for (;;) {
       const off_t data = ::lseek(from_, at, SEEK_DATA);
       if (data < 0 && errno == ENXIO) break;        // no data from `at` on, as far as the size goes
