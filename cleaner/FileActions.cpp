@@ -122,8 +122,8 @@ mode_t CurrentUmask() {
 // answering: it stops (ETIMEDOUT).
 class PieceCopy {
  public:
-  PieceCopy(int from, int to, const std::function<void()>* whileCopying)
-      : from_(from), to_(to), whileCopying_(whileCopying) {}
+  PieceCopy(int from, int to, const RowActionOptions& options)
+      : from_(from), to_(to), options_(options) {}
 
   bool run() {
     off_t at = 0;
@@ -190,7 +190,11 @@ class PieceCopy {
       if (::fdatasync(to_) != 0) return false;
       unsynced_ = 0;
     }
-    if (whileCopying_ && *whileCopying_) (*whileCopying_)();
+    if (options_.whileCopying && *options_.whileCopying) (*options_.whileCopying)();
+    if (options_.stopRequested && options_.stopRequested()) {
+      errno = ECANCELED;
+      return false;
+    }
     if (JobGoesOn()) return true;
     errno = ETIMEDOUT;
     return false;
@@ -198,7 +202,7 @@ class PieceCopy {
 
   int from_;
   int to_;
-  const std::function<void()>* whileCopying_;
+  const RowActionOptions& options_;
   std::size_t unsynced_ = 0;
   bool ended_ = false;
   char buffer_[1 << 16];
@@ -219,8 +223,7 @@ void removeCopy(int dirFd, const std::string& name, const struct stat& made) {
 // receives the source's status as it was before its first byte was read.
 std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const struct stat& st,
                                int targetFd, const std::string& finalName, struct stat& copied,
-                               struct stat& made, const std::function<void()>* whileCopying,
-                               int& error) {
+                               struct stat& made, const RowActionOptions& options, int& error) {
   if (S_ISLNK(st.st_mode)) {
     std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
     ssize_t length = ::readlinkat(parentFd, leaf.c_str(), content.data(), content.size());
@@ -232,7 +235,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = temporaryName(finalName);
       if (::symlinkat(content.c_str(), targetFd, name.c_str()) == 0) {
-        if (whileCopying && *whileCopying) (*whileCopying)();  // a link is one piece
+        if (options.whileCopying && *options.whileCopying) (*options.whileCopying)();  // one piece
         // The new link is checked and changed through a handle of its own, never by its name
         // again: someone else's entry under that name (a hard link to another file) is left
         // alone and the move fails.
@@ -293,7 +296,7 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
   const bool root = ::geteuid() == 0;
   const mode_t mode = root ? (opened.st_mode & 0777) : (opened.st_mode & 0777 & ~CurrentUmask());
   errno = 0;
-  if (!PieceCopy(source.get(), copy.get(), whileCopying).run() || ::fsync(copy.get()) != 0 ||
+  if (!PieceCopy(source.get(), copy.get(), options).run() || ::fsync(copy.get()) != 0 ||
       (root && ::fchown(copy.get(), opened.st_uid, opened.st_gid) != 0) ||
       ::fchmod(copy.get(), mode) != 0 || ::futimens(copy.get(), times) != 0) {
     error = errno ? errno : EIO;
@@ -315,8 +318,8 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
   int error = 0;
   struct stat copied {};
   struct stat made {};
-  const std::string temporary = writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied,
-                                                   made, options.whileCopying, error);
+  const std::string temporary =
+      writeTemporaryCopy(parentFd, leaf, st, targetFd, newName, copied, made, options, error);
   if (temporary.empty())
     return error == EAGAIN ? failure(FileActionError::Changed)
                            : failure(FileActionError::System, error);

@@ -111,6 +111,9 @@ struct RowActionOptions {
   // Called in a copy to another file system after each piece is written, before the copy
   // shows that it goes on (JobGoesOn, WatchedThread.h). Lets a test make a copy slow.
   const std::function<void()>* whileCopying = nullptr;
+  // Asked after each piece of a copy to another file system; true breaks the copy off: what
+  // was written is removed, the file stays, and the result is a System failure ECANCELED.
+  std::function<bool()> stopRequested;
 };
 
 FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,

@@ -100,4 +100,27 @@ TEST_F(LongMove, APieceThatBlocksFailsTheFileAndLeavesTheSource) {
   });
 }
 
+// A stop asked for while a file is copied (the command-line tool's Ctrl+C) breaks the copy
+// off at once instead of after the whole file: what was written goes, the source stays, and
+// the run ends there with the file counted as never attempted.
+TEST_F(LongMove, AStopBreaksTheCopyOffAndKeepsTheSource) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(prepare());
+    const auto pieces = std::make_shared<std::atomic<std::size_t>>(0);
+    const std::function<void()> count = [pieces] { ++*pieces; };
+    context.whileCopying = &count;
+    context.stopRequested = [pieces] { return *pieces >= 3; };
+    const RunOutcome outcome =
+        MoveUp(context, runListOf({"src/long.bin", "src/next.bin"}), tree.path("other"));
+    CHILD_CHECK(outcome.end == RunEnd::Aborted, "the run went on");
+    CHILD_CHECK(*pieces == 3, "the copy went on: " + std::to_string(*pieces) + " pieces");
+    CHILD_CHECK(outcome.failures.empty(), "the broken-off file counts as failed");
+    CHILD_CHECK(fs::file_size(tree.path("src/long.bin")) == kPieces * kPiece, "source changed");
+    CHILD_CHECK(exists("src/next.bin"), "the next file was moved");
+    CHILD_CHECK(fs::is_empty(tree.path("other")), "a copy stays behind");
+    return {};
+  });
+}
+
 }  // namespace
