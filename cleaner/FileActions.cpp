@@ -238,11 +238,12 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
         if (options.whileCopying && *options.whileCopying) (*options.whileCopying)();  // one piece
         // The new link is checked and changed through a handle of its own, never by its name
         // again: someone else's entry under that name (a hard link to another file) is left
-        // alone and the move fails.
+        // alone and the move fails. Only root, who gives the link its owner next, needs it to
+        // be root's own (file systems that map owners show others as the creator).
         Fd link(::openat(targetFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         std::string again(content.size() + 1, '\0');
         if (!link || ::fstat(link.get(), &made) != 0 || !S_ISLNK(made.st_mode) ||
-            made.st_uid != ::geteuid() ||
+            (::geteuid() == 0 && made.st_uid != 0) ||
             ::readlinkat(link.get(), "", again.data(), again.size()) != length ||
             std::string_view(again.data(), content.size()) != content) {
           error = EAGAIN;
