@@ -208,11 +208,19 @@ class PieceCopy {
   char buffer_[1 << 16];
 };
 
-// Removes `name` of `dirFd` only while it is the copy `made`: in a target folder that others
-// may write, the name may stand for someone else's file by now.
+// Whether someone other than the user and root may change the entries of the folder `dirFd`
+// (PrivateFolder.h); true when that cannot be told.
+bool othersMayChange(int dirFd) {
+  struct stat folder {};
+  return ::fstat(dirFd, &folder) != 0 || OthersMayChangeEntries(folder, ::geteuid());
+}
+
+// Removes the copy `made` under `name` of `dirFd`. In a target folder that others may change,
+// the name may stand for someone else's file by now: it is removed only while it is the copy.
 void removeCopy(int dirFd, const std::string& name, const struct stat& made) {
   struct stat now {};
-  if (::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, made))
+  if (!othersMayChange(dirFd) ||
+      (::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, made)))
     ::unlinkat(dirFd, name.c_str(), 0);
 }
 
@@ -331,11 +339,12 @@ FileActionResult moveAcrossFileSystems(int parentFd, const std::string& leaf, co
     removeCopy(targetFd, temporary, made);
     return placed;
   }
-  // What went in place must be the copy; anything else was put under its temporary name by
-  // someone else and is left to them.
+  // In a target that others may change, what went in place must be the copy; anything else
+  // was put under its temporary name by someone else and is left to them.
   struct stat inPlace {};
-  if (::fstatat(targetFd, newName.c_str(), &inPlace, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !sameFile(inPlace, made))
+  if (othersMayChange(targetFd) &&
+      (::fstatat(targetFd, newName.c_str(), &inPlace, AT_SYMLINK_NOFOLLOW) != 0 ||
+       !sameFile(inPlace, made)))
     return failure(FileActionError::Changed);
   // Remove the source only while it is still the file that was copied.
   struct stat now {};
