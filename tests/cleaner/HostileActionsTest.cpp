@@ -296,6 +296,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     CHILD_STEP(mountShared(tree));
     writeAll(tree.path("shared/box/a.bak"), "parked a");
     writeAll(tree.path("shared/box/b.bak"), "parked b");
+    writeAll(tree.path("shared/box/new\nline.bak"), "parked with a line break in its name");
     writeAll(tree.path("shared/box/c.bak"), "listed");
     writeAll(tree.path("shared/box/d.bak"), "in progress");
     const Search search(tree.path("shared"));
@@ -316,7 +317,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
       PrivateFolders folders;
       const int privateFd = folders.forFolder(box.fd(), error);
       CHILD_CHECK(privateFd >= 0, "private folder");
-      for (const char* name : {"a.bak", "b.bak"}) {
+      for (const char* name : {"a.bak", "b.bak", "new\nline.bak"}) {
         std::string parked;
         const ParkedPlace place{folderOf(c), TreeOf(c, c.rows[0])->identity(c.rows[0].dir), name};
         UniqueFd lock;  // closed at once, as when the run is killed
@@ -324,6 +325,12 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
       }
     }
     writeAll(tree.path("shared/box/b.bak"), "new b");
+    // Left by an earlier version, whose records end their fields with line breaks.
+    const FileIdentity boxIdentity = TreeOf(c, c.rows[0])->identity(c.rows[0].dir);
+    writeAll(tree.path("shared/.tarnwick95-0/old"), "parked by an earlier version");
+    writeAll(tree.path("shared/.tarnwick95-0/old.place"),
+             folderOf(c) + "\n" + std::to_string(boxIdentity.device) + "\n" +
+                 std::to_string(boxIdentity.inode) + "\nold.bak\n");
 
     platform::fake::FakePlatform fake;
     platform::Platform services = fake.services();
@@ -338,17 +345,27 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     CHILD_CHECK(readAll(tree.path("shared/box/a.bak")) == "parked a", "a put back");
     CHILD_CHECK(readAll(tree.path("shared/box/b.bak")) == "new b", "b's new file kept");
     CHILD_CHECK(readAll(tree.path("shared/box/b.bak.tarnwick95-1")) == "parked b", "b beside");
-    const std::vector<std::string> expected{tree.path("shared/box/a.bak").string(),
-                                            tree.path("shared/box/b.bak.tarnwick95-1").string()};
+    CHILD_CHECK(
+        readAll(tree.path("shared/box/new\nline.bak")) == "parked with a line break in its name",
+        "a name with a line break put back");
+    CHILD_CHECK(readAll(tree.path("shared/box/old.bak")) == "parked by an earlier version",
+                "an earlier version's record read");
+    std::vector<std::string> expected{tree.path("shared/box/a.bak").string(),
+                                      tree.path("shared/box/old.bak").string(),
+                                      tree.path("shared/box/b.bak.tarnwick95-1").string(),
+                                      tree.path("shared/box/new\nline.bak").string()};
+    std::sort(expected.begin(), expected.end());
     std::vector<std::string> reported = outcome.leftovers;
     std::sort(reported.begin(), reported.end());
     CHILD_CHECK(reported == expected, "reported");
     // The window's user sees them too: one information box naming both places.
-    const auto told = std::count_if(fake.boxes.shown.begin(), fake.boxes.shown.end(),
-                                    [&](const platform::fake::RecordedBox& box) {
-                                      return box.text.find(expected[0]) != std::string::npos &&
-                                             box.text.find(expected[1]) != std::string::npos;
-                                    });
+    const auto told = std::count_if(
+        fake.boxes.shown.begin(), fake.boxes.shown.end(),
+        [&](const platform::fake::RecordedBox& box) {
+          return std::all_of(expected.begin(), expected.end(), [&](const std::string& place) {
+            return box.text.find(place) != std::string::npos;
+          });
+        });
     CHILD_CHECK(told == 1, "one box names the files put back");
     CHILD_CHECK(!fs::exists(tree.path("shared/box/d.bak")), "the other run's entry stays parked");
     CHILD_CHECK(PutBackParked(runningFd, parkedD, box.fd(), "d.bak") == "d.bak", "d back");
