@@ -44,6 +44,14 @@ class CallSlot {
     return false;
   }
   bool abandoned() const { return since_.load(std::memory_order_acquire) == kAbandoned; }
+  // For a long call that makes progress step by step: it counts as begun now. False when the
+  // slot was abandoned (or is between calls).
+  bool renew() {
+    std::int64_t since = since_.load(std::memory_order_relaxed);
+    while (since > 0)
+      if (since_.compare_exchange_weak(since, Now(), std::memory_order_acq_rel)) return true;
+    return false;
+  }
   // Whether the thread is inside a call now (the watcher's side).
   bool inCall() const { return since_.load(std::memory_order_acquire) > 0; }
 

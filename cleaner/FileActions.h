@@ -5,7 +5,8 @@
 //    file fails until ClearRowReadOnly has given the write bit back;
 //  - moving onto an existing name fails and changes nothing;
 //  - a move to another file system copies and then deletes, and never leaves two copies or
-//    a half copy behind.
+//    a half copy behind; a source written to while it was copied is kept (Changed); the
+//    holes of a sparse file stay holes in the copy.
 // Safety rules, because these calls destroy the user's data:
 //  - a file is reached only through its row's place in the search's tree (TreeReach.h): no
 //    symbolic link is followed on the way and every folder must still be the one the search
@@ -22,7 +23,10 @@
 //  - a copy made by a move across file systems is opened without following a link and
 //    without blocking, checked on its descriptor before a byte is read, and never carries
 //    setuid, setgid or sticky bits; made by root it keeps the source's owner and group,
-//    made by anyone else it is the mover's, with the permission bits the umask allows.
+//    made by anyone else it is the mover's, with the permission bits the umask allows; in a
+//    target folder that others may write, the copy is told by its identity, never by its
+//    name alone: it is changed through its own handle, only it is put in place or removed,
+//    and the source is removed only once the copy itself stands under the new name.
 
 #include <sys/types.h>
 
@@ -78,9 +82,11 @@ RowPresence RowFilePresence(TreeReach& reach, const FoundFileTable& table, const
 // call changed it; nothing when it changed nothing.
 std::optional<mode_t> ClearRowReadOnly(TreeReach& reach, const FoundFileTable& table,
                                        const FoundFile& row);
-// Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file.
+// Puts back a mode that ClearRowReadOnly took away, when the file is still the row's file:
+// under its name, or under `putBackAs` when a failed action put it back beside its name
+// (FileActionResult::putBackAs).
 void RestoreRowMode(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,
-                    mode_t mode);
+                    mode_t mode, const std::string& putBackAs = {});
 
 struct RowActionOptions {
   // Every check, but not the final unlink or rename.
@@ -93,12 +99,21 @@ struct RowActionOptions {
   // Called once the file's identity has been checked in its folder, before anything is
   // renamed, removed or copied. Lets a test swap names at the worst moment.
   const std::function<void()>* afterCheck = nullptr;
+  // Called in a move once the file stands in the target under its new name, before it is
+  // checked there. Lets a test change the target at that moment.
+  const std::function<void()>* afterMove = nullptr;
   // Called while the name is parked in the private folder, before it is checked there.
   const std::function<void()>* whileParked = nullptr;
   // The private folders of the run (PrivateFolder.h); null: the call uses its own.
   PrivateFolders* privateFolders = nullptr;
   // A move to the trash: called once the info file is written, before the file is renamed.
   const std::function<void()>* beforeTrashRename = nullptr;
+  // Called in a copy to another file system after each piece is written, before the copy
+  // shows that it goes on (JobGoesOn, WatchedThread.h). Lets a test make a copy slow.
+  const std::function<void()>* whileCopying = nullptr;
+  // Asked after each piece of a copy to another file system; true breaks the copy off: what
+  // was written is removed, the file stays, and the result is a System failure ECANCELED.
+  std::function<bool()> stopRequested;
 };
 
 FileActionResult DeleteRow(TreeReach& reach, const FoundFileTable& table, const FoundFile& row,

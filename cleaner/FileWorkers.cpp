@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <set>
@@ -161,7 +162,7 @@ void attempt(ActingState& state, Attempt& a) {
     a.succeeded = a.result.ok();
   }
   if (!a.succeeded && a.cleared) {
-    RestoreRowMode(state.reach, table, a.row, a.modeBefore);
+    RestoreRowMode(state.reach, table, a.row, a.modeBefore, a.result.putBackAs);
     a.cleared = false;
   }
 }
@@ -195,6 +196,9 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
     state->options.dryRun = context.dryRun;
     state->options.privateFolders = &state->privateFolders;
     state->options.afterCheck = context.afterCheck;
+    state->options.whileCopying = context.whileCopying;
+    state->options.whileParked = context.whileParked;
+    state->options.stopRequested = context.stopRequested;
     return state;
   };
   std::shared_ptr<ActingState> state = newState();
@@ -269,6 +273,15 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
         result = now->result;
         succeeded = now->succeeded;
         if (succeeded && context.acted) context.acted(runList, file);
+        // A copy broken off by a stop left the file as it was: the run ends there, and the
+        // file counts as never attempted.
+        if (!succeeded && result.error == FileActionError::System &&
+            result.systemError == ECANCELED && context.stopRequested && context.stopRequested()) {
+          endBrokenRun(context);
+          reportLeftovers(context, outcome);
+          outcome.end = RunEnd::Aborted;
+          return outcome;
+        }
       } else {
         // No answer in time: the file fails, and its drive is not asked again in this run.
         // The attempt left behind keeps its state; the next file gets a new one.

@@ -50,7 +50,9 @@ struct FileRunContext {
   ProgressView& progress;
   FileRunWindows& windows;
   // Asked before each file; true ends the run there as an abort does (the command-line tool's
-  // Ctrl+C). Empty in the windows, where the error box's "Přerušit" is the way out.
+  // Ctrl+C). Asked too after each piece of a copy to another file system, which it breaks
+  // off: that file stays as it was and counts as never attempted. Empty in the windows,
+  // where the error box's "Přerušit" is the way out.
   std::function<bool()> stopRequested = {};
   // A dry run goes through every check of a real run (the file and its folders are still
   // the ones found, read-only, a name taken at the target, the target folder itself) and
@@ -60,6 +62,10 @@ struct FileRunContext {
   std::function<void(const FoundFileTable&, const FoundFile&)> acted = {};
   // For tests: called between each file's check and the action (RowActionOptions).
   const std::function<void()>* afterCheck = nullptr;
+  // For tests: called after each piece a move to another file system copies (RowActionOptions).
+  const std::function<void()>* whileCopying = nullptr;
+  // For tests: called while a file is parked in the private folder (RowActionOptions).
+  const std::function<void()>* whileParked = nullptr;
   // For tests: called on the thread that checks the move target, inside its deadline.
   std::function<void()> beforeMoveTargetCheck = {};
 };

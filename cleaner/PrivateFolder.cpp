@@ -127,8 +127,13 @@ std::string freshName() {
 // Writes the record of `parked` and returns it open and locked: a record appears under its
 // name only when complete, and another run leaves a locked record (an action in progress) alone.
 UniqueFd writeRecord(int privateFd, const std::string& parked, const ParkedPlace& place) {
-  const std::string record = place.folderPath + "\n" + std::to_string(place.folder.device) + "\n" +
-                             std::to_string(place.folder.inode) + "\n" + place.name + "\n";
+  // Fields end with a zero byte, which no name or path holds (a line break may be in both).
+  std::string record;
+  for (const std::string& field : {place.folderPath, std::to_string(place.folder.device),
+                                   std::to_string(place.folder.inode), place.name}) {
+    record += field;
+    record += '\0';
+  }
   const std::string recordName = parked + kRecordSuffix;
   const std::string draftName = parked + ".draft";
   UniqueFd fd(::openat(privateFd, draftName.c_str(),
@@ -156,9 +161,11 @@ std::optional<ParkedPlace> readRecord(int privateFd, const std::string& recordNa
   const ssize_t got = ::read(fd.get(), text.data(), text.size());
   if (got <= 0) return std::nullopt;
   text.resize(static_cast<std::size_t>(got));
+  // Records of earlier versions end their fields with line breaks.
+  const char separator = text.find('\0') != std::string::npos ? '\0' : '\n';
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
+    const std::size_t end = text.find(separator, start);
     if (end == std::string::npos) break;
     lines.push_back(text.substr(start, end - start));
     start = end + 1;

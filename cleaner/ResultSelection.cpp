@@ -1,5 +1,7 @@
 #include "cleaner/ResultSelection.h"
 
+#include <limits>
+
 #include "cleaner/FormatSize.h"
 #include "cleaner/MatchFileMask.h"
 
@@ -11,6 +13,13 @@ bool isSelected(const std::vector<bool>& selected, std::size_t row) {
   return row < selected.size() && selected[row];
 }
 
+// A sum of sizes as a size text: sparse files may each claim up to the largest 64-bit size,
+// so a sum beyond it stops there instead of wrapping round to a negative number.
+std::int64_t cappedSize(long double sum) {
+  constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
+  return sum >= static_cast<long double>(kLargest) ? kLargest : static_cast<std::int64_t>(sum);
+}
+
 }  // namespace
 
 std::array<std::string, 3> FillStatusBar(const FoundFileTable& table,
@@ -20,15 +29,15 @@ std::array<std::string, 3> FillStatusBar(const FoundFileTable& table,
     panels[0] = "Soubor: " + FormatSize(table.rows[static_cast<std::size_t>(focused)].size);
 
   int count = 0;
-  std::int64_t sum = 0;
+  long double sum = 0;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     if (!isSelected(selected, i)) continue;
     ++count;
-    sum += table.rows[i].size;
+    sum += static_cast<long double>(table.rows[i].size);
   }
-  panels[1] = "Vybraných " + std::to_string(count) + ": " + FormatSize(sum);
+  panels[1] = "Vybraných " + std::to_string(count) + ": " + FormatSize(cappedSize(sum));
   panels[2] = "Celkem " + std::to_string(table.rows.size()) + ": " +
-              FormatSize(static_cast<std::int64_t>(table.TotalSize));
+              FormatSize(cappedSize(table.TotalSize));
   return panels;
 }
 

@@ -17,7 +17,8 @@ namespace cleaner {
 //      (focused < 0 or past the last row);
 //  [1] "Vybraných " + count of selected rows + ": " + FormatSize of their summed sizes;
 //  [2] "Celkem " + count of rows + ": " + FormatSize of TotalSize as the search reported it.
-// `selected` may be shorter than the rows; missing flags count as not selected.
+// `selected` may be shorter than the rows; missing flags count as not selected. A sum (or
+// total) beyond the largest 64-bit size shows that size, never a negative one.
 std::array<std::string, 3> FillStatusBar(const FoundFileTable& table,
                                          const std::vector<bool>& selected, int focused);
 

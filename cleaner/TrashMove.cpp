@@ -128,6 +128,22 @@ int renameWithoutReplacing(int fromFd, const std::string& from, int toFd, const 
   return ::renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0 ? 0 : errno;
 }
 
+// Whether the missing folders of `path` may be made: the deepest folder of it that exists must
+// be the user's own (or root's). An environment that names another user's home (a sudo that
+// keeps HOME) must not get folders of this user made in that home.
+bool mayMakeFoldersOf(const std::string& path, uid_t user) {
+  TrustedPathOptions look;
+  look.user = user;
+  look.forReading = false;
+  for (std::string existing = path;;) {
+    const TrustedDirectory folder = OpenTrustedDirectory(existing, look);
+    if (folder.error != TrustedPathError::NotFound) return folder.ok();
+    const std::size_t slash = existing.rfind('/');
+    if (slash == std::string::npos || existing == "/") return false;
+    existing = slash == 0 ? "/" : existing.substr(0, slash);
+  }
+}
+
 }  // namespace
 
 TrashFolders::TrashFolders(std::string homeTrash, bool create)
@@ -167,7 +183,7 @@ std::optional<TrashPlace> TrashFolders::homeTrashOn(std::uint64_t mountId, int& 
   // The data folder is reached under the link rule of every folder the program writes into.
   TrustedPathOptions options;
   options.user = ::geteuid();
-  options.create = create_;
+  options.create = create_ && mayMakeFoldersOf(parent, options.user);
   options.forReading = false;
   TrustedDirectory folder = OpenTrustedDirectory(parent, options);
   if (!folder.ok()) return std::nullopt;  // no data folder (yet): files go to the mount's trash

@@ -5,6 +5,9 @@
 //    on any other mount goes to "<top>/.Trash/<uid>" when "<top>/.Trash" is root's, sticky
 //    and no link, else to "<top>/.Trash-<uid>" (made 0700); there is never a copy across file
 //    systems, so a file whose mount has no usable trash stays where it is;
+//  - the folders of the home trash are made only inside a folder of the user's own (or root's):
+//    a home that belongs to someone else (a sudo that keeps HOME) gets none, and its mount's
+//    files go to the trash at its top instead;
 //  - each trash folder and its "files" and "info" folders must be real folders of the user's
 //    own, on the file's mount, that no one else may write: anything else is refused and
 //    nothing is written through it (a refused ".Trash/<uid>" leaves ".Trash-<uid>");

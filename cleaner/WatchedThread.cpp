@@ -4,6 +4,13 @@
 
 namespace cleaner {
 
+namespace {
+// The slot of the job this thread runs for a WatchedThread, or null.
+thread_local CallSlot* runningJob = nullptr;
+}  // namespace
+
+bool JobGoesOn() { return !runningJob || runningJob->renew(); }
+
 WatchedThread::~WatchedThread() {
   if (!thread_.joinable()) return;
   {
@@ -24,7 +31,9 @@ void WatchedThread::serve(const std::shared_ptr<Channel>& channel) {
     lock.unlock();
     bool inTime = false;
     if (channel->slot.begin()) {
+      runningJob = &channel->slot;
       job();
+      runningJob = nullptr;
       inTime = channel->slot.end();
     }
     job = nullptr;  // what it holds goes here, on this thread

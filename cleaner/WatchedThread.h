@@ -19,6 +19,12 @@
 
 namespace cleaner {
 
+// For a job of a WatchedThread that goes on step by step for longer than the deadline (a copy,
+// piece after piece): the job's deadline counts again from now, so only a step that does not
+// end in time (a mount that stopped answering) misses it. False when the job has been left
+// behind: it should undo what it began and stop. True on any other thread.
+bool JobGoesOn();
+
 class WatchedThread {
  public:
   explicit WatchedThread(std::chrono::milliseconds deadline) : deadline_(deadline) {}

@@ -250,6 +250,43 @@ TEST(HostileActions, TakenNamesAndPlantedPrivateFoldersNeverCostAFile) {
   });
 }
 
+// A read-only file whose move fails while it is parked, its name taken meanwhile: it goes back
+// beside its name, and its read-only bit, cleared for the move, comes back with it.
+TEST(HostileActions, FailedMoveOfAParkedFileKeepsTheReadOnlyBitUnderItsNewName) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(mountShared(tree));
+    const fs::path listed = tree.path("shared/box/ro.txt");
+    writeAll(listed, "protected");
+    ::chmod(listed.c_str(), 0444);
+    fs::create_directories(tree.path("target"));
+    // The target gains the name (the move fails) and so does the old place.
+    const std::function<void()> takeNames = [&] {
+      writeAll(tree.path("target/ro.txt"), "there first");
+      writeAll(listed, "theirs");
+    };
+    platform::fake::FakePlatform fake;
+    platform::Platform services = fake.services();
+    core::Settings settings;
+    settings.destroyReadOnlyAttribute = true;
+    settings.skipUndeletableFiles = true;
+    workertest::RecordingProgress progress;
+    workertest::RecordingWindows windows;
+    FileRunContext context{services, settings, progress, windows};
+    context.whileParked = &takeNames;
+    const RunOutcome outcome =
+        MoveUp(context, Search(tree.path("shared")).row("box/ro.txt"), tree.path("target"));
+    CHILD_CHECK(outcome.failures.size() == 1, "the move did not fail");
+    const fs::path beside = tree.path("shared/box/ro.txt.tarnwick95-1");
+    CHILD_CHECK(readAll(beside) == "protected", "not put back beside its name");
+    struct stat st {};
+    ::stat(beside.c_str(), &st);
+    CHILD_CHECK((st.st_mode & 07777) == 0444, "mode " + std::to_string(st.st_mode & 07777));
+    return {};
+  });
+}
+
 // A run killed while a file was parked: the next run that uses the private folder puts it back
 // (beside its name when that is taken now) and reports it.
 TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
@@ -259,6 +296,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     CHILD_STEP(mountShared(tree));
     writeAll(tree.path("shared/box/a.bak"), "parked a");
     writeAll(tree.path("shared/box/b.bak"), "parked b");
+    writeAll(tree.path("shared/box/new\nline.bak"), "parked with a line break in its name");
     writeAll(tree.path("shared/box/c.bak"), "listed");
     writeAll(tree.path("shared/box/d.bak"), "in progress");
     const Search search(tree.path("shared"));
@@ -279,7 +317,7 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
       PrivateFolders folders;
       const int privateFd = folders.forFolder(box.fd(), error);
       CHILD_CHECK(privateFd >= 0, "private folder");
-      for (const char* name : {"a.bak", "b.bak"}) {
+      for (const char* name : {"a.bak", "b.bak", "new\nline.bak"}) {
         std::string parked;
         const ParkedPlace place{folderOf(c), TreeOf(c, c.rows[0])->identity(c.rows[0].dir), name};
         UniqueFd lock;  // closed at once, as when the run is killed
@@ -287,6 +325,12 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
       }
     }
     writeAll(tree.path("shared/box/b.bak"), "new b");
+    // Left by an earlier version, whose records end their fields with line breaks.
+    const FileIdentity boxIdentity = TreeOf(c, c.rows[0])->identity(c.rows[0].dir);
+    writeAll(tree.path("shared/.tarnwick95-0/old"), "parked by an earlier version");
+    writeAll(tree.path("shared/.tarnwick95-0/old.place"),
+             folderOf(c) + "\n" + std::to_string(boxIdentity.device) + "\n" +
+                 std::to_string(boxIdentity.inode) + "\nold.bak\n");
 
     platform::fake::FakePlatform fake;
     platform::Platform services = fake.services();
@@ -301,17 +345,27 @@ TEST(HostileActions, NextRunPutsBackWhatAnInterruptedRunLeftParked) {
     CHILD_CHECK(readAll(tree.path("shared/box/a.bak")) == "parked a", "a put back");
     CHILD_CHECK(readAll(tree.path("shared/box/b.bak")) == "new b", "b's new file kept");
     CHILD_CHECK(readAll(tree.path("shared/box/b.bak.tarnwick95-1")) == "parked b", "b beside");
-    const std::vector<std::string> expected{tree.path("shared/box/a.bak").string(),
-                                            tree.path("shared/box/b.bak.tarnwick95-1").string()};
+    CHILD_CHECK(
+        readAll(tree.path("shared/box/new\nline.bak")) == "parked with a line break in its name",
+        "a name with a line break put back");
+    CHILD_CHECK(readAll(tree.path("shared/box/old.bak")) == "parked by an earlier version",
+                "an earlier version's record read");
+    std::vector<std::string> expected{tree.path("shared/box/a.bak").string(),
+                                      tree.path("shared/box/old.bak").string(),
+                                      tree.path("shared/box/b.bak.tarnwick95-1").string(),
+                                      tree.path("shared/box/new\nline.bak").string()};
+    std::sort(expected.begin(), expected.end());
     std::vector<std::string> reported = outcome.leftovers;
     std::sort(reported.begin(), reported.end());
     CHILD_CHECK(reported == expected, "reported");
     // The window's user sees them too: one information box naming both places.
-    const auto told = std::count_if(fake.boxes.shown.begin(), fake.boxes.shown.end(),
-                                    [&](const platform::fake::RecordedBox& box) {
-                                      return box.text.find(expected[0]) != std::string::npos &&
-                                             box.text.find(expected[1]) != std::string::npos;
-                                    });
+    const auto told = std::count_if(
+        fake.boxes.shown.begin(), fake.boxes.shown.end(),
+        [&](const platform::fake::RecordedBox& box) {
+          return std::all_of(expected.begin(), expected.end(), [&](const std::string& place) {
+            return box.text.find(place) != std::string::npos;
+          });
+        });
     CHILD_CHECK(told == 1, "one box names the files put back");
     CHILD_CHECK(!fs::exists(tree.path("shared/box/d.bak")), "the other run's entry stays parked");
     CHILD_CHECK(PutBackParked(runningFd, parkedD, box.fd(), "d.bak") == "d.bak", "d back");
@@ -403,6 +457,208 @@ TEST(HostileActions, FifoSwappedInNeverBlocksAMoveAcrossFileSystems) {
     CHILD_CHECK(fs::is_empty(tree.path("other")), "nothing copied");
     return {};
   });
+}
+
+// A file written to while a move to another file system copies it (the same file, grown or
+// rewritten in place) is never removed: the copy would lack what was written, so the move fails
+// as changed, the source keeps every byte and no copy stays behind.
+TEST(HostileActions, SourceWrittenDuringACopyIsNeverRemoved) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0755"));
+    const struct {
+      const char* name;
+      std::function<void(const fs::path&)> write;
+      const char* after;
+    } cases[] = {
+        {"grown.log", [](const fs::path& p) { writeAll(p, "before+after"); }, "before+after"},
+        {"rewritten.log",
+         [](const fs::path& p) {
+           const int fd = ::open(p.c_str(), O_WRONLY);
+           (void)!::pwrite(fd, "AFTER!", 6, 0);
+           ::close(fd);
+         },
+         "AFTER!"},
+    };
+    Folder to(tree.path("other"));
+    for (const auto& c : cases) {
+      const fs::path source = tree.path(std::string("src/") + c.name);
+      writeAll(source, "before");
+      // An old date, so that even a write in the same clock tick as the copy changes it.
+      const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+      ::utimensat(AT_FDCWD, source.c_str(), old, 0);
+      const Ident before = identOf(source);
+      const std::function<void()> write = [&] { c.write(source); };
+      RowActionOptions options;
+      options.afterCopy = &write;
+      TreeReach reach;
+      const FileActionResult result = MoveRowInto(
+          reach, Search(tree.root()).row(std::string("src/") + c.name), to.fd(), c.name, options);
+      CHILD_CHECK(result.error == FileActionError::Changed, c.name);
+      CHILD_CHECK(readAll(source) == c.after, c.name);
+      CHILD_CHECK(identOf(source).ino == before.ino, c.name);
+      CHILD_CHECK(fs::is_empty(tree.path("other")), std::string(c.name) + ": no copy stays");
+    }
+    return {};
+  });
+}
+
+// A move target that others may write (a group's shared folder): whatever another user puts
+// under the copy's temporary name while it is made, no file of the user is lost and nobody's
+// file changes owner. A planted file placed instead of the copy keeps the source where it was;
+// a hard link to someone's file planted for root's copy of a link keeps that file's owner.
+TEST(HostileActions, TemporaryNameSwappedInASharedTargetCostsNothing) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0777"));
+    writeAll(tree.path("other/.victim"), "root's");
+    writeAll(tree.path("src/data.bin"), "the user's data");
+    fs::create_directories(tree.path("src"));
+    ::symlink("/etc/hostname", tree.path("src/their.lnk").c_str());
+    ::lchown(tree.path("src/their.lnk").c_str(), childrun::kOther, childrun::kOther);
+    const Search search(tree.root());
+    Folder to(tree.path("other"));
+    for (const char* name : {"data.bin", "their.lnk"}) {
+      // What the other user does: their own file, or a hard link to root's file, in place of
+      // the temporary copy.
+      const std::function<void()> swap = [&] {
+        for (const auto& entry : fs::directory_iterator(tree.path("other"))) {
+          const std::string entryName = entry.path().filename().string();
+          if (entryName.rfind(std::string(".") + name + ".tw95-move-", 0) != 0) continue;
+          const fs::path planted = tree.path("other/planted");
+          if (std::string(name) == "data.bin") {
+            writeAll(planted, "theirs");
+            ::chown(planted.c_str(), childrun::kOther, childrun::kOther);
+          } else {
+            ::link(tree.path("other/.victim").c_str(), planted.c_str());
+          }
+          ::rename(planted.c_str(), entry.path().c_str());
+          return;
+        }
+      };
+      RowActionOptions options;
+      options.whileCopying = &swap;
+      TreeReach reach;
+      const FileActionResult result =
+          MoveRowInto(reach, search.row(std::string("src/") + name), to.fd(), name, options);
+      CHILD_CHECK(!result.ok(), std::string(name) + ": moved though the copy was swapped");
+      CHILD_CHECK(fs::exists(fs::symlink_status(tree.path("src") / name)),
+                  std::string(name) + ": the source is gone");
+      struct stat victim {};
+      ::stat(tree.path("other/.victim").c_str(), &victim);
+      CHILD_CHECK(victim.st_uid == 0 && victim.st_gid == 0,
+                  std::string(name) + ": root's file changed owner");
+    }
+    CHILD_CHECK(readAll(tree.path("src/data.bin")) == "the user's data", "data changed");
+    // Left alone, root's copy of the link is made and keeps its owner.
+    TreeReach reach;
+    CHILD_CHECK(MoveRowInto(reach, search.row("src/their.lnk"), to.fd(), "their.lnk").ok(),
+                "the link was not moved");
+    struct stat moved {};
+    ::lstat(tree.path("other/their.lnk").c_str(), &moved);
+    CHILD_CHECK(S_ISLNK(moved.st_mode) && moved.st_uid == childrun::kOther, "link's owner");
+    return {};
+  });
+}
+
+// A sparse file (anyone may make one of exabytes on a tmpfs) is moved as the data it holds:
+// its holes are not written out, so it neither fills the target nor takes the age of reading
+// zeros, and the copy reads the same and stays sparse.
+TEST(HostileActions, SparseFileIsMovedWithoutWritingItsHoles) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("src"));
+    fs::create_directories(tree.path("other"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("src").string(), "mode=0755"));
+    CHILD_STEP(childrun::MountTmpfs(tree.path("other").string(), "mode=0755,size=1m"));
+    constexpr off_t kSize = off_t{1} << 40;  // 1 TiB, two short pieces of data in it
+    const fs::path source = tree.path("src/huge.img");
+    {
+      const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0644);
+      CHILD_CHECK(fd >= 0 && ::ftruncate(fd, kSize) == 0, "sparse file");
+      (void)!::pwrite(fd, "head", 4, 0);
+      (void)!::pwrite(fd, "tail", 4, kSize - 4);
+      ::close(fd);
+    }
+    Folder to(tree.path("other"));
+    TreeReach reach;
+    const FileActionResult result =
+        MoveRowInto(reach, Search(tree.path("src")).row("huge.img"), to.fd(), "huge.img");
+    CHILD_CHECK(result.ok(), FailureReason(result, true));
+    CHILD_CHECK(!fs::exists(source), "source stays");
+    const fs::path copy = tree.path("other/huge.img");
+    struct stat st {};
+    CHILD_CHECK(::stat(copy.c_str(), &st) == 0 && st.st_size == kSize, "size");
+    CHILD_CHECK(st.st_blocks * 512 <= 64 * 1024, "holes were written out");
+    char head[5] = {}, middle[5] = {1, 1, 1, 1}, tail[5] = {};
+    const int fd = ::open(copy.c_str(), O_RDONLY);
+    (void)!::pread(fd, head, 4, 0);
+    (void)!::pread(fd, middle, 4, kSize / 2);
+    (void)!::pread(fd, tail, 4, kSize - 4);
+    ::close(fd);
+    CHILD_CHECK(std::string(head) == "head" && std::string(tail) == "tail", "data");
+    CHILD_CHECK(std::string(middle, 4) == std::string(4, '\0'), "hole");
+    return {};
+  });
+}
+
+// A target on another mount of the same file system (a bind mount): the rename is refused
+// across mounts, so the file is copied; the copy, a new file of the same device, counts as
+// the moved file and the move as done.
+TEST(HostileActions, MoveToABindMountOfTheSameFileSystemSucceeds) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    fs::create_directories(tree.path("elsewhere"));
+    fs::create_directories(tree.path("bound"));
+    if (::mount(tree.path("elsewhere").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
+                nullptr) != 0)
+      return "SKIP: bind mount refused";
+    writeAll(tree.path("src/a.txt"), "moved");
+    Folder to(tree.path("bound"));
+    TreeReach reach;
+    const FileActionResult result =
+        MoveRowInto(reach, Search(tree.root()).row("src/a.txt"), to.fd(), "a.txt");
+    CHILD_CHECK(result.ok(), FailureReason(result, true));
+    CHILD_CHECK(readAll(tree.path("bound/a.txt")) == "moved", "copy");
+    CHILD_CHECK(!fs::exists(tree.path("src/a.txt")), "source stays");
+    return {};
+  });
+}
+
+// A target on the same file system that others may write: another user who takes the moved
+// file away there and puts one of their own under its name never gets theirs into the user's
+// folder; the move fails and the user's file stays where it was taken to.
+TEST(HostileActions, FilePlantedInASharedTargetNeverComesBackAsTheSource) {
+  NEEDS_ROOT();
+  testsupport::TempTree tree;
+  writeAll(tree.path("src/a.txt"), "the user's");
+  fs::create_directories(tree.path("shared"));
+  ::chmod(tree.path("shared").c_str(), 0777);
+  const std::function<void()> plant = [&] {
+    fs::rename(tree.path("shared/a.txt"), tree.path("shared/taken"));
+    writeAll(tree.path("shared/a.txt"), "theirs");
+    ::chown(tree.path("shared/a.txt").c_str(), childrun::kOther, childrun::kOther);
+  };
+  RowActionOptions options;
+  options.afterMove = &plant;
+  Folder to(tree.path("shared"));
+  TreeReach reach;
+  const FileActionResult result =
+      MoveRowInto(reach, Search(tree.root()).row("src/a.txt"), to.fd(), "a.txt", options);
+  EXPECT_EQ(result.error, FileActionError::Changed);
+  EXPECT_FALSE(fs::exists(tree.path("src/a.txt")));
+  EXPECT_EQ(readAll(tree.path("shared/a.txt")), "theirs");
+  EXPECT_EQ(readAll(tree.path("shared/taken")), "the user's");
 }
 
 // A target that gains the name between the check and the rename keeps its file, on the same

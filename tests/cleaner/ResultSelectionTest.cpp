@@ -49,6 +49,22 @@ TEST(FillStatusBarTest, PanelsFromRowsSelectionAndFocus) {
   EXPECT_EQ(panels[1], "Vybraných 0: 0 B");
 }
 
+// Sparse files may each claim up to 8 EiB (a tmpfs allows it to anyone): sums past what 64
+// bits hold stop at the largest size instead of wrapping round to a negative one.
+TEST(FillStatusBarTest, SumsOfHugeSparseFilesNeverWrap) {
+  constexpr std::int64_t kLargest = INT64_MAX;
+  FoundFileTable table;
+  addRows(table, {{"a.img", kLargest}, {"b.img", kLargest}, {"c.img", 1}});
+  table.TotalSize = 2.0L * kLargest + 1;
+  const std::string largest = FormatSize(kLargest);
+  ASSERT_EQ(largest, "8,796,093,022,208 MB");
+
+  const auto panels = FillStatusBar(table, {true, true, true}, 0);
+  EXPECT_EQ(panels[0], "Soubor: " + largest);
+  EXPECT_EQ(panels[1], "Vybraných 3: " + largest);
+  EXPECT_EQ(panels[2], "Celkem 3: " + largest);
+}
+
 TEST(FillStatusBarTest, RemovedRowTakesItsSizeAlong) {
   FoundFileTable table;
   addRows(table, {{"a", 100}, {"b", 200}, {"c", 300}});

@@ -262,6 +262,28 @@ TEST_F(HomeTrash, PlantedHomeTrashIsRefusedAndNothingIsWrittenThroughIt) {
   }
 }
 
+// Root whose environment names another user's home (a sudo that keeps HOME): the home trash
+// there is not root's to make, so nothing is made in that user's folders, and root's file goes
+// to the trash at the top of its file system instead.
+TEST(HomeTrashOfAnotherUser, RootMakesNoFolderInAnotherUsersHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount and to act as other users";
+  testsupport::TempTree tree;
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    CHILD_STEP(childrun::MountTmpfs(tree.root().string(), "mode=0755"));
+    const fs::path alice = tree.folder("alice");
+    ::chown(alice.c_str(), childrun::kOther, childrun::kOther);
+    const fs::path file = tree.path("work/x.bak");
+    writeAll(file, "x");
+    TrashFolders trashes((alice / ".local/share/Trash").string(), true);
+    const FileActionResult result = trash(rowOf(file), trashes);
+    CHILD_CHECK(namesIn(alice).empty(), "a folder was made in the other user's home");
+    CHILD_CHECK(result.ok(), FailureReason(result, true));
+    CHILD_CHECK(readAll(tree.path(".Trash-0/files/x.bak")) == "x", "not in the top trash");
+    return {};
+  });
+}
+
 // Trashes on other file systems, as an ordinary user: each case is a tmpfs of its own (mode
 // 1777, like a shared stick) with what was planted at its top, a file "d/f.bak" of the user's
 // and one in "box", a folder anyone may write (the private-folder detour). `expected` is the
