@@ -57,7 +57,7 @@ QPoint ClientOnScreen(QWidget* window) {
 
 // Waits until `window` is shown, painted, and the window manager has framed it.
 void WaitShown(QWidget* window) {
-  if (window->windowHandle()) QTest::qWaitForWindowExposed(window->windowHandle(), 5000);
+  if (window->windowHandle()) (void)QTest::qWaitForWindowExposed(window->windowHandle(), 5000);
   QTest::qWait(400);
 }
 
