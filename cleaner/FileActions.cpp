@@ -1,6 +1,7 @@
 #include "cleaner/FileActions.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,7 +234,11 @@ std::string writeTemporaryCopy(int parentFd, const std::string& leaf, const stru
                                int targetFd, const std::string& finalName, struct stat& copied,
                                struct stat& made, const RowActionOptions& options, int& error) {
   if (S_ISLNK(st.st_mode)) {
-    std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    // The size a file system reports for a link is not trusted beyond the longest target a
+    // link can be made with: a longer one fails below as too long, never as a huge buffer.
+    const std::size_t reported =
+        static_cast<std::size_t>(std::clamp<off_t>(st.st_size, 0, PATH_MAX));
+    std::string content(reported + 256, '\0');
     ssize_t length = ::readlinkat(parentFd, leaf.c_str(), content.data(), content.size());
     if (length < 0 || static_cast<std::size_t>(length) >= content.size()) {
       error = length < 0 ? errno : ENAMETOOLONG;

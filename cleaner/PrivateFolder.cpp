@@ -267,8 +267,9 @@ int PrivateFolders::forFolder(int folderFd, int& error) {
 void PrivateFolders::putBackLeftovers(int privateFd, const std::string& privatePath) {
   UniqueFd listing(::openat(privateFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!listing) return;
-  DIR* dir = ::fdopendir(listing.release());
+  DIR* dir = ::fdopendir(listing.get());
   if (!dir) return;
+  listing.release();  // the listing owns it now
   std::vector<std::string> records;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
