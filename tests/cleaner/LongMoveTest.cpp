@@ -77,11 +77,13 @@ TEST_F(LongMove, APieceThatBlocksFailsTheFileAndLeavesTheSource) {
       std::atomic<bool> released{false};
     };
     const auto hold = std::make_shared<Hold>();
-    const std::function<void()> blockThird = [hold] {
+    // Never freed: the copy left behind may still be inside it when this body ends (the child
+    // then ends with _exit).
+    const auto* blockThird = new std::function<void()>([hold] {
       if (++hold->pieces != 3) return;
       for (int i = 0; !hold->released && i < 30000; ++i) std::this_thread::sleep_for(1ms);
-    };
-    context.whileCopying = &blockThird;
+    });
+    context.whileCopying = blockThird;
     const RunOutcome outcome = MoveUp(context, runListOf({"src/long.bin"}), tree.path("other"));
     CHILD_CHECK(!hold->released, "the run waited for the blocked piece");
     CHILD_CHECK(outcome.failures.size() == 1, "the blocked file did not fail");
