@@ -152,10 +152,10 @@ std::string UsageText() {
          "home folder, ~/.config, ~/.local, ~/.ssh, /etc, /usr, /var, /boot, /home or a folder\n"
          "above one of them, in \"Other Dirs\" or as the temporary folder.\n"
          "\n"
-         "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), 2 bad "
-         "usage or a\n"
-         "protected folder to empty, 3 nothing found. The settings file is only read, never\n"
-         "written.\n";
+         "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), or\n"
+         "the rows could not be written (nothing is then acted on), 2 bad usage or a\n"
+         "protected folder to empty, 3 nothing found, 130 stopped by Ctrl+C or SIGTERM. The\n"
+         "settings file is only read, never written.\n";
 }
 
 namespace {

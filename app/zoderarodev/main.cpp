@@ -262,7 +262,9 @@ int Run(int argc, char** argv) {
     cleaner::WriteCsv(std::cout, result.table, isatty(STDOUT_FILENO) == 1);
   else
     cli::WriteTsv(std::cout, result.table);
-  std::cout.flush();
+  // Rows that did not reach the caller (a full disk, a closed pipe whose signal is ignored)
+  // are no listing, and a run acts only on the rows it has printed.
+  if (!cli::FlushedRows()) return kSomeFailed;
   const auto panels = cleaner::FillStatusBar(result.table, {}, -1);
   std::cerr << panels[2] << '\n';
   if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
