@@ -18,7 +18,8 @@ extern volatile std::sig_atomic_t interrupted;
 void InstallInterruptHandlers();
 
 // Boxes nobody sees: questions get the answer that touches nothing more (No, Ignore, Cancel
-// for Retry/Cancel), information gets OK. The texts of errors are written to standard error.
+// for Retry/Cancel), information gets OK. The texts of errors that are not questions are
+// written to standard error.
 class UnattendedMessageBoxes : public platform::MessageBoxes {
  public:
   int messageBox(const std::string& owner, const std::string& text, const std::string& caption,
