@@ -154,8 +154,9 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), or\n"
          "the rows could not be written (nothing is then acted on), 2 bad usage or a\n"
-         "protected folder to empty, 3 nothing found, 130 stopped by Ctrl+C or SIGTERM. The\n"
-         "settings file is only read, never written.\n";
+         "protected folder to empty, 3 nothing found, 130 stopped by Ctrl+C, SIGTERM or a\n"
+         "hang-up (SIGHUP; not when started with nohup). The settings file is only read,\n"
+         "never written.\n";
 }
 
 namespace {

@@ -20,6 +20,11 @@ void InstallInterruptHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A hang-up (the terminal or remote shell gone) stops the run the same way, unless it was
+  // ignored at the start (nohup), which keeps the run going.
+  struct sigaction hangUp {};
+  sigaction(SIGHUP, nullptr, &hangUp);
+  if (hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& text,
