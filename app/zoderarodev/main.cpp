@@ -283,13 +283,14 @@ int Run(int argc, char** argv) {
   if (options.dryRun) {
     run.acted = [&](const cleaner::FoundFileTable& table, const cleaner::FoundFile& row) {
       const std::string path = cleaner::NativePath(table, row);
+      // Said while the progress line may stand on the terminal: it goes first.
       if (options.action == cli::Action::Delete)
-        std::cerr << "would delete: " << cli::TerminalText(path) << '\n';
+        progress.say("would delete: " + cli::TerminalText(path));
       else if (options.action == cli::Action::Trash)
-        std::cerr << "would trash: " << cli::TerminalText(path) << '\n';
+        progress.say("would trash: " + cli::TerminalText(path));
       else
-        std::cerr << "would move: " << cli::TerminalText(path) << " -> "
-                  << cli::TerminalText(options.moveTarget) << '\n';
+        progress.say("would move: " + cli::TerminalText(path) + " -> " +
+                     cli::TerminalText(options.moveTarget));
     };
   }
   cleaner::RunOutcome outcome;
