@@ -74,10 +74,14 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
         r.FreeBytes = free;
         std::string text = FreeFigure(r.FreeBytes, unit);
         if (withPercent) {
-          // The percentage asks the drive again, as it stands at this moment.
-          long double nowTotal = 0;
-          long double nowFree = 0;
-          if (!drives.diskSize(letter, nowTotal, nowFree)) nowTotal = nowFree = 0;
+          // The percentage asks the drive again, as it stands at this moment. A drive that no
+          // longer answers keeps the figures just read: "0 %" would say it is full.
+          long double nowTotal = total;
+          long double nowFree = free;
+          if (!drives.diskSize(letter, nowTotal, nowFree)) {
+            nowTotal = total;
+            nowFree = free;
+          }
           text += " (" + PercentFigure(nowFree, nowTotal) + " %)";
         }
         addLine(letter, text);

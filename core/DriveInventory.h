@@ -26,9 +26,10 @@ struct InventoryListing {
 // Rebuilds entries 1..DiskCount of inventory.Disks and DiskCount from the drives C: to Z:
 // (A: and B: are never queried). Per letter: one kind query and one size query; with
 // readVolumeInfo a volume query for each ready drive; with withPercent one more size query
-// for a listed fixed, remote or no-root drive. Fixed, remote and no-root drives are listed
-// when ready, removable and CD drives always, unknown and RAM disks never. Watcher fields of
-// listed positions stay; positions DiskCount+1..28 lose their volume texts, kind and limits.
+// for a listed fixed, remote or no-root drive (when it fails, the percentage comes from the
+// first query). Fixed, remote and no-root drives are listed when ready, removable and CD
+// drives always, unknown and RAM disks never. Watcher fields of listed positions stay;
+// positions DiskCount+1..28 lose their volume texts, kind and limits.
 // Line k of the result is selected when oldSelection[k] is true (positions beyond it are not).
 InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inventory, SizeUnit unit,
                                  bool withPercent, bool readVolumeInfo,

@@ -12,6 +12,9 @@ bool IsBelowLimit(const core::DriveInventory& inventory, int index, bool useGlob
   const core::DriveInfo& drive = inventory.Disks[index];
   if (useGlobalSettings && drive.DriveType == platform::DRIVE_CDROM) return false;
   if (drive.WatchOff) return false;
+  // Not read at the last refresh: the figure the position holds is 0 or another drive's (or
+  // medium's), so nothing is known to compare. The drive list shows the drive not ready.
+  if (drive.TotalBytes < 0) return false;
   const std::int32_t limit = useGlobalSettings ? inventory.Disks[0].WarnBelowMB : drive.WarnBelowMB;
   return drive.FreeBytes < static_cast<long double>(LimitBytes(limit));
 }

@@ -10,7 +10,8 @@
 //   re-arms or switches off the limits of the reported drives (WatchAlertRules.h).
 //
 // The check never queries a drive: it works on the FreeBytes that the last inventory refresh
-// stored, so a drive that is not ready is compared with the figure it last had.
+// stored. A drive that refresh found not ready is not compared: the figure its position
+// holds is 0 or that of another drive or medium.
 
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ long long LimitBytes(std::int32_t megabytes);
 // Whether the drive at Disks[index] (1..DiskCount) is below its limit. Global mode compares
 // with Disks[0].WarnBelowMB and never reports a CD-ROM; per-drive mode compares with the
 // drive's own WarnBelowMB. A drive switched off (WatchOff) and a limit of 0 never report;
-// free space equal to the limit does not report.
+// free space equal to the limit does not report. Nor does a drive whose size the last
+// refresh could not read (TotalBytes -1: a removable or CD drive not ready): its FreeBytes is
+// not its own figure.
 bool IsBelowLimit(const core::DriveInventory& inventory, int index, bool useGlobalSettings);
 
 // The check. While either watcher window is visible it does nothing and returns false, so the

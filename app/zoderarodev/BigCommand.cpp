@@ -75,6 +75,10 @@ OptionTaken ParseBigOption(const std::vector<std::string>& arguments, std::size_
     error = "choose one of --above, --largest and --all-sorted";
     return OptionTaken::Error;
   }
+  if (word == "--floor" && options.floorKB) {
+    error = "--floor is given twice";
+    return OptionTaken::Error;
+  }
   if (word == "--all-sorted") {
     options.bigStyle = 2;
     return OptionTaken::Yes;

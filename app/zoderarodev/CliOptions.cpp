@@ -1,6 +1,8 @@
 #include "app/zoderarodev/CliOptions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "app/zoderarodev/BigCommand.h"
 #include "app/zoderarodev/TerminalText.h"
@@ -58,6 +60,19 @@ std::optional<int> ParseHours(const std::string& text) {
     n = n * 10 + (c - '0');
   }
   return n;
+}
+
+// Every word the parser takes as an option. An option that takes a value refuses one of
+// these as its value: "--move --dry-run" is a forgotten folder, and taking the option for
+// the folder would make the dry run a real move.
+bool IsOptionWord(const std::string& word) {
+  static const char* const kWords[] = {
+      "--help",    "-h",         "--case",    "--size",       "--date",         "--any-drive",
+      "--content", "--any-name", "--dir",     "--groups",     "--mask",         "--not",
+      "--json",    "--csv",      "--delete",  "--move",       "--trash",        "--dry-run",
+      "--quiet",   "-q",         "--network", "--keep",       "--no-temp-dirs", "--min-age",
+      "--threads", "--above",    "--largest", "--all-sorted", "--floor"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
 }  // namespace
@@ -137,10 +152,11 @@ std::string UsageText() {
          "home folder, ~/.config, ~/.local, ~/.ssh, /etc, /usr, /var, /boot, /home or a folder\n"
          "above one of them, in \"Other Dirs\" or as the temporary folder.\n"
          "\n"
-         "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), 2 bad "
-         "usage or a\n"
-         "protected folder to empty, 3 nothing found. The settings file is only read, never\n"
-         "written.\n";
+         "Exit status: 0 done, 1 some files could not be deleted or moved (or trashed), or\n"
+         "the rows could not be written (nothing is then acted on), 2 bad usage or a\n"
+         "protected folder to empty, 3 nothing found, 130 stopped by Ctrl+C, SIGTERM or a\n"
+         "hang-up (SIGHUP; not when started with nohup). The settings file is only read,\n"
+         "never written.\n";
 }
 
 namespace {
@@ -167,7 +183,8 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
   }
 
   const bool twins = options.command == Command::Twins;
-  int actions = 0;  // --delete, --move and --trash given
+  int actions = 0;              // --delete, --move and --trash given
+  std::set<std::string> given;  // the options of one value met so far
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     // Options that take a value read the next word; a missing value is a usage error.
@@ -176,7 +193,20 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
         result.error = word + " needs a value";
         return false;
       }
+      if (IsOptionWord(arguments[i + 1])) {
+        result.error = word + " needs a value before " + arguments[i + 1];
+        return false;
+      }
       into = arguments[++i];
+      return true;
+    };
+    // An option that holds one value: a second one would silently replace the first (a
+    // second --not would drop the first masks never to delete).
+    auto once = [&] {
+      if (!given.insert(word).second) {
+        result.error = word + " is given twice";
+        return false;
+      }
       return true;
     };
     // A folder option: its value must not be empty.
@@ -236,15 +266,15 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
     } else if (word == "--any-name") {
       options.twins.anyName = true;
     } else if (word == "--dir") {
-      if (!folderValue(options.dir)) return result;
+      if (!once() || !folderValue(options.dir)) return result;
     } else if (word == "--groups") {
-      if (!parsedValue(options.groups, ParseGroups,
-                       "--groups takes box numbers 0 to 6 separated by commas: "))
+      if (!once() || !parsedValue(options.groups, ParseGroups,
+                                  "--groups takes box numbers 0 to 6 separated by commas: "))
         return result;
     } else if (word == "--mask") {
-      if (!value(options.extraMasks)) return result;
+      if (!once() || !value(options.extraMasks)) return result;
     } else if (word == "--not") {
-      if (!value(options.extraNegativeMasks)) return result;
+      if (!once() || !value(options.extraNegativeMasks)) return result;
     } else if (word == "--no-temp-dirs") {
       options.noTempDirs = true;
     } else if (word == "--json") {
@@ -255,7 +285,7 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       actions += options.action != Action::Delete;
       options.action = Action::Delete;
     } else if (word == "--move") {
-      if (!folderValue(options.moveTarget)) return result;
+      if (!once() || !folderValue(options.moveTarget)) return result;
       actions += options.action != Action::Move;
       options.action = Action::Move;
     } else if (word == "--trash") {
@@ -272,11 +302,12 @@ ParseResult Parse(const std::vector<std::string>& arguments) {
       if (!folderValue(path)) return result;
       options.keep.push_back(path);
     } else if (word == "--min-age") {
-      if (!parsedValue(options.minAgeHours, ParseHours,
-                       "--min-age takes a number of hours from 0 to 99999: "))
+      if (!once() || !parsedValue(options.minAgeHours, ParseHours,
+                                  "--min-age takes a number of hours from 0 to 99999: "))
         return result;
     } else if (word == "--threads") {
-      if (!parsedValue(options.threads, ParseThreads, "--threads takes a number from 1 to 64: "))
+      if (!once() ||
+          !parsedValue(options.threads, ParseThreads, "--threads takes a number from 1 to 64: "))
         return result;
     } else if (auto letter = DriveLetterOf(word)) {
       if (std::find(options.drives.begin(), options.drives.end(), *letter) == options.drives.end())

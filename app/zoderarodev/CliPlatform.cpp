@@ -20,13 +20,21 @@ void InstallInterruptHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A hang-up (the terminal or remote shell gone) stops the run the same way, unless it was
+  // ignored at the start (nohup), which keeps the run going.
+  struct sigaction hangUp {};
+  sigaction(SIGHUP, nullptr, &hangUp);
+  if (hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 int UnattendedMessageBoxes::messageBox(const std::string&, const std::string& text,
                                        const std::string& caption, unsigned style) {
   using namespace platform;
   // A box text may name a file: it is written as one line that sends the terminal nothing.
-  if ((style & 0xF0) == MB_ICONSTOP)
+  // A question is not written: nobody can answer it here ("Přejete si zobrazit jejich
+  // seznam ?" after a run whose failures are listed anyway).
+  const bool question = (style & 0xF) == MB_YESNO || (style & 0xF) == MB_YESNOCANCEL;
+  if ((style & 0xF0) == MB_ICONSTOP && !question)
     std::cerr << TerminalText(caption) << ": " << TerminalLine(text) << '\n';
   switch (style & 0xF) {
     case MB_YESNO:

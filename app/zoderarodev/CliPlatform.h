@@ -13,12 +13,17 @@
 
 namespace cli {
 
-// Set by the SIGINT and SIGTERM handlers that InstallInterruptHandlers puts in place.
+// Set by the SIGINT, SIGTERM and SIGHUP handlers that InstallInterruptHandlers puts in place
+// (SIGHUP only when it was not ignored at the start). A stop at the next poll point keeps
+// the guarantees of a stopped run (a copy broken off removes what it wrote), where the
+// signal's default end would leave a half copy, or leave the caller waiting for a thread held
+// in a mount that stopped answering.
 extern volatile std::sig_atomic_t interrupted;
 void InstallInterruptHandlers();
 
 // Boxes nobody sees: questions get the answer that touches nothing more (No, Ignore, Cancel
-// for Retry/Cancel), information gets OK. The texts of errors are written to standard error.
+// for Retry/Cancel), information gets OK. The texts of errors that are not questions are
+// written to standard error.
 class UnattendedMessageBoxes : public platform::MessageBoxes {
  public:
   int messageBox(const std::string& owner, const std::string& text, const std::string& caption,

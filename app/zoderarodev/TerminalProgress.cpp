@@ -128,6 +128,12 @@ void TerminalProgress::keepListOpened() {
   std::fflush(out_);
 }
 
+void TerminalProgress::say(const std::string& line) {
+  if (drawn_) std::fputs("\r\033[K", out_);
+  std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
+}
+
 void TerminalProgress::drawLabels() {
   if (!redrawDue()) return;
   std::string line = label1_;

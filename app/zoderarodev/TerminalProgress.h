@@ -49,6 +49,11 @@ class TerminalProgress : public cleaner::ProgressView {
   // "zoderarodev: Nenalezené chráněné položky: N (PATH, ...)" when some entry was not found.
   void keepListOpened() override;
 
+  // `line` and a line break on standard error (terminal or not) while the box may be shown
+  // (a dry run's "would delete: ..."): the progress line is wiped first, so the message
+  // starts a line of its own, and is drawn again at its next redraw.
+  void say(const std::string& line);
+
  private:
   bool redrawDue() const;
   void draw(const std::string& line, std::size_t keep);

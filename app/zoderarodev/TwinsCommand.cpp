@@ -44,7 +44,7 @@ int RunTwins(platform::Platform& services, core::Settings settings, const Option
     cleaner::WriteCsv(std::cout, result.table, isatty(STDOUT_FILENO) == 1);
   else
     WriteTsv(std::cout, result.table);
-  std::cout.flush();
+  if (!FlushedRows()) return 1;
   std::cerr << cleaner::FillStatusBar(result.table, {}, -1)[2] << '\n';
   if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
     std::cerr << cleaner::UnreadableFoldersText(unreadable) << '\n';

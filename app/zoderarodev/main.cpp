@@ -262,7 +262,9 @@ int Run(int argc, char** argv) {
     cleaner::WriteCsv(std::cout, result.table, isatty(STDOUT_FILENO) == 1);
   else
     cli::WriteTsv(std::cout, result.table);
-  std::cout.flush();
+  // Rows that did not reach the caller (a full disk, a closed pipe whose signal is ignored)
+  // are no listing, and a run acts only on the rows it has printed.
+  if (!cli::FlushedRows()) return kSomeFailed;
   const auto panels = cleaner::FillStatusBar(result.table, {}, -1);
   std::cerr << panels[2] << '\n';
   if (const std::uint64_t unreadable = progress.counts.foldersUnreadable; unreadable > 0)
@@ -281,13 +283,14 @@ int Run(int argc, char** argv) {
   if (options.dryRun) {
     run.acted = [&](const cleaner::FoundFileTable& table, const cleaner::FoundFile& row) {
       const std::string path = cleaner::NativePath(table, row);
+      // Said while the progress line may stand on the terminal: it goes first.
       if (options.action == cli::Action::Delete)
-        std::cerr << "would delete: " << cli::TerminalText(path) << '\n';
+        progress.say("would delete: " + cli::TerminalText(path));
       else if (options.action == cli::Action::Trash)
-        std::cerr << "would trash: " << cli::TerminalText(path) << '\n';
+        progress.say("would trash: " + cli::TerminalText(path));
       else
-        std::cerr << "would move: " << cli::TerminalText(path) << " -> "
-                  << cli::TerminalText(options.moveTarget) << '\n';
+        progress.say("would move: " + cli::TerminalText(path) + " -> " +
+                     cli::TerminalText(options.moveTarget));
     };
   }
   cleaner::RunOutcome outcome;

@@ -40,12 +40,36 @@ TEST(CliOptions, RefusedValuesAreNamedInTheError) {
       {{"clean", "--trash", "--delete"}, "--delete, --move and --trash exclude each other"},
       {{"clean", "--move", "/keep", "--trash"}, "--delete, --move and --trash exclude each other"},
       {{"clean", "--dry-run"}, "--dry-run goes with --delete, --move or --trash"},
+      // An option is never taken for the value of the one before it.
+      {{"clean", "--move", "--dry-run"}, "--move needs a value before --dry-run"},
+      {{"clean", "--dir", "--delete"}, "--dir needs a value before --delete"},
+      {{"clean", "--not", "--json"}, "--not needs a value before --json"},
+      {{"twins", "--keep", "-q"}, "--keep needs a value before -q"},
+      // An option of one value given twice would silently drop the first value.
+      {{"clean", "--not", "*.doc", "--not", "*.xls"}, "--not is given twice"},
+      {{"clean", "--dir", "/a", "--dir", "/b"}, "--dir is given twice"},
+      {{"clean", "--move", "/a", "--move", "/b"}, "--move is given twice"},
+      {{"clean", "--mask", "*.a", "--mask", "*.b"}, "--mask is given twice"},
+      {{"clean", "--groups", "1", "--groups", "2"}, "--groups is given twice"},
+      {{"clean", "--min-age", "1", "--min-age", "2"}, "--min-age is given twice"},
+      {{"big", "--threads", "1", "--threads", "2"}, "--threads is given twice"},
+      {{"big", "--all-sorted", "--floor", "1", "--floor", "2"}, "--floor is given twice"},
   };
   for (const auto& c : cases) {
     const cli::ParseResult result = cli::ParseArguments(c.arguments);
     EXPECT_FALSE(result.options.has_value()) << c.error;
     EXPECT_EQ(result.error, c.error);
   }
+}
+
+TEST(CliOptions, RepeatableWordsMayComeTwice) {
+  const cli::ParseResult result =
+      cli::ParseArguments({"clean", "C:", "c:", "--keep", "/a", "--keep", "/b", "--json", "--json",
+                           "--delete", "--delete", "--mask", "-x*"});
+  ASSERT_TRUE(result.options.has_value()) << result.error;
+  EXPECT_EQ(result.options->drives, std::vector<char>{'C'});
+  EXPECT_EQ(result.options->keep, (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(result.options->extraMasks, "-x*");
 }
 
 TEST(CliOptions, TrashGoesWithDryRunAndBigToo) {

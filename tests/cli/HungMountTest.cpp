@@ -50,7 +50,14 @@ bool ReadToEnd(int fd, std::string& text) {
 }
 
 // How a run is ended.
-enum class End { Itself, CtrlCOnTheTerminal, SigintToTheGroup, SigintToThePid, SigtermToThePid };
+enum class End {
+  Itself,
+  CtrlCOnTheTerminal,
+  SigintToTheGroup,
+  SigintToThePid,
+  SigtermToThePid,
+  SighupToThePid,
+};
 
 struct Case {
   const char* name;
@@ -92,6 +99,9 @@ TEST_F(CliTest, TheCallerGetsTheStatusAndTheOutputsEndWhileAHungMountHoldsTheToo
        130},
       {"SIGINT to the pid", {"clean", "D:", "--mask", "*.txt"}, "/sub", End::SigintToThePid, 130},
       {"SIGTERM to the pid", {"clean", "D:", "--mask", "*.txt"}, "/sub", End::SigtermToThePid, 130},
+      // A hang-up (a remote shell that went away) stops the run as Ctrl+C does, instead of
+      // killing it wherever it is (in the middle of a copy to another file system).
+      {"SIGHUP to the pid", {"clean", "D:", "--mask", "*.txt"}, "/sub", End::SighupToThePid, 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +137,7 @@ TEST_F(CliTest, TheCallerGetsTheStatusAndTheOutputsEndWhileAHungMountHoldsTheToo
         if (c.end == End::SigintToTheGroup) kill(-tool, SIGINT);
         if (c.end == End::SigintToThePid) kill(tool, SIGINT);
         if (c.end == End::SigtermToThePid) kill(tool, SIGTERM);
+        if (c.end == End::SighupToThePid) kill(tool, SIGHUP);
       }
       const int status = testsupport::WaitOrKill(tool, 30s);
       std::string printed;

@@ -218,4 +218,25 @@ TEST(ProgressLine, ShownOnATerminalButNeverWithQuietOrInTheRows) {
   EXPECT_EQ(quiet.out, shown.out);
 }
 
+// A dry run's "would delete: ..." lines are said while the progress line of the run stands on
+// the terminal: each starts a line of its own instead of being glued to the progress text.
+TEST(ProgressLine, DryRunLinesStartALineOfTheirOwn) {
+  testsupport::TempTree drive, side;
+  side.folder("tmp");
+  drive.file("a/one.tmp", 1);
+  drive.file("b/two.tmp", 1);
+  const TerminalRun dry =
+      RunOnTerminal(drive, side, {"clean", "C:", "--mask", "*.tmp", "--delete", "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.terminal;
+  EXPECT_EQ(Count(dry.terminal, "would delete: "), 2u) << dry.terminal;
+  for (auto at = dry.terminal.find("would delete: "); at != std::string::npos;
+       at = dry.terminal.find("would delete: ", at + 1)) {
+    const std::string before = dry.terminal.substr(0, at);
+    const bool ownLine = before.empty() || before.back() == '\n' ||
+                         (before.size() >= 4 && before.substr(before.size() - 4) == "\r\033[K");
+    EXPECT_TRUE(ownLine) << dry.terminal;
+  }
+  EXPECT_TRUE(std::filesystem::exists(drive.path("a/one.tmp")));
+}
+
 }  // namespace

@@ -128,4 +128,28 @@ TEST_F(CliTest, RefusedMoveFolderEndsWithStatusTwoBeforeAnythingMoves) {
   EXPECT_FALSE(fs::exists(side.path("elsewhere/sub")));
 }
 
+// Rows that never reached standard output (here a full disk) are no listing: the run says
+// so, ends with status 1 and acts on none of them.
+TEST_F(CliTest, RowsThatCannotBeWrittenAreNotActedOn) {
+  drive.file("a/X.BAK", 3);
+  drive.file("b/X.BAK", 3);  // a twin of it
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  outFd = full;
+  const std::vector<std::vector<std::string>> cases{
+      {"clean", "C:"},
+      {"clean", "C:", "--json", "--delete"},
+      {"big", "C:", "--above", "0", "--move", side.path("moved").string()},
+      {"twins", "C:"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("rows could not be written"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadAll(drive.path("a/X.BAK")), "xxx");
+  }
+  ::close(full);
+}
+
 }  // namespace

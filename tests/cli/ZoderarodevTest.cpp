@@ -107,6 +107,8 @@ TEST_F(CliTest, DeleteRemovesExactlyTheListedFilesAndReportsReadOnlyOnes) {
   // The path, then why it failed.
   EXPECT_NE(cli.err.find("failed: c:\\a\\locked.bak: soubor je jen pro čtení\n"), std::string::npos)
       << cli.err;
+  // Not the window's question whether to show the failures, which nobody could answer.
+  EXPECT_EQ(cli.err.find("Přejete si"), std::string::npos) << cli.err;
 
   // With the attribute setting on, the read-only file goes too.
   writeSettings("[ZodeRarodev]\nDestroy ReadOnly Attribute=1\n");

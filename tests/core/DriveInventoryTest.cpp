@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "core/DriveInventory.h"
 #include "platform/fake/FakePlatform.h"
@@ -192,6 +193,31 @@ TEST_F(Inventory, DriveMinimumsOnlyForFixedAndNoRoot) {
   EXPECT_EQ(inventory.Disks[5].MinFreeMB, 0);  // H: is a network drive
   EXPECT_EQ(inventory.Disks[7].MinFreeMB, 32);
   EXPECT_EQ(inventory.Disks[7].WarnBelowMB, 32);
+}
+
+// Drives that answer the first size query of a refresh and no later one: a drive that stops
+// answering between its free-space figure and its percentage.
+class AnswersOnce : public platform::fake::FakeDrives {
+ public:
+  bool diskSize(char letter, long double& total, long double& free) override {
+    return ++asked[letter] == 1 && FakeDrives::diskSize(letter, total, free);
+  }
+  std::map<char, int> asked;
+};
+
+// The percentage of a drive whose second query fails is taken from the figures just read,
+// not shown as "0 %" (no free space) when nothing says so; sizes beyond 32 bits of
+// megabytes and 2 TiB come out whole.
+TEST(InventoryPercent, ADriveThatStopsAnsweringKeepsTheFiguresJustRead) {
+  constexpr long double TiB = 1099511627776.0L;
+  AnswersOnce drives;
+  drives.set('C', drive(platform::DRIVE_FIXED, true, 3 * TiB, 1.5L * TiB));
+  drives.set('D', drive(platform::DRIVE_REMOTE, true, 8 * TiB, 2 * TiB));
+  core::DriveInventory inventory;
+  const core::InventoryListing listing =
+      core::CheckFreeSpaces(drives, inventory, SizeUnit::MegaBytes, true, false, {});
+  EXPECT_EQ(listing.lines,
+            (std::vector<std::string>{"C: 1,572,864 (50 %)", "D: 2,097,152 (25 %)"}));
 }
 
 }  // namespace

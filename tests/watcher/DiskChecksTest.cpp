@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/DriveInventory.h"
 #include "platform/Drives.h"
+#include "platform/fake/FakePlatform.h"
 #include "watcher/DiskChecks.h"
 
 namespace {
@@ -45,7 +47,7 @@ TEST(DiskChecks, ComparesEachDriveWithItsLimit) {
       {"global limit 0 never warns", true, 0, Drive('C', DRIVE_FIXED, 0), false},
       {"global CD-ROM with 0 free", true, 5000, Drive('E', DRIVE_CDROM, 0), false},
       {"global network drive below", true, 5000, Drive('N', DRIVE_REMOTE, 10 * MB), true},
-      {"global unready removable", true, 5000, Drive('A', DRIVE_REMOVABLE, 0), true},
+      {"global removable with 0 free", true, 5000, Drive('A', DRIVE_REMOVABLE, 0), true},
       {"global switched off", true, 5000, Drive('C', DRIVE_FIXED, 0, 0, true), false},
       {"per drive, own limit", false, 0, Drive('D', DRIVE_FIXED, 10 * MB, 20), true},
       {"per drive ignores global", false, 5000, Drive('D', DRIVE_FIXED, 10 * MB, 5), false},
@@ -93,6 +95,43 @@ TEST(DiskChecks, DoesNothingWhileAWatcherWindowIsVisible) {
   EXPECT_FALSE(watcher::DiskChecks(inventory, true, true, alert));
   EXPECT_EQ(alert.lines, std::vector<std::string>{"Disk X:"});
   EXPECT_EQ(alert.map, std::vector<int>{7});
+}
+
+// A drive whose free space the last refresh could not read (an empty card reader, a drive
+// that stopped answering) has no figure of its own: what its position holds is 0 or the
+// figure of an earlier drive or medium. The list shows it "not ready"; the alert must not
+// report it below its limit with that figure, in either mode.
+TEST(DiskChecks, ADriveWhoseFreeSpaceCannotBeReadIsNotComparedWithAStaleFigure) {
+  using namespace platform;
+  const auto drive = [](unsigned kind, long double total, long double free) {
+    fake::FakeDrive d;
+    d.kind = kind;
+    d.totalBytes = total;
+    d.freeBytes = free;
+    return d;
+  };
+  fake::FakeDrives drives;
+  drives.set('C', drive(DRIVE_FIXED, 9e12L, 5e12L));  // above 4 GiB and 2 TiB
+  drives.set('E', drive(DRIVE_REMOVABLE, 0, 0));
+  core::DriveInventory inventory;
+  inventory.Disks[0].WarnBelowMB = 1000;
+  inventory.Disks[2].WarnBelowMB = 1000;  // E:'s position, in per-drive mode
+  const auto refreshAndCheck = [&](bool global) {
+    core::CheckFreeSpaces(drives, inventory, core::SizeUnit::MegaBytes, false, false, {});
+    watcher::AlertList alert;
+    watcher::DiskChecks(inventory, global, false, alert);
+    return alert.lines;
+  };
+  const std::vector<std::string> none, onlyE{"Disk E:"};
+  for (const bool global : {true, false}) {
+    SCOPED_TRACE(global ? "global" : "per drive");
+    drives.at('E').ready = false;
+    EXPECT_EQ(refreshAndCheck(global), none);  // never read: 0 free
+    drives.at('E') = drive(DRIVE_REMOVABLE, 64 * MB, 10 * MB);
+    EXPECT_EQ(refreshAndCheck(global), onlyE);
+    drives.at('E').ready = false;  // the medium taken out: 10 MB is what it had
+    EXPECT_EQ(refreshAndCheck(global), none);
+  }
 }
 
 }  // namespace
