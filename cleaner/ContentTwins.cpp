@@ -371,7 +371,12 @@ bool HashAll(const DirList& dirs, const TwinFiles& files, const TwinFacts& facts
     const std::uint32_t db = files.records[members[b].record].dir;
     return da != db ? da < db : a < b;
   });
-  for (std::uint32_t p : order) planned += length(facts.rows[members[p].record]);
+  // A member is a twin of this stage only if this stage reads it: one left unread (its
+  // device hung, its call abandoned) must not keep the verdict of the stage before.
+  for (std::uint32_t p : order) {
+    members[p].status = Status::Unread;
+    planned += length(facts.rows[members[p].record]);
+  }
   return RunReaders(order.size(), options, bytes, planned, stop, hung,
                     [&](std::size_t k, Worker& worker) {
                       Member& m = members[order[k]];
