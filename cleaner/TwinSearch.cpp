@@ -313,6 +313,8 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
     FoundFile& row = facts.rows[index];
     row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
     row.nameRef = r.nameRef;
+    if (!facts.changed.empty())
+      facts.changed[index] = static_cast<std::int64_t>(entry.modified) & ~std::int64_t{1};
   }
   reader.lane.resume.store(end, std::memory_order_relaxed);
 }
@@ -323,13 +325,15 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
 // as much as the walk), each reader on a thread of its own under `reading`'s per-call
 // deadline (WatchedReaders.h); the caller's thread reads nothing and calls `tick` with the
 // candidates read so far, and when `tick` says stop, the readers stop. Each reader fills
-// only its own entries. `hung`: the devices hung at the end.
+// only its own entries. With `dates`, the moments of the last change are kept beside the
+// rows (TwinFacts::changed). `hung`: the devices hung at the end.
 template <class Tick>
 TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                    const std::vector<TwinRun>& runs, int threads, WatchedReading reading,
-                    std::vector<std::uint64_t>& hung, Tick&& tick) {
+                    const std::vector<TwinRun>& runs, int threads, bool dates,
+                    WatchedReading reading, std::vector<std::uint64_t>& hung, Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
+  if (dates) facts.changed.resize(files.size());
   // The directory above, the record's index below: sorted, they come in directory order.
   std::vector<std::uint64_t> order;
   order.reserve(files.size());
@@ -550,8 +554,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   reading.deadline = walk.callDeadline;
   reading.hungBefore = HungDevicesOf(dirs, *walk.hung);
   std::vector<std::uint64_t> hung;
-  TwinFacts facts = readFacts(tree, files, runs, chosen ? walkReaders : readers, reading, hung,
-                              [&](std::size_t k) {
+  TwinFacts facts = readFacts(tree, files, runs, chosen ? walkReaders : readers, rules.checkDate,
+                              reading, hung, [&](std::size_t k) {
                                 progress.setProgressPosition(ClampToBar(k));
                                 return !poll.now();
                               });

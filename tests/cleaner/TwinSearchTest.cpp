@@ -217,6 +217,25 @@ TEST_F(TwinSearchTest, DatesCompareAtTwoSecondsAndRowsCarrySizeDateAndRealPath) 
   EXPECT_EQ(result.table.TotalSize, 6.0L);
 }
 
+// Where the clocks go back an hour, two changes an hour apart read alike in local time: the
+// same date shown, yet no twins by date. (In a child, under a time zone of its own.)
+TEST_F(TwinSearchTest, ChangesAnHourApartWhereTheClocksGoBackAreNoTwinsByDate) {
+  const time_t first = 1'792'888'200;  // 25 October 2026, 00:30 UTC: 02:30 summer time
+  file("C:\\a\\x", 6, first);
+  file("C:\\b\\x", 6, first + 3600);  // 01:30 UTC: 02:30 winter time
+  rules(false, true, true, false);
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    ::tzset();
+    CHILD_CHECK(cleaner::DateTimeOf(first) == cleaner::DateTimeOf(first + 3600),
+                "the two changes do not read alike here");
+    const auto result = run();
+    CHILD_CHECK(result.outcome == TwinOutcome::NothingFound,
+                "twins by date: " + testing::PrintToString(shown(result)));
+    return {};
+  });
+}
+
 // Folded names first, then folders; a name holding "*" never splits the files of another
 // name; with case counting, equal exact names stand together.
 TEST_F(TwinSearchTest, RowOrder) {
