@@ -247,6 +247,7 @@ class Worker {
         if (CallAbandoned()) return;
         members[o.position].status = Status::Changed;  // shorter than it was
         o.alive = false;
+        o.shorter = true;
       }
       // Each file joins the first earlier file that was alike so far and is equal now.
       for (std::size_t i = 0; i < open_.size(); ++i) {
@@ -277,15 +278,18 @@ class Worker {
         if (o.lonely) o.alive = false;
       offset += length;
     }
+    // Every file read is checked, also one that ended up equal to no other: a change while
+    // it was read may be what set it apart, and such a file is named as changed.
     for (Open& o : open_) {
-      if (!o.alive || alive < 2) continue;
+      Member& m = members[o.position];
+      if (o.shorter) continue;  // named as changed already
       const bool unchanged = Unchanged(o.fd.get(), o.before);
       if (CallAbandoned()) return;
-      Member& m = members[o.position];
       if (!unchanged) {
         m.status = Status::Changed;
         continue;
       }
+      if (!o.alive || alive < 2) continue;
       m.status = Status::Ok;
       m.verdict = open_[o.like].position;
     }
@@ -306,6 +310,7 @@ class Worker {
     std::size_t next = 0;  // the same after the latest chunk
     bool alive = true;
     bool lonely = false;
+    bool shorter = false;  // it ended before its length
   };
 
   struct Chain {
@@ -371,7 +376,12 @@ bool HashAll(const DirList& dirs, const TwinFiles& files, const TwinFacts& facts
     const std::uint32_t db = files.records[members[b].record].dir;
     return da != db ? da < db : a < b;
   });
-  for (std::uint32_t p : order) planned += length(facts.rows[members[p].record]);
+  // A member is a twin of this stage only if this stage reads it: one left unread (its
+  // device hung, its call abandoned) must not keep the verdict of the stage before.
+  for (std::uint32_t p : order) {
+    members[p].status = Status::Unread;
+    planned += length(facts.rows[members[p].record]);
+  }
   return RunReaders(order.size(), options, bytes, planned, stop, hung,
                     [&](std::size_t k, Worker& worker) {
                       Member& m = members[order[k]];

@@ -4,6 +4,7 @@
 #include <bit>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace cleaner {
@@ -212,8 +213,9 @@ TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts
     // Files of equal value side by side, list order kept among equals; then each set of two
     // or more is a group, the sets in the order of their first files.
     auto key = [&](std::size_t i) {
-      return std::pair(rules.checkLength ? facts.rows[i].size : 0,
-                       rules.checkDate ? facts.rows[i].date : 0.0);
+      return std::tuple(rules.checkLength ? facts.rows[i].size : 0,
+                        rules.checkDate ? facts.rows[i].date : 0.0,
+                        rules.checkDate && !facts.changed.empty() ? facts.changed[i] : 0);
     };
     std::stable_sort(members.begin(), members.end(),
                      [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });

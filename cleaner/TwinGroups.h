@@ -108,6 +108,10 @@ void KeepRuns(TwinFiles& files, std::vector<TwinRun>& runs);
 // room beside the rows.
 struct TwinFacts {
   std::vector<FoundFile> rows;
+  // When the date counts, beside each row: the moment of its last change in seconds since
+  // 1970 (UTC), to two seconds. The rows' dates are local times, and where the clocks go
+  // back an hour two moments an hour apart read alike; these do not. Empty otherwise.
+  std::vector<std::int64_t> changed;
   // Whether the file was still there, a file or a link (a row with an identity).
   bool present(std::size_t i) const { return rows[i].type != 0; }
   void drop(std::size_t i) { rows[i].type = 0; }
@@ -125,7 +129,8 @@ struct TwinGroupList {
 };
 
 // Splits each run into groups: sets of two or more files whose facts are present and equal
-// in every checked respect (length, date). Groups come in the order of their first files in
+// in every checked respect (length, date: the local date to two seconds and, where `facts`
+// holds them, the moments of the last change). Groups come in the order of their first files in
 // the list; inside a group, files keep list order. `facts` holds one entry per record.
 TwinGroupList GroupRuns(const std::vector<TwinRun>& runs, const TwinFacts& facts,
                         const TwinRules& rules);

@@ -313,6 +313,8 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
     FoundFile& row = facts.rows[index];
     row = FoundRowFacts(0, r.dir, entry, dates.of(entry.modified));
     row.nameRef = r.nameRef;
+    if (!facts.changed.empty())
+      facts.changed[index] = static_cast<std::int64_t>(entry.modified) & ~std::int64_t{1};
   }
   reader.lane.resume.store(end, std::memory_order_relaxed);
 }
@@ -323,13 +325,15 @@ void readFactsPart(const std::shared_ptr<const DirList>& tree, const TwinFiles& 
 // as much as the walk), each reader on a thread of its own under `reading`'s per-call
 // deadline (WatchedReaders.h); the caller's thread reads nothing and calls `tick` with the
 // candidates read so far, and when `tick` says stop, the readers stop. Each reader fills
-// only its own entries. `hung`: the devices hung at the end.
+// only its own entries. With `dates`, the moments of the last change are kept beside the
+// rows (TwinFacts::changed). `hung`: the devices hung at the end.
 template <class Tick>
 TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles& files,
-                    const std::vector<TwinRun>& runs, int threads, WatchedReading reading,
-                    std::vector<std::uint64_t>& hung, Tick&& tick) {
+                    const std::vector<TwinRun>& runs, int threads, bool dates,
+                    WatchedReading reading, std::vector<std::uint64_t>& hung, Tick&& tick) {
   TwinFacts facts;
   facts.rows.resize(files.size());
+  if (dates) facts.changed.resize(files.size());
   // The directory above, the record's index below: sorted, they come in directory order.
   std::vector<std::uint64_t> order;
   order.reserve(files.size());
@@ -359,10 +363,12 @@ TwinFacts readFacts(const std::shared_ptr<const DirList>& tree, const TwinFiles&
   return facts;
 }
 
-// A drive map may name a folder inside another drive, so one folder can be walked twice and
-// its files met twice. Such a second meeting is not a copy of the file but the file itself:
-// deleting "the other copy" would delete the only one. Within each run, every entry after
-// the first with the same folder (by identity) and the same name drops out.
+// One file may be met under two entries of a run. A drive map may name a folder inside
+// another drive, so one folder is walked twice and its files met twice; a file may be
+// mounted over another name; and a file may have further names (hard links). None of these
+// is a copy of the file but the file itself: deleting "the other copy" deletes the mounted
+// or the only real name, or frees nothing. So within each run only the first entry of a
+// folder (by identity) and name, and the first entry of a file (by identity), stay.
 void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
                          const std::vector<TwinRun>& runs, TwinFacts& facts) {
   struct Seen {
@@ -371,11 +377,15 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
     std::size_t index;
   };
   std::vector<Seen> seen;
+  std::vector<std::pair<FileIdentity, std::size_t>> met;
   for (const TwinRun& run : runs) {
     seen.clear();
+    met.clear();
     for (std::size_t i = run.begin; i < run.end; ++i)
-      if (facts.present(i))
+      if (facts.present(i)) {
         seen.push_back({dirs.identity(files.records[i].dir), files.name(files.records[i]), i});
+        met.push_back({facts.rows[i].identity, i});
+      }
     auto key = [](const Seen& s) {
       return std::tie(s.folder.device, s.folder.inode, s.name, s.index);
     };
@@ -385,6 +395,15 @@ void dropRepeatedEntries(const DirList& dirs, const TwinFiles& files,
       if (seen[k].folder.device == seen[k - 1].folder.device &&
           seen[k].folder.inode == seen[k - 1].folder.inode && seen[k].name == seen[k - 1].name)
         facts.drop(seen[k].index);
+    auto fileKey = [](const std::pair<FileIdentity, std::size_t>& m) {
+      return std::tie(m.first.device, m.first.inode, m.second);
+    };
+    std::sort(met.begin(), met.end(),
+              [&](const auto& a, const auto& b) { return fileKey(a) < fileKey(b); });
+    for (std::size_t k = 1; k < met.size(); ++k)
+      if (met[k].first.device == met[k - 1].first.device &&
+          met[k].first.inode == met[k - 1].first.inode)
+        facts.drop(met[k].second);
   }
 }
 
@@ -535,8 +554,8 @@ TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& s
   reading.deadline = walk.callDeadline;
   reading.hungBefore = HungDevicesOf(dirs, *walk.hung);
   std::vector<std::uint64_t> hung;
-  TwinFacts facts = readFacts(tree, files, runs, chosen ? walkReaders : readers, reading, hung,
-                              [&](std::size_t k) {
+  TwinFacts facts = readFacts(tree, files, runs, chosen ? walkReaders : readers, rules.checkDate,
+                              reading, hung, [&](std::size_t k) {
                                 progress.setProgressPosition(ClampToBar(k));
                                 return !poll.now();
                               });

@@ -62,6 +62,7 @@ struct TwinResult {
 // twinsOnDifferentDrives; with twinsCheckContent the groups hold only files of equal bytes
 // (ContentTwins.h), and twinsAnyName then lets names not count. Unreadable directories are skipped,
 // and files that vanish or stop being files before their size is read are left out, silently.
+// One file (by identity) met under several entries stays in a group once, the first.
 TwinResult StartDuplicates(platform::Platform& platform, const core::Settings& settings,
                            const TwinRequest& request, ProgressView& progress,
                            bool& abortRequested);

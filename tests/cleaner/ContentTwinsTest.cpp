@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "../support/ChildRun.h"
 #include "StandardCleanFixture.h"
@@ -199,27 +200,37 @@ TEST_F(ContentTwinsTest, DateStillCountsBesideContent) {
   EXPECT_EQ(shown(run()), (Rows{"a/x 1", "b/x 1"}));
 }
 
-// A file that grows while it is read leaves its group and is named; the others stay. Three
-// copies are compared side by side, twenty hashed; short and long files.
+// A file that grows, or is written over in place, while it is read leaves its group and is
+// named; the others stay. Three copies are compared side by side, twenty hashed; short and
+// long files. The file is changed once its descriptor has passed the checks (it alone is
+// named "y"; names do not count).
 TEST_F(ContentTwinsTest, FileChangedWhileReadLeavesItsGroup) {
-  for (const int copies : {3, 20}) {
-    for (const std::size_t size : {std::size_t{100}, std::size_t{10000}}) {
-      SCOPED_TRACE(std::to_string(copies) + " copies of " + std::to_string(size) + " bytes");
-      fs::remove_all(root);
-      Rows expected;
-      for (int i = 0; i < copies; ++i) {
-        const std::string p = "m" + std::to_string(10 + i) + "/x";
-        write(p, bytes(size));
-        if (i != 1) expected.push_back(p + " 1");
+  settings.twinsAnyName = true;
+  for (const bool inPlace : {false, true}) {
+    for (const int copies : {3, 20}) {
+      for (const std::size_t size : {std::size_t{100}, std::size_t{10000}}) {
+        SCOPED_TRACE(std::string(inPlace ? "written over: " : "grown: ") + std::to_string(copies) +
+                     " copies of " + std::to_string(size) + " bytes");
+        fs::remove_all(root);
+        Rows expected;
+        for (int i = 0; i < copies; ++i) {
+          const std::string p = "m" + std::to_string(10 + i) + (i == 1 ? "/y" : "/x");
+          write(p, bytes(size));
+          if (i != 1) expected.push_back(p + " 1");
+        }
+        bool changed = false;
+        const std::string target = path("m11/y");
+        request.beforeContentRead = [&](std::string_view name) {
+          if (name != "y" || std::exchange(changed, true)) return;
+          if (inPlace)
+            std::ofstream(target, std::ios::binary | std::ios::in) << "X";
+          else
+            std::ofstream(target, std::ios::app) << "more";
+        };
+        const auto result = run();
+        EXPECT_EQ(shown(result), expected);
+        EXPECT_EQ(result.changedWhileRead, Rows{"C:\\m11\\y"});
       }
-      std::once_flag grown;
-      const std::string target = path("m11/x");
-      request.beforeContentRead = [&](std::string_view) {
-        std::call_once(grown, [&] { std::ofstream(target, std::ios::app) << "more"; });
-      };
-      const auto result = run();
-      EXPECT_EQ(shown(result), expected);
-      EXPECT_EQ(result.changedWhileRead, Rows{"C:\\m11\\x"});
     }
   }
 }

@@ -157,3 +157,43 @@ TEST_F(HungCalls, AContentReadThatDoesNotAnswerLeavesItsFilesOut) {
 }
 
 }  // namespace
+
+// Many copies (hashed, not compared side by side) equal in their first 4 KiB and different
+// after it: the device stops answering when the whole files are read. No file of it was
+// read whole, so none may be a twin on the strength of its first 4 KiB.
+TEST_F(HungCalls, FilesLeftUnreadWholeOnAHungDeviceAreNoTwins) {
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    constexpr int kCopies = 20;
+    for (int i = 0; i < kCopies; ++i) {
+      const std::string p = file(c, "m" + std::to_string(10 + i) + "/x.dat");
+      std::ofstream(p, std::ios::binary)
+          << std::string(4096, 'h') << std::string(1000, static_cast<char>('A' + i));
+    }
+    settings.twinsCheckContent = true;
+    settings.searchThreads = 1;  // the files after the one that hangs are not read yet
+    Held held;
+    std::atomic<int> reads{0};
+    cleaner::TwinRequest twins;
+    twins.driveLetters = {'C'};
+    // The first stage reads every file's first 4 KiB; the first whole read does not answer.
+    twins.beforeContentRead = [&](std::string_view) {
+      if (++reads <= kCopies) return;
+      cleaner::WatchedCall(
+          [&held] {
+            if (!held.blocked.exchange(true)) held.hold();
+            return 0;
+          },
+          -1);
+    };
+    platform::Platform services = fp.services();
+    services.mountCallDeadline = 200ms;
+    const cleaner::TwinResult result =
+        cleaner::StartDuplicates(services, settings, twins, progress, abortRequested);
+    CHILD_CHECK(held.blocked, "the whole files were never read");
+    CHILD_CHECK(result.outcome == cleaner::TwinOutcome::NothingFound,
+                std::to_string(result.table.rows.size()) +
+                    " files equal only in their first 4 KiB became twins");
+    CHILD_CHECK(progress.counts.foldersUnreadable >= 1, "the folders were not counted");
+    return held.release();
+  });
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,49 @@ TEST(KeepRuns, KeepsTheRunsInPlaceWithTheirNames) {
   EXPECT_EQ(runs[0].end, 2u);
   EXPECT_EQ(runs[1].begin, 2u);
   EXPECT_EQ(runs[1].end, 5u);
+}
+
+// The sort and the name runs against a plain count: every name (under the case rule) shared
+// by two or more files is exactly one run, of all its files, and no run mixes names. Names
+// from a few bytes ("*" and the bytes around it, both cases, a byte above 0x7f), many of them
+// long with a common beginning longer than the sort's 8-byte key, up to 255 bytes.
+TEST(NameRuns, EachSharedNameIsExactlyOneRun) {
+  std::mt19937 random(7);
+  const std::string alphabet = ")*+Aa.\xff";
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case counts" : "case ignored");
+    cleaner::TwinFiles files;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i) {
+      const std::size_t tail = random() % 4;
+      std::string name = random() % 2 ? std::string(random() % 2 ? 252 : 9, 'p') : "";
+      for (std::size_t k = 0; k < tail; ++k) name += alphabet[random() % alphabet.size()];
+      if (name.empty()) name = "e";
+      names.push_back(name);
+      files.add(static_cast<std::uint32_t>(i), 'C', name);
+    }
+    auto key = [&](std::string name) {
+      if (!caseSensitive)
+        for (char& c : name)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return name;
+    };
+    std::map<std::string, std::size_t> count;
+    for (const std::string& name : names) ++count[key(name)];
+    cleaner::SortTwins(files, caseSensitive);
+    const auto runs = cleaner::NameRuns(files, caseSensitive, [] { return false; });
+    std::map<std::string, std::size_t> seen;
+    for (const cleaner::TwinRun& run : runs) {
+      const std::string name = key(std::string(files.name(files.records[run.begin])));
+      for (std::size_t i = run.begin; i < run.end; ++i)
+        ASSERT_EQ(key(std::string(files.name(files.records[i]))), name);
+      ASSERT_EQ(seen.count(name), 0u) << "two runs of one name";
+      seen[name] = run.end - run.begin;
+    }
+    for (const auto& [name, n] : count)
+      if (n >= 2) EXPECT_EQ(seen[name], n) << name.size() << " bytes";
+    for (const auto& [name, n] : seen) EXPECT_GE(count[name], 2u);
+  }
 }
 
 }  // namespace

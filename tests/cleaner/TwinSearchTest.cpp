@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "StandardCleanFixture.h"
 #include "cleaner/FileFacts.h"
 #include "cleaner/TwinSearch.h"
+#include "support/ChildRun.h"
 
 namespace {
 
@@ -215,6 +217,25 @@ TEST_F(TwinSearchTest, DatesCompareAtTwoSecondsAndRowsCarrySizeDateAndRealPath) 
   EXPECT_EQ(result.table.TotalSize, 6.0L);
 }
 
+// Where the clocks go back an hour, two changes an hour apart read alike in local time: the
+// same date shown, yet no twins by date. (In a child, under a time zone of its own.)
+TEST_F(TwinSearchTest, ChangesAnHourApartWhereTheClocksGoBackAreNoTwinsByDate) {
+  const time_t first = 1'792'888'200;  // 25 October 2026, 00:30 UTC: 02:30 summer time
+  file("C:\\a\\x", 6, first);
+  file("C:\\b\\x", 6, first + 3600);  // 01:30 UTC: 02:30 winter time
+  rules(false, true, true, false);
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    ::tzset();
+    CHILD_CHECK(cleaner::DateTimeOf(first) == cleaner::DateTimeOf(first + 3600),
+                "the two changes do not read alike here");
+    const auto result = run();
+    CHILD_CHECK(result.outcome == TwinOutcome::NothingFound,
+                "twins by date: " + testing::PrintToString(shown(result)));
+    return {};
+  });
+}
+
 // Folded names first, then folders; a name holding "*" never splits the files of another
 // name; with case counting, equal exact names stand together.
 TEST_F(TwinSearchTest, RowOrder) {
@@ -395,6 +416,44 @@ TEST_F(TwinSearchTest, AFileMetThroughTwoDrivesIsNoTwinOfItself) {
   EXPECT_EQ(run().outcome, TwinOutcome::NothingFound);
   file("C:\\other\\x.txt");
   EXPECT_EQ(shown(run()), (Rows{"C:\\other\\x.txt 1", "C:\\sub\\x.txt 1"}));
+}
+
+// Further names of one file (hard links) are no copies of it: deleting one frees nothing. In a
+// group it stays once, under its first name, beside a true copy.
+TEST_F(TwinSearchTest, FurtherNamesOfOneFileAreNoTwins) {
+  const std::string first = file("C:\\a\\y.txt", 10);
+  fs::create_directories(roots['C'] + "/b");
+  fs::create_hard_link(first, roots['C'] + "/b/y.txt");
+  for (const bool length : {false, true}) {
+    rules(false, length, length, false);
+    EXPECT_EQ(run().outcome, TwinOutcome::NothingFound);
+  }
+  file("C:\\c\\y.txt", 10);
+  rules(false, true, false, false);
+  EXPECT_EQ(shown(run()), (Rows{"C:\\a\\y.txt 1", "C:\\c\\y.txt 1"}));
+}
+
+// A file mounted over another name shows one file under two names; keeping the mounted
+// name and deleting the real one would lose the file once the mount goes. Such a file is
+// never its own twin, whatever respects count.
+TEST_F(TwinSearchTest, AFileMountedOverAnotherNameIsNoTwinOfItself) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  file("C:\\a\\x.txt", 10);
+  file("C:\\b\\x.txt", 10);
+  EXPECT_CHILD_PASSES([&]() -> std::string {
+    CHILD_STEP(childrun::PrivateMounts());
+    const std::string real = roots['C'] + "/a/x.txt", shown = roots['C'] + "/b/x.txt";
+    if (::mount(real.c_str(), shown.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "SKIP: bind mount refused";
+    for (const bool length : {false, true}) {
+      rules(false, length, length, false);
+      const auto result = run();
+      CHILD_CHECK(result.outcome == TwinOutcome::NothingFound,
+                  "a file and its mounted name became twins: " +
+                      testing::PrintToString(TwinSearchTest::shown(result)));
+    }
+    return {};
+  });
 }
 
 TEST_F(TwinSearchTest, OneFolderInsteadOfTheDrives) {
