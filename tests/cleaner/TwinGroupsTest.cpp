@@ -120,8 +120,10 @@ TEST(NameRuns, EachSharedNameIsExactlyOneRun) {
       ASSERT_EQ(seen.count(name), 0u) << "two runs of one name";
       seen[name] = run.end - run.begin;
     }
-    for (const auto& [name, n] : count)
-      if (n >= 2) EXPECT_EQ(seen[name], n) << name.size() << " bytes";
+    for (const auto& [name, n] : count) {
+      if (n < 2) continue;
+      EXPECT_EQ(seen[name], n) << name.size() << " bytes";
+    }
     for (const auto& [name, n] : seen) EXPECT_GE(count[name], 2u);
   }
 }
