@@ -372,6 +372,31 @@ TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   EXPECT_FALSE(fs::exists(a));
 }
 
+// The folder chosen is where the files go, also when a drive mounted while the questions
+// are open moves that folder's drive to another letter.
+TEST_F(CleanResult, MoveElsewhereGoesToTheChosenFolderWhenTheLettersMove) {
+  const fs::path a = file("x.bak");
+  const std::string data = fake.makeFolder("data");
+  const std::string stick = fake.makeFolder("stick");
+  fake.drives.set('D', {platform::DRIVE_FIXED, 1e9, 5e8, true, "DATA", 2, "ext4", 255, data});
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  const std::string target = fake.makeFolder("data/target");
+  cleanResult->chooseFolder = [&] { return QString::fromStdString(target); };
+  fake.boxes.onShow = [&](const platform::fake::RecordedBox&) {
+    fake.drives.set('D',
+                    {platform::DRIVE_REMOVABLE, 1e9, 5e8, true, "STICK", 3, "vfat", 255, stick});
+  };
+  fake.boxes.shown.clear();
+  cleanResult->Button5Click();
+  fake.boxes.onShow = nullptr;
+  ASSERT_GE(fake.boxes.shown.size(), 2u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "D:\\target");
+  EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
+  EXPECT_FALSE(fs::exists(fs::path(stick) / "target"));
+  EXPECT_FALSE(fs::exists(a));
+}
+
 // The chooser opens at the move folder of the settings; without that folder, at home.
 TEST_F(CleanResult, MoveElsewhereOpensItsChooserAtTheMoveFolder) {
   file("x.bak");
