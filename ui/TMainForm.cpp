@@ -184,6 +184,8 @@ void TMainForm::showDriveDetails(bool audioCdPage) {
 // ---- Selection ------------------------------------------------------------------------
 
 void TMainForm::selectByKind(int group) {
+  // The kinds are asked by letter: the lines must show the drives the letters name now.
+  refreshIfDrivesMoved();
   const std::vector<bool> selected = drives::SelectByKind(app_.platform.drives, app_.inventory,
                                                           static_cast<drives::DriveGroup>(group));
   for (int row = 0; row < ListBox1->count() && row < static_cast<int>(selected.size()); ++row) {

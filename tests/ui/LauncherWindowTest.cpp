@@ -106,6 +106,13 @@ TEST_F(LauncherWindow, ToolsActOnTheSelectedDriveAfterTheLettersMoved) {
   QTest::mouseClick(main->RxSpeedButton2, Qt::LeftButton);
   ASSERT_EQ(fake.programs.starts.size(), 2u);
   EXPECT_EQ(fake.programs.starts[1].commandLine, "defrag.exe F: ");
+
+  // Selecting by kind after the letters moved selects the lines of the drives of that kind.
+  stickMounted();
+  main->SelectRemovableClick();
+  ASSERT_EQ(main->ListBox1->count(), 5);
+  EXPECT_EQ(main->selectedLines(), std::vector<int>{2});
+  EXPECT_EQ(main->ListBox1->item(2)->text().left(2), "F:");
 }
 
 }  // namespace
