@@ -129,14 +129,19 @@ std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
   std::vector<int> from(inventory.DiskCount, -1);
   for (std::size_t k = 0; k < from.size(); ++k) {
     const DriveInfo& now = inventory.Disks[k + 1];
-    for (std::size_t j = 0; j < oldLines.size(); ++j) {
-      const DriveInfo& before = oldLines[j];
-      const bool same = now.Directory.empty()
-                            ? before.Directory.empty() && before.Letter == now.Letter
-                            : before.Directory == now.Directory;
-      if (same) {
-        from[k] = static_cast<int>(j);
-        break;
+    // The same folder under the same letter first (a folder a hand-written map gives two
+    // letters), then the same folder under another letter.
+    for (int pass = 0; pass < 2 && from[k] < 0; ++pass) {
+      for (std::size_t j = 0; j < oldLines.size(); ++j) {
+        const DriveInfo& before = oldLines[j];
+        const bool sameLetter = before.Letter == now.Letter;
+        const bool same = now.Directory.empty()
+                              ? before.Directory.empty() && sameLetter
+                              : before.Directory == now.Directory && (sameLetter || pass == 1);
+        if (same) {
+          from[k] = static_cast<int>(j);
+          break;
+        }
       }
     }
   }

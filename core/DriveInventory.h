@@ -37,7 +37,8 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
 // For each line of the rebuilt list (Disks[1..DiskCount]), the line of `oldLines` (the
 // records of the list before the rebuild, line j being oldLines[j]) that showed the same
 // drive, or -1 for a drive that was not listed. The same drive is the same Directory, under
-// whatever letter it is now; records without a Directory match by letter.
+// the same letter where one has it, otherwise under whatever letter it has now; records
+// without a Directory match by letter.
 std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
                               const DriveInventory& inventory);
 
