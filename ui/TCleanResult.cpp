@@ -233,6 +233,8 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
                                                  QItemSelectionModel::NoUpdate);
   if (app_.settings.autoSelectOnCleanResult && !table_.rows.empty()) SelectAllClick();
   show();
+  // A window already open gets no show event: its status bar is refilled here.
+  FillStatusBar();
   if (bringToFront) {
     raise();
     activateWindow();

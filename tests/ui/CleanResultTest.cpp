@@ -198,6 +198,17 @@ TEST_F(CleanResult, StatusBarCountsTheRowsAndSelectionOfNow) {
   EXPECT_EQ(panels(), "Vybraných 0: 0 B | Celkem 1: 32 B");
 }
 
+// A search that hands its rows to the window while it is still open: the status bar counts
+// the new rows, not those of the search before.
+TEST_F(CleanResult, StatusBarCountsTheRowsOfTheLatestSearch) {
+  showRows({"a", "b"});
+  ASSERT_TRUE(cleanResult->isVisible());
+  EXPECT_EQ(cleanResult->StatusPanel[2]->text(), QStringLiteral("Celkem 2: 20 B"));
+  showRows({"c", "d", "e"});
+  EXPECT_EQ(cleanResult->StatusPanel[2]->text(), QStringLiteral("Celkem 3: 30 B"));
+  EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 10 B"));
+}
+
 // A sorted list hands the rows shown to the workers; a second command after a delete, with
 // the list sorted the other way, still takes the rows the user sees selected.
 TEST_F(CleanResult, SortedListDeletesAndMovesTheRowsShownSelected) {
