@@ -340,10 +340,12 @@ RunOutcome runFiles(FileRunContext& context, const FoundFileTable& runList,
 }
 
 // Checks the move target and, unless `create` is false or the run is a dry run, makes it.
-// Shows the error box and returns a refused target when there is no usable folder.
+// Shows the error box and returns a refused target when there is no usable folder. The
+// folder is `resolved` (a native folder) when given, otherwise `targetFolder` resolved now;
+// the texts name `targetFolder`.
 MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetFolder,
                              const std::vector<FileIdentity>& searchedRoots, bool create,
-                             const char* owner) {
+                             const char* owner, const std::string* resolved = nullptr) {
   MessageBoxes& boxes = context.platform.boxes;
   if (targetFolder.empty()) {
     boxes.messageBox(owner, kNoMoveDir, "Chyba", MB_OK | MB_ICONSTOP);
@@ -351,7 +353,8 @@ MoveTarget prepareMoveTarget(FileRunContext& context, const std::string& targetF
     none.refusal = MoveTargetRefusal::CannotCreate;
     return none;
   }
-  const std::string native = nativeFolder(context.platform.drives, targetFolder);
+  const std::string native =
+      resolved ? *resolved : nativeFolder(context.platform.drives, targetFolder);
   MoveTargetWait wait;
   wait.deadline = context.platform.mountCallDeadline;
   wait.whileWaiting = [&context] { context.platform.pump.processMessages(); };
@@ -448,8 +451,15 @@ ResultAction TrashSelected(FileRunContext& context, FoundFileTable& table,
   return removeSelected(context, table, selected, subDirsToRemove, true);
 }
 
-ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
-                          std::vector<bool>& selected, const std::string& targetFolder) {
+namespace {
+
+// MoveSelected to the native folder `native`, which `targetFolder` (the text the boxes show)
+// stood for when the user chose it. The drive letter is resolved once: a drive mounted
+// while a question is open may give the letter to another drive, and the files must still
+// go to the folder chosen.
+ResultAction moveSelectedTo(FileRunContext& context, FoundFileTable& table,
+                            std::vector<bool>& selected, const std::string& targetFolder,
+                            const std::string& native) {
   ResultAction action;
   int count = 0;
   if (!anySelected(context, table, selected, count)) return action;
@@ -460,7 +470,9 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   }
   // A folder that may not take the files is refused before the question.
   const std::vector<FileIdentity> searched = SearchedRoots(table, &selected);
-  if (!prepareMoveTarget(context, withSeparator(targetFolder), searched, false, kResultOwner).ok())
+  if (!prepareMoveTarget(context, withSeparator(targetFolder), searched, false, kResultOwner,
+                         &native)
+           .ok())
     return action;
   if (context.platform.boxes.messageBox(kResultOwner,
                                         "Opravdu si přejete přesunout " + std::to_string(count) +
@@ -470,7 +482,7 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   // The folder is checked and made before any row leaves the list, so a refused folder or
   // one that cannot be made keeps the rows in place.
   const std::string target = withSeparator(targetFolder);
-  MoveTarget folder = prepareMoveTarget(context, target, searched, true, kResultOwner);
+  MoveTarget folder = prepareMoveTarget(context, target, searched, true, kResultOwner, &native);
   if (!folder.ok()) return action;
 
   context.windows.hideResultList();
@@ -482,10 +494,19 @@ ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
   return action;
 }
 
+}  // namespace
+
+ResultAction MoveSelected(FileRunContext& context, FoundFileTable& table,
+                          std::vector<bool>& selected, const std::string& targetFolder) {
+  return moveSelectedTo(context, table, selected, targetFolder,
+                        nativeFolder(context.platform.drives, withSeparator(targetFolder)));
+}
+
 ResultAction MoveElsewhere(FileRunContext& context, FoundFileTable& table,
                            std::vector<bool>& selected, const std::string& chosenFolder) {
+  const std::string native = nativeFolder(context.platform.drives, withSeparator(chosenFolder));
   context.platform.boxes.messageBox(kResultOwner, chosenFolder, "Tarnwick95", MB_OK);
-  return MoveSelected(context, table, selected, withSeparator(chosenFolder));
+  return moveSelectedTo(context, table, selected, withSeparator(chosenFolder), native);
 }
 
 }  // namespace cleaner

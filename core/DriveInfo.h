@@ -19,6 +19,10 @@ struct DriveInfo {
   std::string FileSystem;
   std::uint16_t DriveType = 0;
   std::uint32_t MaxComponentLength = 0;
+  // The native folder the letter stood for at the rebuild (Drives::rootDirectory). Letters
+  // move when a drive comes or goes before them; the folder tells whether the letter still
+  // names the drive this record describes.
+  std::string Directory;
   std::int32_t MinFreeMB = 0;
   std::int32_t WarnBelowMB = 0;
   bool WatchOff = false;

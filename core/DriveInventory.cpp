@@ -59,6 +59,7 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
     DriveInfo& r = inventory.Disks[n];
     r.Letter = letter;
     r.DriveType = static_cast<std::uint16_t>(drives.driveType(letter));
+    r.Directory = drives.rootDirectory(letter);
     long double total = 0;
     long double free = 0;
     const bool ready = drives.diskSize(letter, total, free);
@@ -116,6 +117,7 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
     r.SerialText.clear();
     r.SerialHex.clear();
     r.DriveType = platform::DRIVE_UNKNOWN;
+    r.Directory.clear();
     r.MinFreeMB = 0;
     r.WarnBelowMB = 0;
   }
@@ -124,6 +126,30 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
   for (std::size_t k = 0; k < listing.lines.size() && k < oldSelection.size(); ++k)
     listing.selected[k] = oldSelection[k];
   return listing;
+}
+
+std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
+                              const DriveInventory& inventory) {
+  std::vector<int> from(inventory.DiskCount, -1);
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const DriveInfo& now = inventory.Disks[k + 1];
+    // The same folder under the same letter first (a folder a hand-written map gives two
+    // letters), then the same folder under another letter.
+    for (int pass = 0; pass < 2 && from[k] < 0; ++pass) {
+      for (std::size_t j = 0; j < oldLines.size(); ++j) {
+        const DriveInfo& before = oldLines[j];
+        const bool sameLetter = before.Letter == now.Letter;
+        const bool same = now.Directory.empty()
+                              ? before.Directory.empty() && sameLetter
+                              : before.Directory == now.Directory && (sameLetter || pass == 1);
+        if (same) {
+          from[k] = static_cast<int>(j);
+          break;
+        }
+      }
+    }
+  }
+  return from;
 }
 
 std::string DriveHint(const DriveInventory& inventory, int line) {

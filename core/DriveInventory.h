@@ -35,6 +35,14 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
                                  bool withPercent, bool readVolumeInfo,
                                  const std::vector<bool>& oldSelection);
 
+// For each line of the rebuilt list (Disks[1..DiskCount]), the line of `oldLines` (the
+// records of the list before the rebuild, line j being oldLines[j]) that showed the same
+// drive, or -1 for a drive that was not listed. The same drive is the same Directory, under
+// the same letter where one has it, otherwise under whatever letter it has now; records
+// without a Directory match by letter.
+std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
+                              const DriveInventory& inventory);
+
 // Status-bar hint of list line `line`: "C: (SYSTEM), místní"; "Vybrané disky" for -1
 // (no line under the mouse) or a line outside the listed drives.
 std::string DriveHint(const DriveInventory& inventory, int line);

@@ -1,5 +1,7 @@
 #include "details/LabelChange.h"
 
+#include "core/SizeTexts.h"
+
 namespace details {
 
 bool VolumeLabelMayChange(platform::Platform& platform, const core::DriveInfo& drive) {
@@ -7,10 +9,28 @@ bool VolumeLabelMayChange(platform::Platform& platform, const core::DriveInfo& d
          platform.drives.volumeLabelChangeable(drive.Letter);
 }
 
+namespace {
+
+// Whether the letter of `drive` still names the drive the record describes: the same folder
+// and the same volume serial number. A drive mounted or removed since the list was read
+// moves the letters behind it, and the label must not go to whatever holds the letter now.
+bool StillTheDriveShown(platform::Drives& drives, const core::DriveInfo& drive) {
+  if (drives.rootDirectory(drive.Letter) != drive.Directory) return false;
+  platform::VolumeInfo volume;
+  std::string serialText;
+  std::string serialHex;
+  if (drives.volumeInformation(drive.Letter, volume))
+    core::SerialTexts(volume.serial, serialText, serialHex);
+  return serialText == drive.SerialText;
+}
+
+}  // namespace
+
 bool ChangeVolumeLabel(platform::Platform& platform, core::DriveInventory& inventory,
                        std::size_t index, const std::string& label) {
   core::DriveInfo& r = inventory.Disks[index];
-  if (r.Letter != 0 && platform.drives.setVolumeLabel(r.Letter, label)) {
+  if (r.Letter != 0 && StillTheDriveShown(platform.drives, r) &&
+      platform.drives.setVolumeLabel(r.Letter, label)) {
     r.VolumeLabel = label;
     return true;
   }

@@ -19,7 +19,9 @@ inline constexpr const char* kLabelChangeFailedCaption = "Chyba...";
 // drive). Asks the platform each time, since mounts come and go.
 bool VolumeLabelMayChange(platform::Platform& platform, const core::DriveInfo& drive);
 
-// Gives the volume of Disks[index] the label `label`. On success the record holds the new
+// Gives the volume of Disks[index] the label `label`, provided the record's letter still
+// names the drive the record describes (its Directory and serial number as read now). On
+// success the record holds the new
 // label and true comes back; on failure (the platform refused: no rights, no tool, a label
 // the file system cannot hold) the error box is shown, owned by the details window, and the
 // record keeps its label.

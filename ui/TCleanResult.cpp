@@ -233,6 +233,8 @@ void TCleanResult::showResults(cleaner::FoundFileTable table, bool bringToFront,
                                                  QItemSelectionModel::NoUpdate);
   if (app_.settings.autoSelectOnCleanResult && !table_.rows.empty()) SelectAllClick();
   show();
+  // A window already open gets no show event: its status bar is refilled here.
+  FillStatusBar();
   if (bringToFront) {
     raise();
     activateWindow();
@@ -311,9 +313,12 @@ void TCleanResult::SelectAllClick() {
   FillStatusBar();
 }
 
+// Every selection command refreshes the status bar, so its count is always that of the rows
+// a delete or move would take.
 void TCleanResult::DeselectAllClick() {
   ListView1->clearSelection();
   ListView1->setFocus();
+  FillStatusBar();
 }
 
 void TCleanResult::InvertSelectionClick() {
@@ -321,6 +326,7 @@ void TCleanResult::InvertSelectionClick() {
   flags.flip();
   applySelection(flags);
   ListView1->setFocus();
+  FillStatusBar();
 }
 
 void TCleanResult::SelectByExtClick() {
@@ -330,6 +336,7 @@ void TCleanResult::SelectByExtClick() {
   std::vector<bool> flags = selectionFlags();
   cleaner::SelectByExt(table_, flags, app_.extension->mask(), app_.extension->exclude());
   applySelection(flags);
+  FillStatusBar();
 }
 
 void TCleanResult::CloseClick() { hide(); }

@@ -115,6 +115,8 @@ void TCleanResult::runFileAction(Action action) {
   if (table_.rows.size() != rowsBefore) fillRows();
   fileRunActive_ = false;
   ListView1->show();
+  // The rows taken out and their selection are gone: the status bar counts those that stay.
+  FillStatusBar();
 
   if (!outcome.ran) return;
   if (outcome.rowsRemain) {

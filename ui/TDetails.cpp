@@ -192,6 +192,7 @@ QWidget* TDetails::buildSummaryPage() {
 
 void TDetails::showForDrive(int drive, Page page) {
   DetailDrive = static_cast<std::uint8_t>(drive);
+  shownDirectory_ = app_.inventory.Disks[DetailDrive].Directory;
   UpdateDisks();
   PageControl1->setCurrentIndex(page);
   if (isVisible()) {
@@ -212,12 +213,27 @@ bool TDetails::configShowing() const {
 void TDetails::UpdateDisks() {
   if (configShowing()) return;
   core::DriveInventory& inventory = app_.inventory;
+  // The drive shown stays shown wherever the refresh listed it; when it is no longer
+  // listed, a label typed for it is dropped and never written to the drive now in its place.
+  if (!shownDirectory_.empty() && inventory.Disks[DetailDrive].Directory != shownDirectory_) {
+    bool listed = false;
+    for (int line = 1; line <= inventory.DiskCount && !listed; ++line) {
+      if (inventory.Disks[static_cast<std::size_t>(line)].Directory != shownDirectory_) continue;
+      DetailDrive = static_cast<std::uint8_t>(line);
+      listed = true;
+    }
+    if (!listed) {
+      LabelFromDrive = true;
+      shownDirectory_.clear();
+    }
+  }
   // Drives have disappeared: back to the last one, without writing a label to a drive that
   // is no longer there.
   if (DetailDrive > inventory.DiskCount || DetailDrive < 1) {
     DetailDrive = static_cast<std::uint8_t>(std::max<int>(inventory.DiskCount, 1));
     LabelFromDrive = true;
   }
+  if (shownDirectory_.empty()) shownDirectory_ = inventory.Disks[DetailDrive].Directory;
   const core::DriveInfo& r = inventory.Disks[DetailDrive];
   Label5->setText(r.Letter ? text(details::KindText(app_.platform.drives, r.Letter, r.FileSystem))
                            : QString());
@@ -304,6 +320,7 @@ void TDetails::ChangeDisk(int direction) {
     details::ChangeVolumeLabel(app_.platform, app_.inventory, DetailDrive, typed);
   if (direction == 0 && DetailDrive > 1) --DetailDrive;
   if (direction == 1 && DetailDrive < app_.inventory.DiskCount) ++DetailDrive;
+  shownDirectory_ = app_.inventory.Disks[DetailDrive].Directory;
   DisplayDetails();
 }
 

@@ -38,8 +38,10 @@ class TDetails : public QDialog {
   // Fills the window for Disks[drive], turns it to `page` and shows it without waiting.
   void showForDrive(int drive, Page page);
 
-  // The per-drive figures, the kind text, the summary sums and the page "AudioCD"; moves
-  // DetailDrive back when drives have disappeared. Does nothing while the configuration
+  // The per-drive figures, the kind text, the summary sums and the page "AudioCD"; keeps
+  // DetailDrive on the drive shown when a refresh moved it to another line, drops a label
+  // typed for a drive that is no longer listed, and moves DetailDrive back when drives
+  // have disappeared. Does nothing while the configuration
   // dialog is showing.
   void UpdateDisks();
   // UpdateDisks, then the label, serial number, indicator, step buttons and drive counts.
@@ -132,4 +134,7 @@ class TDetails : public QDialog {
 
   AppContext& app_;
   details::CdPageView cdView_;
+  // The folder of the drive shown (DriveInfo::Directory): a refresh that moved the drive to
+  // another line (a drive added or removed before it) moves DetailDrive with it.
+  std::string shownDirectory_;
 };

@@ -97,16 +97,34 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
   checkingFreeSpaces_ = true;
   const std::shared_ptr<void> done(nullptr, [this](void*) { checkingFreeSpaces_ = false; });
   std::vector<bool> oldSelection;
+  std::vector<core::DriveInfo> oldLines;
   for (int row = 0; row < ListBox1->count(); ++row) {
     oldSelection.push_back(ListBox1->item(row)->isSelected());
+    if (row < app_.inventory.DiskCount)
+      oldLines.push_back(app_.inventory.Disks[static_cast<std::size_t>(row) + 1]);
   }
-  const core::InventoryListing listing =
+  core::InventoryListing listing =
       core::CheckFreeSpaces(app_.platform.drives, app_.inventory, app_.settings.showFreeSpaceIn,
                             app_.settings.showFreeSpaceInPercent, readVolumeInfo, oldSelection);
 
-  // Rewriting the lines in place keeps the list still on every timer tick; the current
-  // line stays at its position while that position exists.
-  const int current = ListBox1->currentRow();
+  // The selection and the current line stay with their drives: a drive mounted or removed
+  // before them moves them to other lines and letters, and a command must still act on the
+  // drives the user chose. A drive listed for the first time comes unselected.
+  const int oldCurrent = ListBox1->currentRow();
+  int current = -1;
+  if (oldLines.size() == oldSelection.size()) {
+    const std::vector<int> from = core::FollowDrives(oldLines, app_.inventory);
+    for (std::size_t k = 0; k < listing.selected.size() && k < from.size(); ++k) {
+      listing.selected[k] = from[k] >= 0 && oldSelection[static_cast<std::size_t>(from[k])];
+      if (from[k] >= 0 && from[k] == oldCurrent) current = static_cast<int>(k);
+    }
+  } else {
+    current = oldCurrent;
+  }
+  // The current line's drive is gone: the line at its position, as before.
+  if (current < 0) current = oldCurrent;
+
+  // Rewriting the lines in place keeps the list still on every timer tick.
   const QSignalBlocker block(ListBox1);
   const int count = static_cast<int>(listing.lines.size());
   while (ListBox1->count() > count) delete ListBox1->takeItem(ListBox1->count() - 1);
@@ -127,6 +145,18 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
 
 void TMainForm::ToolbarButton975Click() { CheckFreeSpaces(true); }
 
+bool TMainForm::drivesMoved() {
+  for (int i = 1; i <= app_.inventory.DiskCount; ++i) {
+    const core::DriveInfo& r = app_.inventory.Disks[static_cast<std::size_t>(i)];
+    if (app_.platform.drives.rootDirectory(r.Letter) != r.Directory) return true;
+  }
+  return false;
+}
+
+void TMainForm::refreshIfDrivesMoved() {
+  if (drivesMoved()) CheckFreeSpaces(true);
+}
+
 void TMainForm::RadioButton1Click() {
   if (RadioButton1->isChecked()) app_.settings.showFreeSpaceIn = core::SizeUnit::Bytes;
   if (RadioButton2->isChecked()) app_.settings.showFreeSpaceIn = core::SizeUnit::KiloBytes;
@@ -142,6 +172,7 @@ void TMainForm::CheckBox1Click() {
 void TMainForm::ToolbarButton974Click() { showDriveDetails(false); }
 
 void TMainForm::showDriveDetails(bool audioCdPage) {
+  refreshIfDrivesMoved();
   const int line = currentLine();
   if (line < 0) return;
   if (selectedLines().empty()) ListBox1->item(line)->setSelected(true);
@@ -153,6 +184,8 @@ void TMainForm::showDriveDetails(bool audioCdPage) {
 // ---- Selection ------------------------------------------------------------------------
 
 void TMainForm::selectByKind(int group) {
+  // The kinds are asked by letter: the lines must show the drives the letters name now.
+  refreshIfDrivesMoved();
   const std::vector<bool> selected = drives::SelectByKind(app_.platform.drives, app_.inventory,
                                                           static_cast<drives::DriveGroup>(group));
   for (int row = 0; row < ListBox1->count() && row < static_cast<int>(selected.size()); ++row) {

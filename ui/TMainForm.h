@@ -65,8 +65,15 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   void finishStartUp(int argumentCount, const QString& firstArgument);
 
   // Rebuilds the drive list and Disks (core::CheckFreeSpaces); the selection and the
-  // current line stay by position.
+  // current line stay with their drives (core::FollowDrives), also when these moved to
+  // other lines and letters; a current line whose drive is gone stays by position.
   void CheckFreeSpaces(bool readVolumeInfo);
+  // Whether a listed letter stands for another folder now than at the last rebuild: a drive
+  // was mounted or removed before it. The drive commands then rebuild the list first
+  // (refreshIfDrivesMoved), so that they act on the drives selected, under their letters
+  // of now.
+  bool drivesMoved();
+  void refreshIfDrivesMoved();
   // Loads the settings file and puts the values onto this window: position, unit, "%" and
   // the "Panel" options on the first load, the timers on every load. Dialogs that throw
   // their edits away call this one rather than core::ReadINIs, so the window follows.

@@ -1,7 +1,8 @@
 #include "drives/ToolLauncher.h"
 #include "ui/TMainForm.h"
 
-// The tool-launcher commands of the main window, its own commands over its own list. Each
+// The tool-launcher commands of the main window, its own commands over its own list. The
+// drive commands first rebuild a list whose letters have moved (refreshIfDrivesMoved). Each
 // handler gathers what it acts on (the selected lines, the current line), hands it to
 // drives::ToolLauncher, which builds the command line, starts it and reports a failed start,
 // and the window only supplies minimising and the drive details.
@@ -43,33 +44,45 @@ class WindowLauncher {
 }  // namespace
 
 void TMainForm::ToolbarButton971Click() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnSelected(Tool::Scan, selectedLines());
 }
 void TMainForm::ToolbarButton972Click() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnSelected(Tool::Defrag, selectedLines());
 }
-void TMainForm::ToolbarButton973Click() { WindowLauncher(*this)->exploreSelected(selectedLines()); }
+void TMainForm::ToolbarButton973Click() {
+  refreshIfDrivesMoved();
+  WindowLauncher(*this)->exploreSelected(selectedLines());
+}
 void TMainForm::ListBox1DblClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->doubleClick(currentLine(), selectedLines());
 }
 
 // Every local drive with the configured tool, or with the one a tray entry names.
 void TMainForm::ScanAllMClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::Configured);
 }
 void TMainForm::DefragAllMClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::Configured);
 }
 void TMainForm::ScanAllWith95TrayClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::System);
 }
 void TMainForm::ScanAllWithExtTrayClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::External);
 }
 void TMainForm::DefragAll95TrayClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::System);
 }
 void TMainForm::DefragAllExtTrayClick() {
+  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::External);
 }
 

@@ -285,3 +285,50 @@ TEST_F(DetailsWindow, DisappearingDrivesMoveTheDetailsBack) {
   EXPECT_FALSE(details->Button3->isEnabled());
   EXPECT_FALSE(details->Button2->isEnabled());
 }
+
+// A stick mounted before the drive shown takes its letter. A label typed for the drive shown
+// goes to that drive, under its new letter once a refresh has moved it, and never to the
+// stick that holds its old letter now.
+TEST_F(DetailsWindow, ALabelTypedGoesToTheDriveShownWhenTheLettersMove) {
+  platform::fake::FakeDrive data;
+  data.totalBytes = 1e9L;
+  data.label = "DATA";
+  data.serial = 0xDA7A0001;
+  data.directory = "/mnt/data";
+  fake.drives.set('E', data);
+  platform::fake::FakeDrive stick = data;
+  stick.kind = platform::DRIVE_REMOVABLE;
+  stick.label = "STICK";
+  stick.serial = 0x5714C001;
+  stick.directory = "/media/stick";
+  start();
+  main->ListBox1->setCurrentRow(2);
+  main->RxSpeedButton4->click();
+  ASSERT_EQ(details->Edit1->text(), "DATA");
+
+  // Before any refresh: the letter E: is the stick's now; nothing is renamed.
+  typeLabel("NOVY");
+  fake.drives.set('E', stick);
+  fake.drives.set('F', data);
+  details->BitBtn1->click();
+  EXPECT_TRUE(fake.drives.labelChanges.empty());
+  ASSERT_EQ(fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "Nelze změnit jmenovku disku, přístup byl zamítnut");
+
+  // A refresh while the label is typed: the window stays with the data drive, now F:.
+  fake.drives.set('E', data);
+  fake.drives.remove('F');
+  main->Timer2Timer();
+  main->ListBox1->setCurrentRow(2);
+  main->RxSpeedButton4->click();
+  ASSERT_EQ(details->Edit1->text(), "DATA");
+  typeLabel("NOVY");
+  fake.drives.set('E', stick);
+  fake.drives.set('F', data);
+  main->Timer2Timer();
+  EXPECT_EQ(details->DetailDrive, 4);
+  EXPECT_EQ(details->Label5->text().left(2), "F:");
+  EXPECT_EQ(details->Edit1->text(), "NOVY");
+  details->BitBtn1->click();
+  EXPECT_EQ(fake.drives.labelChanges, (std::vector<std::pair<char, std::string>>{{'F', "NOVY"}}));
+}

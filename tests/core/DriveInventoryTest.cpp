@@ -116,6 +116,34 @@ TEST_F(Inventory, SelectionFollowsPositions) {
   EXPECT_EQ(listing.selected, (std::vector<bool>{false, true, false, false, false}));
 }
 
+// The main window keeps its selection with the drives across a rebuild: a drive is known by
+// the folder its letter stood for, wherever a drive mounted before it moved it.
+TEST_F(Inventory, FollowDrivesFindsEachDriveByItsFolder) {
+  auto at = [](const char* directory) {
+    FakeDrive d = drive(platform::DRIVE_FIXED, true, 100, 50);
+    d.directory = directory;
+    return d;
+  };
+  fake.drives.set('C', at("/"));
+  fake.drives.set('D', at("/mnt/data"));
+  fake.drives.set('E', at("/mnt/data"));  // a hand-written map gives the folder two letters
+  fake.drives.set('F', drive(platform::DRIVE_CDROM, false));  // no folder: known by letter
+  fake.drives.set('G', at("/mnt/other"));
+  rebuild(true);
+  const std::vector<core::DriveInfo> before(inventory.Disks.begin() + 1,
+                                            inventory.Disks.begin() + 1 + inventory.DiskCount);
+  ASSERT_EQ(before[4].Directory, "/mnt/other");
+
+  // A stick mounted at D: moves every drive behind it one letter on; the CD keeps F:.
+  fake.drives.set('D', at("/media/stick"));
+  fake.drives.set('E', at("/mnt/data"));
+  fake.drives.set('G', at("/mnt/data"));
+  fake.drives.set('H', at("/mnt/other"));
+  rebuild(false);
+  EXPECT_EQ(core::FollowDrives(before, inventory), (std::vector<int>{0, -1, 2, 3, 1, 4}));
+  EXPECT_TRUE(core::FollowDrives({}, inventory) == std::vector<int>(6, -1));
+}
+
 TEST_F(Inventory, WatcherFieldsStayWithPositions) {
   fake.drives.set('D', drive(platform::DRIVE_FIXED, true, 100, 50));
   fake.drives.set('E', drive(platform::DRIVE_FIXED, true, 100, 50));

@@ -157,6 +157,98 @@ TEST_F(CleanResult, DeleteOfSomeRowsKeepsTheOthersWithTheirOwnSizes) {
   EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 7 B"));
 }
 
+// The status bar describes the rows and the selection the list holds now: after every
+// selection command and after a delete or move took rows out of the list.
+TEST_F(CleanResult, StatusBarCountsTheRowsAndSelectionOfNow) {
+  file("a.bak", 5);
+  file("b.bak", 7);
+  file("c.bak", 9);
+  file("d.bak", 11);
+  runStandardClean();
+  ASSERT_EQ(column(0), (std::vector<std::string>{"a.bak", "b.bak", "c.bak", "d.bak"}));
+  auto panels = [this] {
+    return cleanResult->StatusPanel[1]->text().toStdString() + " | " +
+           cleanResult->StatusPanel[2]->text().toStdString();
+  };
+  cleanResult->SelectAllClick();
+  EXPECT_EQ(panels(), "Vybraných 4: 32 B | Celkem 4: 32 B");
+  cleanResult->DeselectAllClick();
+  EXPECT_EQ(panels(), "Vybraných 0: 0 B | Celkem 4: 32 B");
+  selectResultRow(1);
+  cleanResult->InvertSelectionClick();
+  EXPECT_EQ(panels(), "Vybraných 3: 25 B | Celkem 4: 32 B");
+  QTimer::singleShot(0, extension.get(), [&] {
+    extension->Edit1->setText("a.*");
+    extension->CheckBox1->setChecked(true);
+    extension->BitBtn1Click();
+  });
+  cleanResult->SelectByExtClick();
+  EXPECT_EQ(panels(), "Vybraných 2: 20 B | Celkem 4: 32 B");
+
+  // Delete c.bak and d.bak: two rows remain, none of them selected.
+  cleanResult->Button3Click();
+  ASSERT_EQ(column(0), (std::vector<std::string>{"a.bak", "b.bak"}));
+  EXPECT_EQ(panels(), "Vybraných 0: 0 B | Celkem 2: 32 B");
+
+  // Move b.bak: one row remains.
+  app->settings.defaultMoveDir = "C:\\moved";
+  selectResultRow(1);
+  cleanResult->Button2Click();
+  ASSERT_EQ(column(0), (std::vector<std::string>{"a.bak"}));
+  EXPECT_EQ(panels(), "Vybraných 0: 0 B | Celkem 1: 32 B");
+}
+
+// A search that hands its rows to the window while it is still open: the status bar counts
+// the new rows, not those of the search before.
+TEST_F(CleanResult, StatusBarCountsTheRowsOfTheLatestSearch) {
+  showRows({"a", "b"});
+  ASSERT_TRUE(cleanResult->isVisible());
+  EXPECT_EQ(cleanResult->StatusPanel[2]->text(), QStringLiteral("Celkem 2: 20 B"));
+  showRows({"c", "d", "e"});
+  EXPECT_EQ(cleanResult->StatusPanel[2]->text(), QStringLiteral("Celkem 3: 30 B"));
+  EXPECT_EQ(cleanResult->StatusPanel[0]->text(), QStringLiteral("Soubor: 10 B"));
+}
+
+// A sorted list hands the rows shown to the workers; a second command after a delete, with
+// the list sorted the other way, still takes the rows the user sees selected.
+TEST_F(CleanResult, SortedListDeletesAndMovesTheRowsShownSelected) {
+  const fs::path a = file("a.bak", 5);
+  const fs::path b = file("b.bak", 9);
+  const fs::path c = file("c.bak", 7);
+  const fs::path d = file("d.bak", 3);
+  runStandardClean();
+  cleanResult->SortByColumn(2);
+  cleanResult->SortByColumn(2);  // size, the largest first
+  ASSERT_EQ(column(0), (std::vector<std::string>{"b.bak", "c.bak", "a.bak", "d.bak"}));
+  cleanResult->DeselectAllClick();
+  selectResultRow(0);
+  selectResultRow(2);
+  fake.boxes.shown.clear();
+  cleanResult->Button3Click();
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown[0].text, "Opravdu si přejete smazat 2 vybraných souborů ?");
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(c));
+  EXPECT_TRUE(fs::exists(d));
+  ASSERT_EQ(column(0), (std::vector<std::string>{"c.bak", "d.bak"}));
+  EXPECT_EQ(cleanResult->selectionFlags(), (std::vector<bool>{false, false}));
+
+  cleanResult->SortByColumn(2);  // the same heading again: the smallest first
+  ASSERT_EQ(column(0), (std::vector<std::string>{"d.bak", "c.bak"}));
+  selectResultRow(1);
+  app->settings.defaultMoveDir = "C:\\moved";
+  fake.boxes.shown.clear();
+  cleanResult->Button2Click();
+  ASSERT_FALSE(fake.boxes.shown.empty());
+  EXPECT_EQ(fake.boxes.shown[0].text,
+            "Opravdu si přejete přesunout 1 vybraných souborů do složky\nC:\\moved");
+  EXPECT_FALSE(fs::exists(c));
+  EXPECT_EQ(fs::file_size(fs::path(driveC) / "moved/c.bak"), 7u);
+  EXPECT_TRUE(fs::exists(d));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"d.bak"}));
+}
+
 TEST_F(CleanResult, CommandsDuringARunNeverActOnOtherRows) {
   // The run lets window messages through before each file while the hidden list still holds
   // the rows taken out; a second delete or move pressed then must not map that list's
@@ -288,6 +380,31 @@ TEST_F(CleanResult, MoveElsewhereUsesTheChosenFolderAndCancelDoesNothing) {
   ASSERT_FALSE(fake.boxes.shown.empty());
   EXPECT_EQ(fake.boxes.shown[0].text, "C:\\target");
   EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
+  EXPECT_FALSE(fs::exists(a));
+}
+
+// The folder chosen is where the files go, also when a drive mounted while the questions
+// are open moves that folder's drive to another letter.
+TEST_F(CleanResult, MoveElsewhereGoesToTheChosenFolderWhenTheLettersMove) {
+  const fs::path a = file("x.bak");
+  const std::string data = fake.makeFolder("data");
+  const std::string stick = fake.makeFolder("stick");
+  fake.drives.set('D', {platform::DRIVE_FIXED, 1e9, 5e8, true, "DATA", 2, "ext4", 255, data});
+  runStandardClean();
+  cleanResult->SelectAllClick();
+  const std::string target = fake.makeFolder("data/target");
+  cleanResult->chooseFolder = [&] { return QString::fromStdString(target); };
+  fake.boxes.onShow = [&](const platform::fake::RecordedBox&) {
+    fake.drives.set('D',
+                    {platform::DRIVE_REMOVABLE, 1e9, 5e8, true, "STICK", 3, "vfat", 255, stick});
+  };
+  fake.boxes.shown.clear();
+  cleanResult->Button5Click();
+  fake.boxes.onShow = nullptr;
+  ASSERT_GE(fake.boxes.shown.size(), 2u);
+  EXPECT_EQ(fake.boxes.shown[0].text, "D:\\target");
+  EXPECT_TRUE(fs::exists(fs::path(target) / "x.bak"));
+  EXPECT_FALSE(fs::exists(fs::path(stick) / "target"));
   EXPECT_FALSE(fs::exists(a));
 }
 
