@@ -24,11 +24,11 @@ struct FakeDrive {
   long double totalBytes = 0;
   long double freeBytes = 0;
   bool ready = true;
-  std::string label;
+  std::string label{};
   std::uint32_t serial = 0;
   std::string fileSystem = "ext4";
   std::uint32_t maxComponentLength = 255;
-  std::string directory;  // backing folder; the drive's rootDirectory()
+  std::string directory{};  // backing folder; the drive's rootDirectory()
   // volumeLabelChangeable() of a ready drive; false as for a folder inside a file system,
   // a network share or a CD, whose label setVolumeLabel then never changes.
   bool labelChangeable = true;

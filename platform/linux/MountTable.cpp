@@ -46,7 +46,7 @@ bool readMountTable(const std::string& path, std::vector<MountEntry>& entries) {
     entry.target = text(mnt_fs_get_target(fs));
     entry.fsType = text(mnt_fs_get_fstype(fs));
     entry.fsRoot = text(mnt_fs_get_root(fs));
-    if (entry.fsRoot.empty()) entry.fsRoot = "/";
+    if (entry.fsRoot.empty()) entry.fsRoot.push_back('/');
     entry.device = mnt_fs_get_devno(fs);
     entry.id = mnt_fs_get_id(fs) > 0 ? mnt_fs_get_id(fs) : 0;
     if (isFuse(entry.fsType)) entry.fuseUser = fuseUserOf(fs);
