@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -97,10 +98,18 @@ class CliTest : public ::testing::Test {
                                        0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
+    // The stop signals keep their default actions, as a shell starts the tool, whatever the
+    // test run inherited (nohup ignores SIGHUP, which the tool then keeps ignoring).
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stopSignals, signal);
+    posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+    short flags = POSIX_SPAWN_SETSIGDEF;
     if (!terminal.empty()) {
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+      flags |= POSIX_SPAWN_SETSID;
       posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
     }
+    posix_spawnattr_setflags(&attributes, flags);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
