@@ -30,6 +30,9 @@ class MainWindowLink {
   virtual bool isMinimizedState() const = 0;
   // Lines of the drive list that are selected, in list order (line k is Disks[k + 1]).
   virtual std::vector<int> selectedLines() const = 0;
+  // Rebuilds the drive list and Disks when a listed letter stands for another folder now (a
+  // drive was mounted or removed before it), so that the letters name the drives listed.
+  virtual void refreshIfDrivesMoved() = 0;
   // Shows the main window again from the tray or from minimised ("Zobrazit").
   virtual void Zobrazit1Click() = 0;
   // The automatic refresh's interval in seconds (Timer2), -1 when it has no timer.

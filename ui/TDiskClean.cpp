@@ -16,6 +16,7 @@
 
 #include "cleaner/ChooserStart.h"
 #include "cleaner/TempDir.h"
+#include "core/DriveInventory.h"
 #include "core/Help.h"
 #include "platform/Drives.h"
 #include "ui/FixedGeometry.h"
@@ -283,11 +284,43 @@ std::vector<int> TDiskClean::selectedLines() const {
 void TDiskClean::fillDriveList() {
   ListBox1->clear();
   DriveMap = drives::CleanDriveList(app_.inventory);
+  shownDrives_.clear();
   for (const drives::CleanDriveLine& line : DriveMap) {
     const core::DriveInfo& drive = app_.inventory.Disks[static_cast<std::size_t>(line.record)];
+    shownDrives_.push_back(drive);
     ListBox1->addItem(QString(QChar(drive.Letter)) + ": (" +
                       QString::fromStdString(drive.VolumeLabel) + ")");
   }
+}
+
+// The lines keep their drives by record number in Disks, and the searches take the drives'
+// letters: after a rebuild of Disks (the main window's refresh) a record number can describe
+// another drive, and before one a letter can name another drive already.
+void TDiskClean::followDrives() {
+  if (MainWindowOf(app_)) MainWindowOf(app_)->refreshIfDrivesMoved();
+  const std::vector<drives::CleanDriveLine> now = drives::CleanDriveList(app_.inventory);
+  bool same = now.size() == DriveMap.size() && now.size() == shownDrives_.size();
+  for (std::size_t i = 0; same && i < now.size(); ++i) {
+    const core::DriveInfo& drive = app_.inventory.Disks[static_cast<std::size_t>(now[i].record)];
+    same = now[i].record == DriveMap[i].record && now[i].kind == DriveMap[i].kind &&
+           drive.Letter == shownDrives_[i].Letter && drive.Directory == shownDrives_[i].Directory &&
+           drive.VolumeLabel == shownDrives_[i].VolumeLabel;
+  }
+  if (same) return;
+
+  std::vector<bool> wasSelected;
+  for (int i = 0; i < ListBox1->count(); ++i)
+    wasSelected.push_back(ListBox1->item(i)->isSelected());
+  const std::vector<int> from = core::FollowDrives(shownDrives_, app_.inventory);
+  fillDriveList();
+  for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i) {
+    const std::size_t inventoryLine = static_cast<std::size_t>(DriveMap[i].record - 1);
+    const int before = inventoryLine < from.size() ? from[inventoryLine] : -1;
+    if (before >= 0 && before < static_cast<int>(wasSelected.size()) &&
+        wasSelected[static_cast<std::size_t>(before)])
+      ListBox1->item(i)->setSelected(true);
+  }
+  TempDir = cleaner::ComputeTempDir(app_.platform);
 }
 
 void TDiskClean::selectLinesOfGroup(drives::DriveGroup group) {

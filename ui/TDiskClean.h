@@ -149,6 +149,12 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   void bindControls();
   void FormShow();
   void fillDriveList();
+  // Before a search starts: the main window rebuilds the drives when a listed letter names
+  // another folder now (a drive mounted or removed before it), and when the drives of now
+  // differ from the lines shown, the list is filled again with the selection kept on the
+  // drives the user selected (core::FollowDrives), under their letters of now, and TempDir
+  // is computed again, as its letter may have moved too.
+  void followDrives();
   // The layout as made, grown where the font, a group name or a drive line needs more room.
   void fitToTexts();
   // "Jména nerozhodují" counts only beside "Stejný obsah"; while names do not count, "Jméno
@@ -164,6 +170,8 @@ class TDiskClean : public QDialog, public DiskCleanLink {
   void giveMainWindowBack(bool toFront);
 
   AppContext& app_;
+  // The records of the drives the lines show, line i being shownDrives_[i], as at the filling.
+  std::vector<core::DriveInfo> shownDrives_;
   QButtonGroup* bigStyle_ = nullptr;
   bool loading_ = false;
 };

@@ -13,6 +13,7 @@
 // Hiding the dialog also ends its modal showing, so the main window can open it again.
 void TDiskClean::Button9Click() {
   app_.abortRequested = false;
+  followDrives();
   if (!cleaner::CheckBigFileStart(app_.platform.boxes, !selectedLines().empty())) {
     ListBox1->setFocus();
     return;

@@ -22,6 +22,7 @@ std::vector<char> TDiskClean::selectedLetters() const {
 }
 
 void TDiskClean::Button6Click() {
+  followDrives();
   switch (cleaner::CheckCleanStart(app_.platform.boxes, !selectedLines().empty(), app_.settings)) {
     case cleaner::CleanStartCheck::NoDriveSelected:
       ListBox1->setFocus();
@@ -39,6 +40,7 @@ void TDiskClean::Button1Click() {
   if (PageControl1->currentIndex() != 0) return;
   const QString chosen = chooseFolder ? chooseFolder() : QString();
   if (chosen.isEmpty()) return;
+  followDrives();  // TempDir, emptied as well, is a drive-letter path
   const std::optional<std::string> folder =
       cleaner::CheckCustomFolder(app_.platform, chosen.toStdString());
   if (!folder) return;

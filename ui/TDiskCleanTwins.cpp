@@ -16,6 +16,7 @@ void TDiskClean::StartDuplicatesClick() {
   if (!app_.infoBox) return;
   app_.abortRequested = false;
   if (MainWindowOf(app_)) MainWindowOf(app_)->WriteINIs();
+  followDrives();
   switch (cleaner::CheckTwinsStart(app_.platform.boxes, !selectedLines().empty(), app_.settings)) {
     case cleaner::TwinStartCheck::NoDriveSelected:
       ListBox1->setFocus();
@@ -24,6 +25,13 @@ void TDiskClean::StartDuplicatesClick() {
       return;
     case cleaner::TwinStartCheck::Ok:
       break;
+  }
+  // Drives may have come or gone while the question was open; when none of the drives
+  // selected is left, nothing is searched.
+  followDrives();
+  if (selectedLines().empty()) {
+    ListBox1->setFocus();
+    return;
   }
   if (MainWindowOf(app_)) MainWindowOf(app_)->widget()->setEnabled(false);
   hide();

@@ -73,7 +73,7 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   // (refreshIfDrivesMoved), so that they act on the drives selected, under their letters
   // of now.
   bool drivesMoved();
-  void refreshIfDrivesMoved();
+  void refreshIfDrivesMoved() override;
   // Loads the settings file and puts the values onto this window: position, unit, "%" and
   // the "Panel" options on the first load, the timers on every load. Dialogs that throw
   // their edits away call this one rather than core::ReadINIs, so the window follows.

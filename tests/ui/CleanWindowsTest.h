@@ -48,6 +48,7 @@ class CleanWindows : public ::testing::Test {
     a.inventory.Disks[1].Letter = 'C';
     a.inventory.Disks[1].DriveType = platform::DRIVE_FIXED;
     a.inventory.Disks[1].VolumeLabel = "SYSTEM";
+    a.inventory.Disks[1].Directory = driveC;
     mainForm = std::make_unique<TMainForm>(a);
     a.mainForm = mainForm.get();
     diskClean = std::make_unique<TDiskClean>(a);
