@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "StandardCleanFixture.h"
+#include "cleaner/CallWatch.h"
 #include "cleaner/MoveTarget.h"
 #include "cleaner/TwinSearch.h"
 #include "support/ChildRun.h"
@@ -30,6 +31,15 @@ struct Held {
     blocked = true;
     for (int i = 0; !released && i < 30000; ++i) std::this_thread::sleep_for(1ms);
     returned = true;
+  }
+  // Holds the first read that calls it, made as a reader's own calls are: inside its deadline.
+  void holdFirstWatchedCall() {
+    cleaner::WatchedCall(
+        [this] {
+          if (!blocked.exchange(true)) hold();
+          return 0;
+        },
+        -1);
   }
   // Lets the call go and waits (bounded) until the thread left behind with it has gone on.
   std::string release() {
@@ -134,15 +144,7 @@ TEST_F(HungCalls, AContentReadThatDoesNotAnswerLeavesItsFilesOut) {
     Held held;
     cleaner::TwinRequest twins;
     twins.driveLetters = {'C'};
-    // Made as the reader's own calls are, inside its deadline.
-    twins.beforeContentRead = [&held](std::string_view) {
-      cleaner::WatchedCall(
-          [&held] {
-            if (!held.blocked.exchange(true)) held.hold();
-            return 0;
-          },
-          -1);
-    };
+    twins.beforeContentRead = [&held](std::string_view) { held.holdFirstWatchedCall(); };
     platform::Platform services = fp.services();
     services.mountCallDeadline = 200ms;
     const cleaner::TwinResult result =
@@ -177,13 +179,7 @@ TEST_F(HungCalls, FilesLeftUnreadWholeOnAHungDeviceAreNoTwins) {
     twins.driveLetters = {'C'};
     // The first stage reads every file's first 4 KiB; the first whole read does not answer.
     twins.beforeContentRead = [&](std::string_view) {
-      if (++reads <= kCopies) return;
-      cleaner::WatchedCall(
-          [&held] {
-            if (!held.blocked.exchange(true)) held.hold();
-            return 0;
-          },
-          -1);
+      if (++reads > kCopies) held.holdFirstWatchedCall();
     };
     platform::Platform services = fp.services();
     services.mountCallDeadline = 200ms;

@@ -90,6 +90,19 @@ class LinuxProgramsTest : public ::testing::Test {
     return path;
   }
 
+  // Opens `document` with the file opener started in the folder "files"; the lines the opener
+  // wrote to `marker` (it is told where by $TW_MARKER).
+  std::vector<std::string> openedInFiles(const fs::path& document, const fs::path& marker) {
+    setenv("TW_MARKER", marker.c_str(), 1);
+    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
+                                    SW_SHOWNORMAL),
+              32);
+    unsetenv("TW_MARKER");
+    std::vector<std::string> lines = waitForLines(marker);
+    fs::remove(marker);
+    return lines;
+  }
+
   testsupport::TempTree tree;
   fake::FakePlatform fake;
   native::LinuxPrograms programs;
@@ -303,13 +316,7 @@ TEST_F(LinuxProgramsTest, AnOpenerFoundThroughARelativePathFolderIsTheOneStarted
   for (const char* path : {"bin", "bin:/bin", "/nonexistent::bin"}) {
     SCOPED_TRACE(path);
     ScopedPath relative(path);
-    setenv("TW_MARKER", marker.c_str(), 1);
-    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
-                                    SW_SHOWNORMAL),
-              32);
-    unsetenv("TW_MARKER");
-    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
-    fs::remove(marker);
+    EXPECT_EQ(openedInFiles(document, marker), std::vector<std::string>{document.string()});
   }
   fs::current_path(before);
 }
@@ -373,12 +380,6 @@ TEST_F(LinuxProgramsTest, TheOpenerFindsNoProgramInTheOpenedFilesFolder) {
         tree.path("bin").string() + ":.:/bin"}) {
     SCOPED_TRACE(path);
     ScopedPath withCurrentFolder(path);
-    setenv("TW_MARKER", marker.c_str(), 1);
-    EXPECT_GT(programs.shellExecute("", document.string(), "", tree.path("files").string(),
-                                    SW_SHOWNORMAL),
-              32);
-    unsetenv("TW_MARKER");
-    EXPECT_EQ(waitForLines(marker), std::vector<std::string>{document.string()});
-    fs::remove(marker);
+    EXPECT_EQ(openedInFiles(document, marker), std::vector<std::string>{document.string()});
   }
 }
