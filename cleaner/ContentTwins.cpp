@@ -34,7 +34,6 @@ constexpr std::size_t kChunk = 64 * 1024;  // at most one read; a stop is seen b
 // ones (many copies of one small file, typically) are hashed file by file.
 constexpr std::size_t kCompareAtOnce = 16;
 constexpr std::size_t kCompareBuffer = 512 * 1024;  // a comparing thread's buffers together
-constexpr auto kTick = std::chrono::milliseconds(50);
 
 using Verdict = std::array<unsigned char, 32>;
 
