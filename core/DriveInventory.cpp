@@ -152,6 +152,40 @@ std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
   return from;
 }
 
+std::vector<bool> CarrySelection(const std::vector<DriveInfo>& oldLines,
+                                 const std::vector<bool>& oldSelected,
+                                 const DriveInventory& inventory) {
+  const std::vector<int> from = FollowDrives(oldLines, inventory);
+  std::vector<bool> selected(from.size(), false);
+  for (std::size_t k = 0; k < from.size(); ++k)
+    selected[k] = from[k] >= 0 && static_cast<std::size_t>(from[k]) < oldSelected.size() &&
+                  oldSelected[static_cast<std::size_t>(from[k])];
+  return selected;
+}
+
+int FollowLine(const std::vector<DriveInfo>& oldLines, int oldLine,
+               const DriveInventory& inventory) {
+  if (oldLine < 0) return -1;
+  const std::vector<int> from = FollowDrives(oldLines, inventory);
+  for (std::size_t k = 0; k < from.size(); ++k)
+    if (from[k] == oldLine) return static_cast<int>(k);
+  return -1;
+}
+
+int LineOfDirectory(const DriveInventory& inventory, const std::string& directory) {
+  for (int line = 1; line <= inventory.DiskCount; ++line)
+    if (inventory.Disks[static_cast<std::size_t>(line)].Directory == directory) return line;
+  return 0;
+}
+
+bool LettersMoved(platform::Drives& drives, const DriveInventory& inventory) {
+  for (int line = 1; line <= inventory.DiskCount; ++line) {
+    const DriveInfo& r = inventory.Disks[static_cast<std::size_t>(line)];
+    if (drives.rootDirectory(r.Letter) != r.Directory) return true;
+  }
+  return false;
+}
+
 std::string DriveHint(const DriveInventory& inventory, int line) {
   if (line < 0 || line >= inventory.DiskCount) return "Vybrané disky";
   const DriveInfo& r = inventory.Disks[static_cast<std::size_t>(line) + 1];

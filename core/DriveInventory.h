@@ -43,6 +43,25 @@ InventoryListing CheckFreeSpaces(platform::Drives& drives, DriveInventory& inven
 std::vector<int> FollowDrives(const std::vector<DriveInfo>& oldLines,
                               const DriveInventory& inventory);
 
+// Which lines of the rebuilt list are selected (line k is Disks[k+1]) when line j of
+// `oldLines` was selected as oldSelected[j] said: each drive keeps its selection wherever it
+// is listed now (FollowDrives); a drive listed for the first time comes unselected.
+std::vector<bool> CarrySelection(const std::vector<DriveInfo>& oldLines,
+                                 const std::vector<bool>& oldSelected,
+                                 const DriveInventory& inventory);
+
+// The line of the rebuilt list that shows the drive line `oldLine` of `oldLines` showed, or
+// -1 when that drive is not listed any more.
+int FollowLine(const std::vector<DriveInfo>& oldLines, int oldLine,
+               const DriveInventory& inventory);
+
+// The line (1..DiskCount) of the drive whose letter stood for `directory`, or 0 when none.
+int LineOfDirectory(const DriveInventory& inventory, const std::string& directory);
+
+// Whether a listed letter stands for another folder now than at the last rebuild: a drive
+// was mounted or removed before it, and the letters of the list name other drives.
+bool LettersMoved(platform::Drives& drives, const DriveInventory& inventory);
+
 // Status-bar hint of list line `line`: "C: (SYSTEM), místní"; "Vybrané disky" for -1
 // (no line under the mouse) or a line outside the listed drives.
 std::string DriveHint(const DriveInventory& inventory, int line);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/DriveInventory.h"
 #include "details/CdPlayer.h"
 #include "details/DetailTexts.h"
 #include "details/DriveSummary.h"
@@ -216,13 +217,9 @@ void TDetails::UpdateDisks() {
   // The drive shown stays shown wherever the refresh listed it; when it is no longer
   // listed, a label typed for it is dropped and never written to the drive now in its place.
   if (!shownDirectory_.empty() && inventory.Disks[DetailDrive].Directory != shownDirectory_) {
-    bool listed = false;
-    for (int line = 1; line <= inventory.DiskCount && !listed; ++line) {
-      if (inventory.Disks[static_cast<std::size_t>(line)].Directory != shownDirectory_) continue;
+    if (const int line = core::LineOfDirectory(inventory, shownDirectory_); line > 0) {
       DetailDrive = static_cast<std::uint8_t>(line);
-      listed = true;
-    }
-    if (!listed) {
+    } else {
       LabelFromDrive = true;
       shownDirectory_.clear();
     }

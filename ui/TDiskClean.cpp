@@ -311,13 +311,11 @@ void TDiskClean::followDrives() {
   std::vector<bool> wasSelected;
   for (int i = 0; i < ListBox1->count(); ++i)
     wasSelected.push_back(ListBox1->item(i)->isSelected());
-  const std::vector<int> from = core::FollowDrives(shownDrives_, app_.inventory);
+  const std::vector<bool> carried = core::CarrySelection(shownDrives_, wasSelected, app_.inventory);
   fillDriveList();
   for (int i = 0; i < ListBox1->count() && i < static_cast<int>(DriveMap.size()); ++i) {
     const std::size_t inventoryLine = static_cast<std::size_t>(DriveMap[i].record - 1);
-    const int before = inventoryLine < from.size() ? from[inventoryLine] : -1;
-    if (before >= 0 && before < static_cast<int>(wasSelected.size()) &&
-        wasSelected[static_cast<std::size_t>(before)])
+    if (inventoryLine < carried.size() && carried[inventoryLine])
       ListBox1->item(i)->setSelected(true);
   }
   TempDir = cleaner::ComputeTempDir(app_.platform);

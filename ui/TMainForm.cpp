@@ -113,13 +113,10 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
   const int oldCurrent = ListBox1->currentRow();
   int current = -1;
   if (oldLines.size() == oldSelection.size()) {
-    const std::vector<int> from = core::FollowDrives(oldLines, app_.inventory);
-    for (std::size_t k = 0; k < listing.selected.size() && k < from.size(); ++k) {
-      listing.selected[k] = from[k] >= 0 && oldSelection[static_cast<std::size_t>(from[k])];
-      if (from[k] >= 0 && from[k] == oldCurrent) current = static_cast<int>(k);
-    }
-  } else {
-    current = oldCurrent;
+    const std::vector<bool> carried = core::CarrySelection(oldLines, oldSelection, app_.inventory);
+    for (std::size_t k = 0; k < listing.selected.size() && k < carried.size(); ++k)
+      listing.selected[k] = carried[k];
+    current = core::FollowLine(oldLines, oldCurrent, app_.inventory);
   }
   // The current line's drive is gone: the line at its position, as before.
   if (current < 0) current = oldCurrent;
@@ -145,16 +142,8 @@ void TMainForm::CheckFreeSpaces(bool readVolumeInfo) {
 
 void TMainForm::ToolbarButton975Click() { CheckFreeSpaces(true); }
 
-bool TMainForm::drivesMoved() {
-  for (int i = 1; i <= app_.inventory.DiskCount; ++i) {
-    const core::DriveInfo& r = app_.inventory.Disks[static_cast<std::size_t>(i)];
-    if (app_.platform.drives.rootDirectory(r.Letter) != r.Directory) return true;
-  }
-  return false;
-}
-
 void TMainForm::refreshIfDrivesMoved() {
-  if (drivesMoved()) CheckFreeSpaces(true);
+  if (core::LettersMoved(app_.platform.drives, app_.inventory)) CheckFreeSpaces(true);
 }
 
 void TMainForm::RadioButton1Click() {

@@ -68,11 +68,9 @@ class TMainForm : public QMainWindow, public MainWindowLink {
   // current line stay with their drives (core::FollowDrives), also when these moved to
   // other lines and letters; a current line whose drive is gone stays by position.
   void CheckFreeSpaces(bool readVolumeInfo);
-  // Whether a listed letter stands for another folder now than at the last rebuild: a drive
-  // was mounted or removed before it. The drive commands then rebuild the list first
-  // (refreshIfDrivesMoved), so that they act on the drives selected, under their letters
-  // of now.
-  bool drivesMoved();
+  // Rebuilds the list when a listed letter stands for another folder now than at the last
+  // rebuild (core::LettersMoved). The drive commands call it first, so that they act on the
+  // drives selected, under their letters of now.
   void refreshIfDrivesMoved() override;
   // Loads the settings file and puts the values onto this window: position, unit, "%" and
   // the "Panel" options on the first load, the timers on every load. Dialogs that throw

@@ -2,7 +2,7 @@
 #include "ui/TMainForm.h"
 
 // The tool-launcher commands of the main window, its own commands over its own list. The
-// drive commands first rebuild a list whose letters have moved (refreshIfDrivesMoved). Each
+// drive commands first rebuild a list whose letters have moved (WindowLauncher). Each
 // handler gathers what it acts on (the selected lines, the current line), hands it to
 // drives::ToolLauncher, which builds the command line, starts it and reports a failed start,
 // and the window only supplies minimising and the drive details.
@@ -31,8 +31,10 @@ class MainFormLauncherView : public drives::LauncherView {
 // WindowLauncher(form)->runOnAllLocal(...).
 class WindowLauncher {
  public:
+  // The list is rebuilt first where its letters have moved, so the command acts on the drives
+  // selected, under their letters of now.
   explicit WindowLauncher(TMainForm& form)
-      : view_(form),
+      : view_((form.refreshIfDrivesMoved(), form)),
         launcher_(form.app().platform, form.app().settings, form.app().inventory, view_) {}
   drives::ToolLauncher* operator->() { return &launcher_; }
 
@@ -44,45 +46,33 @@ class WindowLauncher {
 }  // namespace
 
 void TMainForm::ToolbarButton971Click() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnSelected(Tool::Scan, selectedLines());
 }
 void TMainForm::ToolbarButton972Click() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnSelected(Tool::Defrag, selectedLines());
 }
-void TMainForm::ToolbarButton973Click() {
-  refreshIfDrivesMoved();
-  WindowLauncher(*this)->exploreSelected(selectedLines());
-}
+void TMainForm::ToolbarButton973Click() { WindowLauncher(*this)->exploreSelected(selectedLines()); }
 void TMainForm::ListBox1DblClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->doubleClick(currentLine(), selectedLines());
 }
 
 // Every local drive with the configured tool, or with the one a tray entry names.
 void TMainForm::ScanAllMClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::Configured);
 }
 void TMainForm::DefragAllMClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::Configured);
 }
 void TMainForm::ScanAllWith95TrayClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::System);
 }
 void TMainForm::ScanAllWithExtTrayClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Scan, ToolChoice::External);
 }
 void TMainForm::DefragAll95TrayClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::System);
 }
 void TMainForm::DefragAllExtTrayClick() {
-  refreshIfDrivesMoved();
   WindowLauncher(*this)->runOnAllLocal(Tool::Defrag, ToolChoice::External);
 }
 
